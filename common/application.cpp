@@ -1,0 +1,60 @@
+#include "common/application.h"
+
+#include "buildinfo.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QWidget>
+
+namespace {
+QIcon ProgramIcon()
+{
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/images/icon-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+} // namespace
+
+void SetUpApplication(QApplication& application)
+{
+    // The layout was designed around these Windows faces; Liberation's faces
+    // share their metrics closely enough for text to fit the same boxes.
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("MS Serif"),
+                               {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
+    QFont::insertSubstitutions(QStringLiteral("Times New Roman"),
+                               {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
+
+    QApplication::setApplicationName(QStringLiteral("metatag-generator"));
+    QApplication::setApplicationDisplayName(QString());
+    QApplication::setFont(DesignFont(QStringLiteral("MS Sans Serif"), 8.25));
+    QApplication::setWindowIcon(ProgramIcon());
+    application.setQuitOnLastWindowClosed(true);
+}
+
+QFont DesignFont(const QString& face, qreal pointSize, bool bold, bool italic)
+{
+    QFont font(face);
+    font.setPointSizeF(pointSize);
+    font.setBold(bold);
+    font.setItalic(italic);
+    return font;
+}
+
+QString ApplicationTitle()
+{
+    return QString::fromUtf8(BuildInfo::ApplicationTitle);
+}
+
+void EndProgram()
+{
+    // exit() leaves every running event loop, modal boxes' loops included,
+    // so no handler or timer runs after this. Hiding first closes every
+    // window at once, from the user's point of view, without close events
+    // that could run handlers of their own.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        window->hide();
+    QCoreApplication::exit(0);
+}
