@@ -1,4 +1,33 @@
 #pragma once
 
-// Opens the About window, or brings it to the front when it is open.
+#include <QDialog>
+
+class QTimer;
+
+// Opens the About window, or brings it to the front when it is open (its
+// ten-second count goes on). There is never a second one.
 void ShowAboutWindow();
+
+// The About window, which is also the start-up window: it closes itself ten
+// seconds after it opened, or on OK, Enter or Esc, and the generator window
+// takes its place. Its close box only closes it.
+class AboutWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit AboutWindow(QWidget* parent = nullptr);
+
+    // The caption of the version label, from the program's version numbers.
+    static QString versionText();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void load();
+    void closeAndShowGenerator();
+    void startSysInfo();
+
+    QTimer* m_startTimer = nullptr;
+    bool m_sysInfoRunning = false;
+    bool m_closeWhenSysInfoDone = false;
+};

@@ -38,6 +38,11 @@ QFont DesignFont(const QString& face, qreal pointSize, bool bold, bool italic)
 {
     QFont font(face);
     font.setPointSizeF(pointSize);
+    // Liberation Sans, standing in for MS Sans Serif, runs about five per
+    // cent wider; narrowing it keeps every caption on the lines its box was
+    // laid out for.
+    if (face == QLatin1String("MS Sans Serif"))
+        font.setStretch(95);
     font.setBold(bold);
     font.setItalic(italic);
     return font;

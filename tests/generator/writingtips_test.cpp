@@ -1,0 +1,156 @@
+#include "common/application.h"
+#include "common/crlftextedit.h"
+#include "generator/generatorwindow.h"
+#include "generator/writingtips.h"
+#include "support/modalboxes.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+// The tips as the user must read them, word for word.
+const char* const TitleTip =
+    "Your title should be short, brief, and relevant to the point or topic of your webpage. "
+    "Keep it under 77 characters to be effective with most search engines. Also, try to "
+    "convey the idea of the webpage in this title tag. And, the main idea or topic of this "
+    "webpage should be relevant to people using the search engines and looking for the topic "
+    "or subject your webpage consist of. Those looking for such subject or topic should "
+    "easily be able to find it based upon what you enter into the title of this webpage. "
+    "Simply, what is the major theme of this webpage? Who do you want to find this webpage, "
+    "someone looking for the real content of this webpage is about. Well, if the webpage is "
+    "about your company name, contact info, then put your company name here. If it's about a "
+    "feature of your new widget, then put the main features here. If it's about your "
+    "services, put the main servies here! The goal is to make your title 100% relevant to "
+    "what this webpage it all about. Simply!Truthfully!";
+const char* const DescriptionTip =
+    "Your description should be a short summary about this webpage. And relevant to the "
+    "general topic of this webpage. Keep it around 200 characters to be effective with most "
+    "search engines. Also, sprinkle keywords into summary which are most relevant to website. "
+    "Describe this webpage in a few sentences, mentioning the main keywords, main emphasis of "
+    "what it is about. People using the search engines and looking such topics or subjects "
+    "should be enticed to view this webpage. Those looking for such subject or topic should "
+    "want to check out this webpage because you have what they are looking for. Simply, what "
+    "is the major theme of this webpage? And, what spark of information can you convey in "
+    "only a few sentences that highlights the main ideas, and relevant topic about this "
+    "webpage? You want the description to contain the top one to three main keywords which "
+    "will entice a viewer of this description to come to this webpage. Goal: Write short "
+    "advertisement with a punch.";
+const char* const KeywordTip =
+    "Your Keywords should be the top 2 - 5 main subjects of what this webpage it really "
+    "about. What is the main content of this website? Well, put these topics, subjects, and "
+    "ideas here. The concept is to put the fewest most revelant words here..(Hence "
+    "KEYWORDS)..that really convey the topic of this webpage. Face the facts, you want people "
+    "who search for a specific thing to find that specific thing. What are the most specific "
+    "things about this webpage? Well, you should have at least one or two of the most "
+    "specific keywords in your title and description. Now, in this tag, you want to list "
+    "those keywords, individually, and here. Again, this it the place to put the most "
+    "relevant words that signify what is main in your webpage content. Hey, what do you mean "
+    "to prove by having this webpage? Specifically...what is the reason for this website, and "
+    "if someone searches for something, do you want them to find this webpage. Then put the "
+    "top terms just as in the tile and description";
+
+QWidget* OpenGeneratorWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QLatin1String("frmMetaAdvancedNew") && widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
+// Everything the user can change in the generator window, as one text.
+QString WindowState(QWidget* window)
+{
+    QStringList state;
+    for (auto* edit : window->findChildren<QLineEdit*>())
+        state << edit->objectName() + '=' + edit->text() + (edit->isEnabled() ? "" : " (disabled)");
+    for (auto* box : window->findChildren<QPlainTextEdit*>())
+        state << box->objectName() + '=' + box->toPlainText();
+    for (auto* check : window->findChildren<QAbstractButton*>())
+        state << check->objectName() + (check->isChecked() ? " checked" : "");
+    return state.join('\n');
+}
+} // namespace
+
+class WritingTipsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        SetUpApplication(*qApp);
+        ShowGeneratorWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(OpenGeneratorWindow()));
+    }
+
+    void eachTriggerShowsItsTipAndChangesNothing_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        const QList<std::tuple<const char*, const char*, const char*, const char*>> tips{
+            {"cmdTitle", "mnuTitle", "#1 QUOBI TITLE SECRETS", TitleTip},
+            {"cmdDescription", "mnuDescription", "#1 QUOBI DESCRIPTION SECRETS", DescriptionTip},
+            {"cmdKeywords", "mnuKeyword", "#1 QUOBI KEYWORD SECRETS", KeywordTip},
+        };
+        for (const auto& [button, item, title, text] : tips) {
+            QTest::newRow(button) << button << title << text;
+            QTest::newRow(item) << item << title << text;
+        }
+    }
+
+    void eachTriggerShowsItsTipAndChangesNothing()
+    {
+        QFETCH(QString, trigger);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        QWidget* window = OpenGeneratorWindow();
+        QVERIFY(window);
+
+        // A window with something in it, so a change would show.
+        window->findChild<QLineEdit*>(QStringLiteral("txtTitle"))->setText(QStringLiteral("Home"));
+        window->findChild<QPlainTextEdit*>(QStringLiteral("txtOutput2"))->setPlainText(QStringLiteral("<head>"));
+        window->findChild<QCheckBox*>(QStringLiteral("chkAuthor"))->click();
+        const QString before = WindowState(window);
+
+        MessageBoxAnswerer answerer([window] { return WindowState(window); });
+        for (int time = 0; time < 2; ++time) { // asked twice, the same box twice
+            if (auto* button = window->findChild<QPushButton*>(trigger))
+                QTest::mouseClick(button, Qt::LeftButton);
+            else
+                window->findChild<QAction*>(trigger)->trigger();
+        }
+
+        QCOMPARE(answerer.seen().size(), 2);
+        for (const SeenMessageBox& box : answerer.seen()) {
+            QCOMPARE(box.title, title);
+            QCOMPARE(box.text, text);
+            QCOMPARE(box.icon, QMessageBox::NoIcon);
+            QCOMPARE(box.buttons, QList<QString>{QStringLiteral("OK")});
+            QVERIFY(box.applicationModal);
+            QCOMPARE(box.noteAtThatMoment, before);
+        }
+        QCOMPARE(WindowState(window), before);
+    }
+
+    void tipsHaveTheirLengths()
+    {
+        // One paragraph each, no line breaks, tabs or double quotes.
+        const QList<std::pair<WritingTip, int>> tips{
+            {WritingTip::TitleSecrets, 988},
+            {WritingTip::DescriptionSecrets, 974},
+            {WritingTip::KeywordSecrets, 980},
+        };
+        for (const auto& [tip, length] : tips) {
+            const QString text = WritingTipText(tip);
+            QCOMPARE(text.size(), length);
+            QVERIFY(!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')));
+            QVERIFY(!text.contains(QLatin1Char('\t')) && !text.contains(QLatin1Char('"')));
+        }
+    }
+};
+
+QTEST_MAIN(WritingTipsTest)
+#include "writingtips_test.moc"
