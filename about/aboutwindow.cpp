@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -51,12 +50,8 @@ void ShowAboutWindow()
         // A top-level window without an owner: it deletes itself on close.
         window = new AboutWindow;
         window->setAttribute(Qt::WA_DeleteOnClose);
-        if (const QScreen* screen = window->screen()) {
-            QRect frame = window->geometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            window->move(frame.topLeft());
-        }
-        window->show();
+        window->show(); // a dialog without a parent opens centred on the screen
+
     }
     window->raise();
     window->activateWindow();
@@ -133,6 +128,7 @@ AboutWindow::AboutWindow(QWidget* parent)
     m_startTimer->setObjectName(QStringLiteral("tmrStart"));
     m_startTimer->setInterval(StartTimerInterval);
     m_startTimer->setSingleShot(true);
+    m_startTimer->setTimerType(Qt::PreciseTimer); // ten seconds, not "about ten"
     connect(m_startTimer, &QTimer::timeout, this, &AboutWindow::closeAndShowGenerator);
 
     load();
