@@ -170,12 +170,14 @@ MetaTagResult ComposeMetaTags(const MetaTagInput& input)
         keepRefresh = keepScript = false;
     }
 
+    // One allocation for the whole block: 512 covers every fixed text; the
+    // milliseconds text can run to a few hundred digits for extreme seconds.
     std::string& text = result.Text;
     text.reserve(512 + input.Title.size() + input.Description.size() + input.Keywords.size()
                  + input.Robots.size() + input.Revisit.size() + input.Rating.size()
                  + input.Classification.size() + input.Author.size() + input.Copyright.size()
                  + input.ReplyTo.size() + 2 * input.RedirectUrl.size()
-                 + input.RedirectSeconds.size());
+                 + input.RedirectSeconds.size() + (milliseconds ? milliseconds->size() : 0));
     Builder build{text};
 
     if (!nothingEntered) {
