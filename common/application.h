@@ -6,11 +6,11 @@
 
 class QApplication;
 
-// Maps the design's Windows font faces onto installed faces, sets the default
-// font and the window icon every window carries.
+// Maps the Windows font faces the windows were laid out with onto installed
+// faces, and sets the default font and the icon that every window carries.
 void SetUpApplication(QApplication& application);
 
-// A font by its design face, point size and style.
+// A font by its Windows face name (substituted), point size and style.
 QFont DesignFont(const QString& face, qreal pointSize, bool bold = false, bool italic = false);
 
 // The application title (the program's short name), as a QString.

@@ -169,7 +169,7 @@ GeneratorWindow::GeneratorWindow(QWidget* parent)
     buildMenus();
     setTabOrder();
 
-    // The client area below the menu bar has the design's size, and its
+    // The client area below the menu bar has its fixed size, and its
     // corner opens at the same place on the screen every time.
     const int menuHeight = menuBar()->sizeHint().height();
     const QSize clientSize = twipsSize(7695, 7965);

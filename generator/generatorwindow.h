@@ -17,8 +17,8 @@ class QRadioButton;
 void ShowGeneratorWindow();
 
 // The program's main window: the fields of the head block, the optional tags,
-// the redirect panel and the output box. Every control keeps the place and
-// size of its design, whatever the window's size.
+// the redirect panel and the output box. Every control keeps its fixed place
+// and size, whatever the window's size.
 class GeneratorWindow : public QMainWindow {
     Q_OBJECT
 public:
