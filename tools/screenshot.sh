@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
-# Starts the program under a virtual X server, waits, and saves a screenshot
-# of the whole screen. Usage: tools/screenshot.sh OUTPUT.png [SECONDS] [extra env...]
+# Starts the program under a virtual X server, waits, and saves a screenshot:
+# of the window with the given caption, or of the whole screen.
+# Usage: tools/screenshot.sh OUTPUT.png [SECONDS] [WINDOW CAPTION]
 set -euo pipefail
-out=$(realpath -m "$1"); wait_s=${2:-3}
+out=$(realpath -m "$1"); wait_s=${2:-3}; caption=${3:-}
 cd "$(dirname "$0")/.."
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c "
-  ${3:-} ./build/about/metatag-generator & pid=\$!
-  sleep $wait_s
-  import -window root '$out'
-  kill \$pid 2>/dev/null || true"
+export out wait_s caption
+xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+  ./build/about/metatag-generator & pid=$!
+  sleep "$wait_s"
+  if [ -n "$caption" ]; then
+    id=$(xwininfo -root -tree | grep -F "\"$caption\"" | head -n 1 | awk "{print \$1}")
+    import -window "$id" "$out"
+  else
+    import -window root "$out"
+  fi
+  kill $pid 2>/dev/null || true'
