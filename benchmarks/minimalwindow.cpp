@@ -1,0 +1,36 @@
+// The floor for the start-up and memory benchmarks: the least a Qt Widgets
+// program does to show a window. It shows one empty window, of the About
+// window's size so that both paint the same area, and ends soon after the
+// window has been painted.
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+constexpr int LingerAfterPaintMs = 1000; // time for a watcher to see the painted window
+
+class EmptyWindow : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!m_painted)
+            QTimer::singleShot(LingerAfterPaintMs, qApp, &QCoreApplication::quit);
+        m_painted = true;
+    }
+
+private:
+    bool m_painted = false;
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    EmptyWindow window;
+    window.setWindowTitle(QStringLiteral("Minimal Qt Widgets window"));
+    window.resize(377, 269);
+    window.show();
+    return QApplication::exec();
+}
