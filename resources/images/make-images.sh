@@ -25,13 +25,16 @@ $IM -size 55x63 xc:black \
     emblem.png
 
 # Window icon: the emblem's tag on a transparent square, drawn large and
-# scaled down for each size.
+# scaled down for each size. The program decodes every size at start-up, so
+# there are only the sizes title bars and task bars show.
+master=$(mktemp --suffix=.png)
+trap 'rm -f "$master"' EXIT
 $IM -size 256x256 xc:none \
     -fill '#d8b040' -stroke '#101018' -strokewidth 8 \
     -draw "polygon 128,10 236,80 236,246 20,246 20,80" \
     -fill '#101018' -stroke none -draw "circle 128,72 128,52" \
     -font "$serif" -pointsize 100 -fill '#101018' -annotate +52+205 '#1' \
-    icon-256.png
-for size in 16 24 32 48 64 128; do
-    $IM icon-256.png -resize ${size}x${size} icon-${size}.png
+    "$master"
+for size in 16 24 32 48 64; do
+    $IM "$master" -resize ${size}x${size} icon-${size}.png
 done
