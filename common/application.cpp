@@ -1,21 +1,20 @@
 #include "common/application.h"
 
 #include "buildinfo.h"
+#include "common/picture.h"
 
 #include <QApplication>
 #include <QIcon>
-#include <QPixmap>
 #include <QWidget>
 
 namespace {
 // Every size here is decoded at start-up and sent to the X server with each
 // window, so the set stops at the sizes title bars and task bars use.
-// Naming the format spares Qt from loading every image plug-in to sniff it.
 QIcon ProgramIcon()
 {
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64})
-        icon.addPixmap(QPixmap(QStringLiteral(":/images/icon-%1.png").arg(size), "PNG"));
+        icon.addPixmap(ProgramPicture(QStringLiteral(":/images/icon-%1.png").arg(size), "png"));
     return icon;
 }
 } // namespace
