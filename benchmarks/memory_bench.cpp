@@ -1,18 +1,21 @@
 // Peak memory: the peak resident set of the program from its start until the
 // generator window is painted, beside the minimal Qt Widgets program
-// (minimalwindow.cpp) from its start until its window is painted. The
-// program's way there is the user's quickest: Return in the About window,
-// whose OK button is the default one. Both run on the X display of the
-// environment and are ended as soon as the window is seen; the kernel's
-// account of their peak resident set is the figure.
+// (minimalwindow.cpp) from its start until its empty window is painted, the
+// floor the target is set against, and, for reference, the same minimal
+// program showing one line of text. The program's way to the generator
+// window is the user's quickest: Return in the About window, whose OK button
+// is the default one. All run on the X display of the environment and are
+// ended as soon as the window is seen painted; the kernel's account of their
+// peak resident set is the figure.
 //
-// After the table it prints both medians, the ratio and whether it is within
-// the target of 1.25 times the minimal program's median.
+// After the table it prints the medians, the ratio to the empty window and
+// whether it is within the target of 1.25 times its median, then the ratio
+// to the window with text.
 //
 // Usage (needs an X server without other programs drawing, such as Xvfb;
 // ./x bench provides one): memory_bench
 #include "support/childprocess.h"
-#include "support/sidebyside.h"
+#include "support/medians.h"
 #include "support/windowwatch.h"
 
 #include <benchmark/benchmark.h>
@@ -22,24 +25,26 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr double RatioLimit = 1.25;
-constexpr int Launches = 6; // of each program
+constexpr int Rounds = 6; // launches of each
 constexpr std::chrono::seconds WindowTimeout{20};
+constexpr double KiBPerMiB = 1024;
 
 const std::string AboutCaption = "About #1 QUOBI Meta Tag Generator";
 const std::string GeneratorCaption = "#1 QUOBI Meta Tag Generator";
 const std::string MinimalCaption = "Minimal Qt Widgets window";
 
-constexpr double KiBPerMiB = 1024;
+std::vector<double> ProgramMiB;
+std::vector<double> EmptyWindowMiB;
+std::vector<double> WindowWithTextMiB;
 
-SideBySide Samples;
-
-std::optional<double> MinimalPeakMiB(WindowWatch& watch)
+std::optional<double> MinimalPeakMiB(WindowWatch& watch, const std::vector<std::string>& arguments)
 {
-    ChildProcess minimal(MINIMAL_WINDOW_PROGRAM);
+    ChildProcess minimal(MINIMAL_WINDOW_PROGRAM, arguments);
     if (!watch.waitForPaintedWindow(minimal, MinimalCaption, WindowTimeout))
         return std::nullopt;
     return static_cast<double>(minimal.end().peakResidentKiB) / KiBPerMiB;
@@ -63,27 +68,33 @@ void PeakMemory(benchmark::State& state)
         WindowWatch watch;
         for (auto _ : state) {
             const std::optional<double> program = ProgramPeakMiB(watch);
-            const std::optional<double> minimal = MinimalPeakMiB(watch);
-            if (!program || !minimal) {
-                state.SkipWithError(program ? "the minimal program's window was not painted"
-                                            : "the program did not reach a painted generator window");
-                break;
+            const std::optional<double> empty = MinimalPeakMiB(watch, {});
+            const std::optional<double> withText = MinimalPeakMiB(watch, {"--with-label"});
+            if (!program) {
+                state.SkipWithError("the program did not reach a painted generator window");
+                return;
             }
-            Samples.program.push_back(*program);
-            Samples.baseline.push_back(*minimal);
+            if (!empty || !withText) {
+                state.SkipWithError("the minimal program's window was not painted");
+                return;
+            }
+            ProgramMiB.push_back(*program);
+            EmptyWindowMiB.push_back(*empty);
+            WindowWithTextMiB.push_back(*withText);
         }
     } catch (const std::exception& error) {
         state.SkipWithError(error.what());
         return;
     }
-    state.counters["program_MiB"] = Median(Samples.program);
-    state.counters["minimal_MiB"] = Median(Samples.baseline);
-    state.counters["ratio"] = Median(Samples.program) / Median(Samples.baseline);
+    state.counters["program_MiB"] = Median(ProgramMiB);
+    state.counters["empty_MiB"] = Median(EmptyWindowMiB);
+    state.counters["text_MiB"] = Median(WindowWithTextMiB);
+    state.counters["ratio"] = Median(ProgramMiB) / Median(EmptyWindowMiB);
 }
 
 } // namespace
 
-BENCHMARK(PeakMemory)->Iterations(Launches)->Unit(benchmark::kMillisecond);
+BENCHMARK(PeakMemory)->Iterations(Rounds)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -92,7 +103,10 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    PrintRatio(std::cout, "peak resident memory up to the generator window painted", Samples,
-                            "minimal Qt program", "MiB", RatioLimit);
+
+    std::cout << "\nPeak resident memory, from process start to the (generator) window painted:\n";
+    PrintRatio(std::cout, "  peak", ProgramMiB, EmptyWindowMiB, "minimal Qt program", "MiB", RatioLimit);
+    PrintRatio(std::cout, "  for reference", ProgramMiB, WindowWithTextMiB,
+               "minimal Qt program with one line of text", "MiB");
     return 0;
 }

@@ -2,7 +2,12 @@
 // program does to show a window. It shows one empty window, of the About
 // window's size so that both paint the same area, and ends soon after the
 // window has been painted.
+//
+// With --with-label the window holds one line of text in a label, for
+// reference: the least a window that shows any text costs, since drawing
+// text first reads the system's font configuration.
 #include <QApplication>
+#include <QLabel>
 #include <QTimer>
 #include <QWidget>
 
@@ -10,7 +15,7 @@ namespace {
 
 constexpr int LingerAfterPaintMs = 1000; // time for a watcher to see the painted window
 
-class EmptyWindow : public QWidget {
+class MinimalWindow : public QWidget {
 protected:
     void paintEvent(QPaintEvent*) override
     {
@@ -28,9 +33,13 @@ private:
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    EmptyWindow window;
+    MinimalWindow window;
     window.setWindowTitle(QStringLiteral("Minimal Qt Widgets window"));
     window.resize(377, 269);
+    if (QApplication::arguments().contains(QStringLiteral("--with-label"))) {
+        auto* label = new QLabel(QStringLiteral("Generates Meta Tags for your webpages."), &window);
+        label->move(16, 16);
+    }
     window.show();
     return QApplication::exec();
 }

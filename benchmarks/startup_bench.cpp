@@ -1,101 +1,109 @@
 // Start-up time: from the start of the process to its first window painted on
 // the screen. The program (its first window is the About window) is launched
-// alternately with the minimal Qt Widgets program (minimalwindow.cpp), the
-// floor for any Qt program on this machine, on the X display of the
-// environment; the watcher sees the windows through X.
+// in turn with the minimal Qt Widgets program (minimalwindow.cpp), whose
+// empty window is the floor the target is set against, and, for reference,
+// the same minimal program showing one line of text. They run on the X
+// display of the environment; the watcher sees their windows through X.
 //
-// After the table it prints both medians, the ratio and whether it is within
-// the target of 1.2 times the minimal program's median. Beside it, for the
-// same launches, the processor time each used up to its window: less
-// disturbed by other load on the machine, it shows where a change helps.
+// After the table it prints the medians, the ratio to the empty window and
+// whether it is within the target of 1.2 times its median, then the ratio to
+// the window with text. Beside the elapsed time it gives the processor time
+// each used up to its window: less disturbed by other load on the machine,
+// it shows better where a change helps.
 //
 // Usage (needs an X server without other programs drawing, such as Xvfb;
 // ./x bench provides one): startup_bench
 #include "support/childprocess.h"
-#include "support/sidebyside.h"
+#include "support/medians.h"
 #include "support/windowwatch.h"
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
 #include <exception>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr double RatioLimit = 1.2;
-constexpr int Launches = 15;       // of each program, measured
-constexpr int WarmUpLaunches = 2;  // of each, first, to fill the file cache
+constexpr int Rounds = 15;          // measured launches of each
+constexpr int WarmUpRounds = 2;     // launches of each first, to fill the file cache
 constexpr std::chrono::seconds WindowTimeout{20};
 
-const std::string AboutCaption = "About #1 QUOBI Meta Tag Generator";
-const std::string MinimalCaption = "Minimal Qt Widgets window";
-
-SideBySide WallTimes;
-SideBySide CpuTimes;
-
-struct StartUpTimes {
-    double wallMs = 0; // from the start of the process to its window painted
-    double cpuMs = 0;  // used by all its threads meanwhile
+struct Contender {
+    std::string name;
+    std::string program;
+    std::vector<std::string> arguments;
+    std::string caption;
+    std::vector<double> wallMs; // from the start of the process to its window painted
+    std::vector<double> cpuMs;  // used by all its threads meanwhile
 };
 
-std::optional<StartUpTimes> TimeToFirstWindow(WindowWatch& watch, const std::string& program,
-                                              const std::string& caption)
+std::array<Contender, 3> Contenders{{
+    {"program", METATAG_PROGRAM, {}, "About #1 QUOBI Meta Tag Generator", {}, {}},
+    {"empty window", MINIMAL_WINDOW_PROGRAM, {}, "Minimal Qt Widgets window", {}, {}},
+    {"window with text", MINIMAL_WINDOW_PROGRAM, {"--with-label"}, "Minimal Qt Widgets window", {}, {}},
+}};
+Contender& Program = Contenders[0];
+Contender& EmptyWindow = Contenders[1];
+Contender& WindowWithText = Contenders[2];
+
+// Launches it once; false when its window was not painted in time.
+bool Launch(WindowWatch& watch, Contender& contender, bool record)
 {
-    ChildProcess process(program);
-    const auto shown = watch.waitForPaintedWindow(process, caption, WindowTimeout);
+    ChildProcess process(contender.program, contender.arguments);
+    const auto shown = watch.waitForPaintedWindow(process, contender.caption, WindowTimeout);
     if (!shown)
-        return std::nullopt;
+        return false;
     const double wallMs = std::chrono::duration<double, std::milli>(shown->painted - process.started()).count();
-    return StartUpTimes{wallMs, process.end().cpuMilliseconds};
+    const double cpuMs = process.end().cpuMilliseconds;
+    if (record) {
+        contender.wallMs.push_back(wallMs);
+        contender.cpuMs.push_back(cpuMs);
+    }
+    return true;
 }
 
 void StartUp(benchmark::State& state)
 {
     try {
         WindowWatch watch;
-        for (int i = 0; i < WarmUpLaunches; ++i) {
-            TimeToFirstWindow(watch, METATAG_PROGRAM, AboutCaption);
-            TimeToFirstWindow(watch, MINIMAL_WINDOW_PROGRAM, MinimalCaption);
-        }
-        bool programFirst = true;
+        for (int round = 0; round < WarmUpRounds; ++round)
+            for (Contender& contender : Contenders)
+                Launch(watch, contender, false);
+        std::size_t first = 0;
         for (auto _ : state) {
-            // Alternating which one goes first evens out what one launch
-            // leaves behind for the next.
-            std::optional<StartUpTimes> program, minimal;
-            if (programFirst)
-                program = TimeToFirstWindow(watch, METATAG_PROGRAM, AboutCaption);
-            minimal = TimeToFirstWindow(watch, MINIMAL_WINDOW_PROGRAM, MinimalCaption);
-            if (!programFirst)
-                program = TimeToFirstWindow(watch, METATAG_PROGRAM, AboutCaption);
-            programFirst = !programFirst;
-            if (!program || !minimal) {
-                state.SkipWithError(program ? "the minimal program's window was not painted"
-                                            : "the About window was not painted");
-                break;
+            // Each round starts with another one, which evens out what one
+            // launch leaves behind for the next.
+            for (std::size_t i = 0; i < Contenders.size(); ++i) {
+                Contender& contender = Contenders[(first + i) % Contenders.size()];
+                if (!Launch(watch, contender, true)) {
+                    state.SkipWithError(("the window of the " + contender.name + " was not painted").c_str());
+                    return;
+                }
             }
-            WallTimes.program.push_back(program->wallMs);
-            WallTimes.baseline.push_back(minimal->wallMs);
-            CpuTimes.program.push_back(program->cpuMs);
-            CpuTimes.baseline.push_back(minimal->cpuMs);
-            state.SetIterationTime(program->wallMs / 1000);
+            first = (first + 1) % Contenders.size();
+            state.SetIterationTime(Program.wallMs.back() / 1000);
         }
     } catch (const std::exception& error) {
         state.SkipWithError(error.what());
         return;
     }
-    state.counters["program_ms"] = Median(WallTimes.program);
-    state.counters["minimal_ms"] = Median(WallTimes.baseline);
-    state.counters["ratio"] = Median(WallTimes.program) / Median(WallTimes.baseline);
-    state.counters["program_cpu_ms"] = Median(CpuTimes.program);
-    state.counters["minimal_cpu_ms"] = Median(CpuTimes.baseline);
+    state.counters["program_ms"] = Median(Program.wallMs);
+    state.counters["empty_ms"] = Median(EmptyWindow.wallMs);
+    state.counters["text_ms"] = Median(WindowWithText.wallMs);
+    state.counters["ratio"] = Median(Program.wallMs) / Median(EmptyWindow.wallMs);
+    state.counters["program_cpu_ms"] = Median(Program.cpuMs);
+    state.counters["empty_cpu_ms"] = Median(EmptyWindow.cpuMs);
 }
 
 } // namespace
 
-BENCHMARK(StartUp)->Iterations(Launches)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StartUp)->Iterations(Rounds)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -104,8 +112,11 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    PrintRatio(std::cout, "start-up to the first window painted", WallTimes, "minimal Qt program",
-                            "ms", RatioLimit);
-    PrintRatio(std::cout, "processor time meanwhile", CpuTimes, "minimal Qt program", "ms");
+
+    std::cout << "\nStart-up, from process start to the first window painted:\n";
+    PrintRatio(std::cout, "  elapsed", Program.wallMs, EmptyWindow.wallMs, "minimal Qt program", "ms", RatioLimit);
+    PrintRatio(std::cout, "  for reference", Program.wallMs, WindowWithText.wallMs,
+               "minimal Qt program with one line of text", "ms");
+    PrintRatio(std::cout, "  processor time", Program.cpuMs, EmptyWindow.cpuMs, "minimal Qt program", "ms");
     return 0;
 }

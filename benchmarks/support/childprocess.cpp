@@ -34,15 +34,19 @@ double Milliseconds(const timeval& time)
 
 } // namespace
 
-ChildProcess::ChildProcess(const std::string& program)
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments)
 {
     std::vector<std::string> environment = ChildEnvironment();
     std::vector<char*> envp;
     for (std::string& variable : environment)
         envp.push_back(variable.data());
     envp.push_back(nullptr);
-    std::string programCopy = program;
-    char* argv[] = {programCopy.data(), nullptr};
+    std::vector<std::string> command{program};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : command)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -50,7 +54,7 @@ ChildProcess::ChildProcess(const std::string& program)
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
 
     m_started = Clock::now();
-    const int error = posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, envp.data());
+    const int error = posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0)
         throw std::system_error(error, std::generic_category(), "cannot start " + program);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -21,7 +22,7 @@ public:
     // Starts the program on the X display of the environment, with Qt's xcb
     // platform whatever the caller's QT_QPA_PLATFORM says, and its output
     // thrown away. Throws std::system_error when it cannot be started.
-    explicit ChildProcess(const std::string& program);
+    explicit ChildProcess(const std::string& program, const std::vector<std::string>& arguments = {});
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
