@@ -372,8 +372,8 @@ MetaTagInput GeneratorWindow::snapshot() const
 {
     MetaTagInput input;
     input.Title = ToUtf8(m_title->text());
-    input.Description = ToUtf8(m_description->crlfText());
-    input.Keywords = ToUtf8(m_keywords->crlfText());
+    input.Description = m_description->crlfUtf8();
+    input.Keywords = m_keywords->crlfUtf8();
     input.Robots = ToUtf8(m_robots->currentText());
     input.Revisit = ToUtf8(m_revisit->text());
     input.Rating = ToUtf8(m_rating->currentText());
@@ -408,7 +408,7 @@ void GeneratorWindow::createMetaTags()
         if (!self)
             return;
     }
-    m_output->setCrlfText(FromUtf8(result.Text));
+    m_output->setCrlfUtf8(result.Text);
 }
 
 void GeneratorWindow::turnRedirectPanelOn()
