@@ -5,6 +5,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 
 #include <poll.h>
@@ -12,9 +13,15 @@
 namespace {
 
 // Windows of programs that have ended vanish while their events are still
-// queued; asking about them is no fault of the benchmark.
-int IgnoreXError(Display*, XErrorEvent*)
+// queued; asking about them is no fault of the benchmark. Other errors are
+// reported, and the wait for the window times out if it matters.
+int IgnoreVanishedWindow(Display* display, XErrorEvent* error)
 {
+    if (error->error_code != BadWindow) {
+        char text[256];
+        XGetErrorText(display, error->error_code, text, sizeof text);
+        std::fprintf(stderr, "X error: %s\n", text);
+    }
     return 0;
 }
 
@@ -44,7 +51,7 @@ WindowWatch::WindowWatch()
     m_display = XOpenDisplay(nullptr);
     if (!m_display)
         throw std::runtime_error("no X display: run under xvfb-run, as ./x bench does");
-    XSetErrorHandler(IgnoreXError);
+    XSetErrorHandler(IgnoreVanishedWindow);
     int damageErrorBase = 0, xtestEvent = 0, xtestError = 0, major = 0, minor = 0;
     if (!XDamageQueryExtension(m_display, &m_damageEventBase, &damageErrorBase))
         throw std::runtime_error("the X server has no DAMAGE extension");
