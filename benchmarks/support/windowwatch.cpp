@@ -95,7 +95,6 @@ std::optional<WindowWatch::ShownWindow> WindowWatch::waitForPaintedWindow(const 
             } else if (shown && event.type == m_damageEventBase + XDamageNotify
                        && area->intersects(reinterpret_cast<const XDamageNotifyEvent&>(event).area)) {
                 shown->painted = received;
-                XDamageSubtract(m_display, m_rootDamage, None, None);
                 return shown;
             }
         }
