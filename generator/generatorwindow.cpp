@@ -10,6 +10,7 @@
 #include "generator/writingtips.h"
 #include "manual/manualwindow.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -56,17 +57,14 @@ void SetColours(QWidget* widget, const QColor& text, const QColor& background)
     widget->setAutoFillBackground(true);
 }
 
-QLineEdit* MakeLineEdit(QWidget* parent, const char* name, const QString& text, QRect geometry,
-                        const QString& accessibleName)
+QLineEdit* MakeLineEdit(QWidget* parent, const char* name, const QString& text, QRect geometry)
 {
     auto* edit = Place(new QLineEdit(text, parent), name, geometry);
     edit->setMaxLength(std::numeric_limits<int>::max()); // no length limit
-    edit->setAccessibleName(accessibleName);
     return edit;
 }
 
-CrLfTextEdit* MakeWrappingBox(QWidget* parent, const char* name, QRect geometry,
-                              const QString& accessibleName)
+CrLfTextEdit* MakeWrappingBox(QWidget* parent, const char* name, QRect geometry)
 {
     auto* box = Place(new CrLfTextEdit(parent), name, geometry);
     box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -74,14 +72,13 @@ CrLfTextEdit* MakeWrappingBox(QWidget* parent, const char* name, QRect geometry,
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setTabChangesFocus(true);
-    box->setAccessibleName(accessibleName);
     return box;
 }
 
 // An editable drop-down whose initial text is real text of the field. Typed
 // text is never added to the list nor completed from it.
 QComboBox* MakeComboBox(QWidget* parent, const char* name, const QStringList& entries,
-                        const QString& initialText, QRect geometry, const QString& accessibleName)
+                        const QString& initialText, QRect geometry)
 {
     auto* combo = Place(new QComboBox(parent), name, geometry);
     combo->setEditable(true);
@@ -92,7 +89,6 @@ QComboBox* MakeComboBox(QWidget* parent, const char* name, const QStringList& en
     combo->setCurrentIndex(-1);
     combo->setEditText(initialText);
     combo->setEnabled(false);
-    combo->setAccessibleName(accessibleName);
     return combo;
 }
 
@@ -103,11 +99,34 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
     return button;
 }
 
-// A check box whose first click enables its companion field for good.
+// A field takes the caption beside it as its accessible name, so that a
+// screen reader says what the eye reads there. An editable combo box reaches
+// assistive tools as three parts, the box, its text field and its drop-down
+// list, and each part carries the name.
+void NameAfterCaption(QWidget* field, const QString& caption)
+{
+    field->setAccessibleName(caption);
+    if (auto* combo = qobject_cast<QComboBox*>(field)) {
+        combo->lineEdit()->setAccessibleName(caption);
+        combo->view()->setAccessibleName(caption);
+    }
+}
+
+// A label beside a field also becomes the field's buddy, which tells
+// assistive tools that the field is labelled by it.
+void NameAfterLabel(QWidget* field, QLabel* label)
+{
+    label->setBuddy(field);
+    NameAfterCaption(field, label->text());
+}
+
+// A check box whose first click enables its companion field for good. The
+// field is named after the check box's caption.
 QCheckBox* MakeOptionalTag(QWidget* parent, const char* name, const QString& caption,
                            QRect geometry, QWidget* companion)
 {
     auto* check = Place(new QCheckBox(caption, parent), name, geometry);
+    NameAfterCaption(companion, caption);
     QObject::connect(check, &QCheckBox::clicked, companion, [companion] { companion->setEnabled(true); });
     return check;
 }
@@ -209,17 +228,22 @@ void GeneratorWindow::buildBanner(QWidget* client)
 
 void GeneratorWindow::buildMainFields(QWidget* client)
 {
-    MakeLabel(client, "lblTitle", QStringLiteral("TITLE - Enter the title here;"), twipsRect(480, 1200, 2055, 255));
+    auto* titleLabel = MakeLabel(client, "lblTitle", QStringLiteral("TITLE - Enter the title here;"), twipsRect(480, 1200, 2055, 255));
     m_titleTip = MakeButton(client, "cmdTitle", QStringLiteral("Title Secrets"), twipsRect(5640, 1200, 1575, 195));
-    m_title = MakeLineEdit(client, "txtTitle", QString(), twipsRect(480, 1440, 6735, 285), QStringLiteral("Title"));
+    m_title = MakeLineEdit(client, "txtTitle", QString(), twipsRect(480, 1440, 6735, 285));
+    NameAfterLabel(m_title, titleLabel);
 
-    MakeLabel(client, "lblDescription", QStringLiteral("DESCRIPTION - Enter the description here;"), twipsRect(480, 1800, 3255, 255));
+    auto* descriptionLabel = MakeLabel(client, "lblDescription", QStringLiteral("DESCRIPTION - Enter the description here;"),
+                                       twipsRect(480, 1800, 3255, 255));
     m_descriptionTip = MakeButton(client, "cmdDescription", QStringLiteral("Description Secrets"), twipsRect(5640, 1800, 1575, 255));
-    m_description = MakeWrappingBox(client, "txtDescription", twipsRect(480, 2040, 6735, 495), QStringLiteral("Description"));
+    m_description = MakeWrappingBox(client, "txtDescription", twipsRect(480, 2040, 6735, 495));
+    NameAfterLabel(m_description, descriptionLabel);
 
-    MakeLabel(client, "lblKeywords", QStringLiteral("KEYWORDS - Enter each keyword seperated by commas here;"), twipsRect(480, 2640, 4575, 255));
+    auto* keywordsLabel = MakeLabel(client, "lblKeywords", QStringLiteral("KEYWORDS - Enter each keyword seperated by commas here;"),
+                                    twipsRect(480, 2640, 4575, 255));
     m_keywordsTip = MakeButton(client, "cmdKeywords", QStringLiteral("Keyword Secrets"), twipsRect(5640, 2640, 1575, 255));
-    m_keywords = MakeWrappingBox(client, "txtKeywords", twipsRect(480, 2880, 6735, 285), QStringLiteral("Keywords"));
+    m_keywords = MakeWrappingBox(client, "txtKeywords", twipsRect(480, 2880, 6735, 285));
+    NameAfterLabel(m_keywords, keywordsLabel);
 
     connect(m_titleTip, &QPushButton::clicked, this, [] { ShowWritingTip(WritingTip::TitleSecrets); });
     connect(m_descriptionTip, &QPushButton::clicked, this, [] { ShowWritingTip(WritingTip::DescriptionSecrets); });
@@ -236,19 +260,15 @@ void GeneratorWindow::buildOptionalTags(QWidget* client)
 
     // Fields first, so each check box can be wired to its companion.
     m_class = MakeComboBox(client, "cboClass", SiteClassifications(), QStringLiteral("Select Site Classification"),
-                           twipsRect(1560, 3720, 2535, 315), QStringLiteral("Site classification"));
-    m_author = MakeLineEdit(client, "txtAuthor", QStringLiteral("Enter Author's  Name"), twipsRect(5520, 3720, 2055, 285),
-                            QStringLiteral("Author"));
+                           twipsRect(1560, 3720, 2535, 315));
+    m_author = MakeLineEdit(client, "txtAuthor", QStringLiteral("Enter Author's  Name"), twipsRect(5520, 3720, 2055, 285));
     m_rating = MakeComboBox(client, "cboRating", SiteRatings(), QStringLiteral("Select Site Rating"),
-                            twipsRect(1560, 4080, 2535, 315), QStringLiteral("Site rating"));
-    m_replyTo = MakeLineEdit(client, "txtReplyTo", QStringLiteral("Enter Reply To Email"), twipsRect(5520, 4080, 2055, 285),
-                             QStringLiteral("Reply-to e-mail"));
+                            twipsRect(1560, 4080, 2535, 315));
+    m_replyTo = MakeLineEdit(client, "txtReplyTo", QStringLiteral("Enter Reply To Email"), twipsRect(5520, 4080, 2055, 285));
     m_robots = MakeComboBox(client, "cboRobots", RobotsOptions(), QStringLiteral("Select One Option"),
-                            twipsRect(1560, 4440, 2535, 315), QStringLiteral("Robots"));
-    m_copyright = MakeLineEdit(client, "txtCopyright", QStringLiteral("Enter Copyright Info"), twipsRect(5520, 4440, 2055, 285),
-                               QStringLiteral("Copyright"));
-    m_revisit = MakeLineEdit(client, "txtRevisit", QStringLiteral("15 days"), twipsRect(1560, 4800, 855, 285),
-                             QStringLiteral("Robots revisit"));
+                            twipsRect(1560, 4440, 2535, 315));
+    m_copyright = MakeLineEdit(client, "txtCopyright", QStringLiteral("Enter Copyright Info"), twipsRect(5520, 4440, 2055, 285));
+    m_revisit = MakeLineEdit(client, "txtRevisit", QStringLiteral("15 days"), twipsRect(1560, 4800, 855, 285));
     for (QLineEdit* field : {m_author, m_replyTo, m_copyright, m_revisit})
         field->setEnabled(false);
 
@@ -282,17 +302,17 @@ void GeneratorWindow::buildRedirectPanel(QWidget* client)
     m_panelStatus = MakeLabel(client, "lblACP", QString(), twipsRect(4320, 5160, 375, 135));
     m_panelStatus->setFont(tinySerif);
 
-    MakeLabel(client, "Label4", QStringLiteral("Redirect or Refresh URL/Webpage."), twipsRect(2640, 5400, 2655, 255));
-    MakeLabel(client, "Label5", QStringLiteral("Timer:Seconds"), twipsRect(5400, 5400, 1095, 255));
+    auto* urlLabel = MakeLabel(client, "Label4", QStringLiteral("Redirect or Refresh URL/Webpage."), twipsRect(2640, 5400, 2655, 255));
+    auto* secondsLabel = MakeLabel(client, "Label5", QStringLiteral("Timer:Seconds"), twipsRect(5400, 5400, 1095, 255));
 
     auto* type = Place(new QGroupBox(QStringLiteral("Type"), client), "Frame1", twipsRect(6600, 5400, 1095, 855));
     m_java = Place(new QRadioButton(QStringLiteral("Java"), type), "optJava", twipsRect(120, 240, 735, 195));
     m_meta = Place(new QRadioButton(QStringLiteral("Meta"), type), "optMeta", twipsRect(120, 480, 735, 195));
 
-    m_redirectUrl = MakeLineEdit(client, "txtRedirectURL", QStringLiteral("http://"), twipsRect(2640, 5640, 3375, 285),
-                                 QStringLiteral("Redirect or refresh URL"));
-    m_redirectSeconds = MakeLineEdit(client, "txtJavatime", QStringLiteral("0"), twipsRect(6120, 5640, 375, 285),
-                                     QStringLiteral("Redirect timer seconds"));
+    m_redirectUrl = MakeLineEdit(client, "txtRedirectURL", QStringLiteral("http://"), twipsRect(2640, 5640, 3375, 285));
+    NameAfterLabel(m_redirectUrl, urlLabel);
+    m_redirectSeconds = MakeLineEdit(client, "txtJavatime", QStringLiteral("0"), twipsRect(6120, 5640, 375, 285));
+    NameAfterLabel(m_redirectSeconds, secondsLabel);
 
     // The panel's outline; it has no right edge.
     const auto outline = [client](const char* name, QPoint from, QPoint to) {
@@ -309,17 +329,17 @@ void GeneratorWindow::buildRedirectPanel(QWidget* client)
 
 void GeneratorWindow::buildOutput(QWidget* client)
 {
-    auto* label = MakeLabel(client, "lblOutput",
+    auto* outputLabel = MakeLabel(client, "lblOutput",
                             QStringLiteral("Copy and Paste below Meta Tag Code into webpage in HEAD Section."),
                             twipsRect(120, 6120, 6375, 255));
-    label->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 9.75));
+    outputLabel->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 9.75));
 
     m_output = Place(new CrLfTextEdit(client), "txtOutput2", twipsRect(0, 6360, 7695, 1335));
     m_output->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_output->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_output->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_output->setTabChangesFocus(true);
-    m_output->setAccessibleName(QStringLiteral("Meta tag code"));
+    NameAfterLabel(m_output, outputLabel);
 
     m_exit = MakeButton(client, "cmdReturn", QStringLiteral("EXIT"), twipsRect(2760, 7680, 2175, 255));
     connect(m_exit, &QPushButton::clicked, this, &EndProgram);
