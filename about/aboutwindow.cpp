@@ -3,6 +3,7 @@
 #include "about/startsysinfo.h"
 #include "buildinfo.h"
 #include "common/application.h"
+#include "common/picture.h"
 #include "common/straightline.h"
 #include "common/twips.h"
 #include "generator/generatorwindow.h"
@@ -70,7 +71,7 @@ AboutWindow::AboutWindow(QWidget* parent)
     auto* banner = new QLabel(this);
     banner->setObjectName(QStringLiteral("Picture1"));
     banner->setGeometry(twipsRect(0, 0, 5775, 1215));
-    banner->setPixmap(QPixmap(QStringLiteral(":/images/banner.jpg")));
+    banner->setPixmap(NaturalSizePicture(QStringLiteral(":/images/banner.jpg")));
     banner->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     banner->setAutoFillBackground(true);
     QPalette bannerPalette = banner->palette();

@@ -4,6 +4,7 @@
 #include "common/application.h"
 #include "common/crlftextedit.h"
 #include "common/messagebox.h"
+#include "common/picture.h"
 #include "common/straightline.h"
 #include "common/twips.h"
 #include "generator/taglists.h"
@@ -219,7 +220,7 @@ void GeneratorWindow::buildBanner(QWidget* client)
     // The emblem lies over the left part of the banner. Like any picture box
     // it takes the focus in its turn.
     m_emblem = Place(new QLabel(client), "Picture1", twipsRect(1080, 120, 855, 975));
-    m_emblem->setPixmap(QPixmap(QStringLiteral(":/images/emblem.png")));
+    m_emblem->setPixmap(NaturalSizePicture(QStringLiteral(":/images/emblem.png")));
     m_emblem->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     SetColours(m_emblem, QColor(), Qt::black);
     m_emblem->setFocusPolicy(Qt::StrongFocus);
