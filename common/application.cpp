@@ -29,6 +29,9 @@ void SetUpApplication(QApplication& application)
 
     QApplication::setApplicationName(QStringLiteral("metatag-generator"));
     QApplication::setApplicationDisplayName(QString());
+    // Ties the windows to the desktop entry installed under this id, so
+    // that the desktop shows them with the entry's name and icon.
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(BuildInfo::ApplicationId));
     QApplication::setFont(DesignFont(QStringLiteral("MS Sans Serif"), 8.25));
     QApplication::setWindowIcon(ProgramIcon());
     application.setQuitOnLastWindowClosed(true);
