@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,11 @@ struct KeyValueCase {
     bool ExpectedResult = false;
     std::string ExpectedKeyVal;
 };
+
+void PrintTo(const KeyValueCase& row, std::ostream* out)
+{
+    *out << row.Name;
+}
 
 FakeValue TestData(std::uint32_t type, std::string data)
 {
@@ -130,6 +137,11 @@ struct LauncherCase {
     std::vector<std::string> ExpectedStarts;
     bool ExpectMessage = false;
 };
+
+void PrintTo(const LauncherCase& row, std::ostream* out)
+{
+    *out << row.Name;
+}
 
 class StartSysInfoTest : public testing::TestWithParam<LauncherCase> {};
 
