@@ -79,6 +79,7 @@ bool GetKeyValue(SysInfoPlatform& platform, RegistryRoot keyRoot, const std::str
     case RegistryDwordType:
         // The bytes are stored least significant first; the digits are
         // written most significant first, each byte without leading zeros.
+        // The text stays in this "&h" form; no caller relies on it.
         for (auto byte = text.rbegin(); byte != text.rend(); ++byte) {
             keyVal += HexDigits(static_cast<unsigned char>(*byte));
         }
@@ -96,13 +97,12 @@ void StartSysInfo(SysInfoPlatform& platform)
     // ends in the one message below.
     try {
         std::string keyVal;
-        if (GetKeyValue(platform, LocalMachineRoot, ToolPathKey,
-                        ToolPathValue, keyVal)) {
+        if (GetKeyValue(platform, LocalMachineRoot, ToolPathKey, ToolPathValue, keyVal)) {
             if (platform.StartProcess(keyVal)) {
                 return;
             }
-        } else if (GetKeyValue(platform, LocalMachineRoot, ToolFolderKey,
-                               ToolFolderValue, keyVal)) {
+        } else if (GetKeyValue(platform, LocalMachineRoot, ToolFolderKey, ToolFolderValue,
+                               keyVal)) {
             // The folder text is used as it is: one ending in a backslash
             // gives two in a row.
             const std::string program = keyVal + ToolFileName;
