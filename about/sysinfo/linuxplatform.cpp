@@ -102,6 +102,8 @@ void LinuxSysInfoPlatform::CloseKey(KeyHandle /*key*/)
 
 bool LinuxSysInfoPlatform::IsPlainFile(const std::string& path)
 {
+    // Names match exactly, as Linux file systems compare them. The stand-in
+    // registry names no folder, so the launcher never gets here on Linux.
     struct stat status {};
     if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
         return false;
