@@ -182,6 +182,7 @@ void AboutWindow::startSysInfo()
     m_sysInfoRunning = true;
     StartSysInfo();
     m_sysInfoRunning = false;
-    if (m_closeWhenSysInfoDone)
+    // A window hidden meanwhile belongs to a program that is ending.
+    if (m_closeWhenSysInfoDone && isVisible())
         closeAndShowGenerator();
 }

@@ -420,12 +420,12 @@ void GeneratorWindow::createMetaTags()
 {
     const MetaTagResult result = ComposeMetaTags(snapshot());
 
-    // Each warning's box runs its own event loop; the window must still be
-    // there when the last one closes.
+    // Each warning's box runs its own event loop. When it closes, the window
+    // may be gone or hidden by the end of the program; then nothing follows.
     const QPointer<GeneratorWindow> self(this);
     for (MetaTagWarning warning : result.Warnings) {
         ShowMessage(FromUtf8(std::string(WarningMessage(warning))), FromUtf8(std::string(WarningTitle(warning))));
-        if (!self)
+        if (!self || !isVisible())
             return;
     }
     m_output->setCrlfText(FromUtf8(result.Text));
