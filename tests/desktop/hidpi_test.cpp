@@ -18,6 +18,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <optional>
 
 namespace {
 

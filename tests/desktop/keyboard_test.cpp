@@ -36,19 +36,20 @@ QString FocusName()
 }
 
 // One key press and release, sent where the keyboard focus is.
-void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QWindow* target = QGuiApplication::focusWindow();
     QVERIFY2(target, "no window has the keyboard focus");
-    QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
+    QTest::keyClick(target, key, modifiers);
 }
 
-void Type(const QString& text)
+// Plain ASCII text, one key per character.
+void Type(const char* text)
 {
-    for (QChar character : text) {
+    for (; *text; ++text) {
         QWindow* target = QGuiApplication::focusWindow();
         QVERIFY2(target, "no window has the keyboard focus");
-        QTest::keyClick(target, character.toLatin1());
+        QTest::keyClick(target, *text);
     }
 }
 
@@ -71,7 +72,8 @@ void ChooseFromMenu(int menuIndex, char accessKey)
         Press(Qt::Key_Right);
     Press(Qt::Key_Down);
     QVERIFY2(QApplication::activePopupWidget(), "the menu did not open");
-    Type(QString(QLatin1Char(accessKey)));
+    const char key[] = {accessKey, '\0'};
+    Type(key);
 }
 
 // What a desktop's window manager does when a box closes: it gives the
@@ -142,7 +144,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(generator()));
         QCOMPARE(FocusName(), QStringLiteral("txtTitle"));
 
-        Type(QStringLiteral("Home"));
+        Type("Home");
         TabTo(QStringLiteral("chkRobots"));
         Press(Qt::Key_Space);
         TabTo(QStringLiteral("cboRobots"), Qt::ShiftModifier);
@@ -167,13 +169,13 @@ private slots:
     {
         ShowGeneratorWindow();
         QVERIFY(QTest::qWaitForWindowActive(generator()));
-        Type(QStringLiteral("T"));
+        Type("T");
         TabTo(QStringLiteral("cmdACPon"));
         Press(Qt::Key_Space);
         TabTo(QStringLiteral("txtRedirectURL"));
-        Type(QStringLiteral("next.html")); // replaces "http://", selected on the way in
+        Type("next.html"); // replaces "http://", selected on the way in
         TabTo(QStringLiteral("txtJavatime"));
-        Type(QStringLiteral("5"));
+        Type("5");
         TabTo(QStringLiteral("optJava")); // selected when the panel went on
         Press(Qt::Key_Down);
         QCOMPARE(FocusName(), QStringLiteral("optMeta"));
@@ -200,22 +202,22 @@ private slots:
     void helpItemsShowTheirTipsByKeyboard_data()
     {
         QTest::addColumn<int>("menu");
-        QTest::addColumn<QString>("accessKey");
+        QTest::addColumn<char>("accessKey");
         QTest::addColumn<QString>("boxTitle");
-        QTest::newRow("Help, Title Secrets") << 1 << "t" << WritingTipTitle(WritingTip::TitleSecrets);
-        QTest::newRow("Help, Description Secrets") << 1 << "d" << WritingTipTitle(WritingTip::DescriptionSecrets);
-        QTest::newRow("Help, Keyword Secrets") << 1 << "k" << WritingTipTitle(WritingTip::KeywordSecrets);
+        QTest::newRow("Help, Title Secrets") << 1 << 't' << WritingTipTitle(WritingTip::TitleSecrets);
+        QTest::newRow("Help, Description Secrets") << 1 << 'd' << WritingTipTitle(WritingTip::DescriptionSecrets);
+        QTest::newRow("Help, Keyword Secrets") << 1 << 'k' << WritingTipTitle(WritingTip::KeywordSecrets);
     }
 
     void helpItemsShowTheirTipsByKeyboard()
     {
         QFETCH(int, menu);
-        QFETCH(QString, accessKey);
+        QFETCH(char, accessKey);
         QFETCH(QString, boxTitle);
         ShowGeneratorWindow();
         QVERIFY(QTest::qWaitForWindowActive(generator()));
         MessageBoxEnterer enterer;
-        ChooseFromMenu(menu, accessKey.at(0).toLatin1());
+        ChooseFromMenu(menu, accessKey);
         QCOMPARE(enterer.titles(), QStringList{boxTitle});
         RefocusAfterBox(generator());
         QCOMPARE(FocusName(), QStringLiteral("txtTitle")); // where the user left it
