@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -55,29 +56,36 @@ bool IndentedWithTabsOnly(const QString& line)
     return tabsThenText.match(line).hasMatch();
 }
 
-// The left edge, in points, of each printed line that holds text, top to
-// bottom and page by page, from the words' boxes that pdftotext reports.
-QList<double> PrintedLineStarts(const QString& bboxXhtml)
+// A printed line that holds text, from the words' boxes that pdftotext
+// reports: where its first word starts and its last word ends, in points.
+struct PrintedLine {
+    double left = 0;
+    double right = 0;
+};
+
+// The printed lines top to bottom, page by page.
+QList<PrintedLine> PrintedLines(const QString& bboxXhtml)
 {
-    static const QRegularExpression word(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\""));
-    QList<double> starts;
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\""));
+    QList<PrintedLine> lines;
     const QStringList pages = bboxXhtml.split(QStringLiteral("<page "));
     for (const QString& page : pages) {
         // Words on one line share their top edge; keyed in hundredths of a
         // point, the map keeps the lines in order down the page.
-        std::map<qint64, double> lineStarts;
+        std::map<qint64, PrintedLine> pageLines;
         for (auto match = word.globalMatch(page); match.hasNext();) {
             const QRegularExpressionMatch found = match.next();
             const qint64 top = qRound64(found.captured(2).toDouble() * 100);
-            const double left = found.captured(1).toDouble();
-            const auto [line, added] = lineStarts.try_emplace(top, left);
-            if (!added)
-                line->second = std::min(line->second, left);
+            const PrintedLine box{found.captured(1).toDouble(), found.captured(3).toDouble()};
+            const auto [line, added] = pageLines.try_emplace(top, box);
+            line->second.left = std::min(line->second.left, box.left);
+            line->second.right = std::max(line->second.right, box.right);
         }
-        for (const auto& [top, left] : lineStarts)
-            starts << left;
+        for (const auto& [top, line] : pageLines)
+            lines << line;
     }
-    return starts;
+    return lines;
 }
 
 } // namespace
@@ -143,16 +151,17 @@ void ManualPrintTest::eachClickPrintsTheWholeManualOnce()
     for (const QString& job : std::as_const(jobs)) {
         const QString path = QDir(JobFileDir).filePath(job);
 
-        // The whole text, word for word and in order.
-        const ToolRun text = RunTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+        // The text as it stands on paper, line by line down each page, so
+        // that no guess at columns reorders it.
+        const ToolRun text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
         QVERIFY2(text.error.isEmpty(), qPrintable(text.error));
+
+        // The whole text, word for word and in order.
         QCOMPARE(WordsOf(text.output), manualWords);
 
         // Each line of the manual is a line on paper: none is joined to the
         // next, and every line break of the text shows.
-        const ToolRun layout = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-        QVERIFY2(layout.error.isEmpty(), qPrintable(layout.error));
-        QCOMPARE(TextLines(layout.output.split(QLatin1Char('\n'))), TextLines(manualLines));
+        QCOMPARE(TextLines(text.output.split(QLatin1Char('\n'))), TextLines(manualLines));
 
         // The text needs more than one page, and gets them.
         const ToolRun info = RunTool(QStringLiteral("pdfinfo"), {path});
@@ -165,33 +174,32 @@ void ManualPrintTest::eachClickPrintsTheWholeManualOnce()
         // whole stops apart, and deeper lines start further right.
         const ToolRun boxes = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
         QVERIFY2(boxes.error.isEmpty(), qPrintable(boxes.error));
-        const QList<double> starts = PrintedLineStarts(boxes.output);
+        const QList<PrintedLine> printed = PrintedLines(boxes.output);
         QStringList printedLines;
         for (const QString& line : manualLines)
             if (!line.simplified().isEmpty())
                 printedLines << line;
-        QCOMPARE(starts.size(), printedLines.size());
+        QCOMPARE(printed.size(), printedLines.size());
 
-        double firstStop = -1; // the left edge of text at column 8
-        double tabWidth = -1;
-        for (qsizetype i = 0; i < printedLines.size(); ++i) {
-            const int column = LeadingColumn(printedLines.at(i));
-            if (column == 8 && IndentedWithTabsOnly(printedLines.at(i)))
-                firstStop = starts.at(i);
-            if (column == 16 && IndentedWithTabsOnly(printedLines.at(i)) && firstStop >= 0)
-                tabWidth = starts.at(i) - firstStop;
-        }
-        QVERIFY(firstStop >= 0);
-        QVERIFY(tabWidth > 5);
+        // A stop every 8 columns is 8 spaces of the printing font, which is
+        // the application's default font. The first line, which has no tab
+        // inside, gives the scale from that font's pixels to points.
+        const QFontMetricsF metrics(QApplication::font());
+        const QString firstLine = printedLines.first().trimmed();
+        const double pointsPerPixel = (printed.first().right - printed.first().left) / metrics.horizontalAdvance(firstLine);
+        const double tabWidth = 8 * metrics.horizontalAdvance(QLatin1Char(' ')) * pointsPerPixel;
+        const double firstStop = printed.first().left; // the first line starts at column 8
+        QCOMPARE(LeadingColumn(printedLines.first()), 8);
+
         for (qsizetype i = 0; i < printedLines.size(); ++i) {
             const QString& line = printedLines.at(i);
             const int column = LeadingColumn(line);
             const double tabStopEdge = firstStop + (column / 8 - 1) * tabWidth;
             if (IndentedWithTabsOnly(line))
-                QVERIFY2(qAbs(starts.at(i) - tabStopEdge) < 1.0, qPrintable(QStringLiteral("%1 starts at %2, not %3")
-                                                                                 .arg(line).arg(starts.at(i)).arg(tabStopEdge)));
-            else // tabs, then spaces to a word of the line above
-                QVERIFY2(starts.at(i) > tabStopEdge + 1.0, qPrintable(line));
+                QVERIFY2(qAbs(printed.at(i).left - tabStopEdge) < 0.5,
+                         qPrintable(QStringLiteral("%1 starts at %2, not %3").arg(line).arg(printed.at(i).left).arg(tabStopEdge)));
+            else // tabs, then spaces up to a word of the line above
+                QVERIFY2(printed.at(i).left > tabStopEdge + 1.0, qPrintable(line));
         }
     }
 }
