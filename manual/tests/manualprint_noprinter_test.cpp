@@ -1,13 +1,13 @@
 // Printing the manual when there is no default printer: a print server with
 // no queue, or no print server at all, as CUPS_SERVER says.
-#include "printtesting.h"
+#include "manualtesting.h"
 
 #include "common/application.h"
 #include "common/crlftextedit.h"
 #include "manual/manualwindow.h"
 
-#include <QAbstractButton>
 #include <QApplication>
+#include <QPushButton>
 #include <QtTest>
 
 class ManualPrintWithoutPrinterTest : public QObject {
@@ -21,8 +21,10 @@ void ManualPrintWithoutPrinterTest::noDefaultPrinterIsReported()
     qunsetenv("LPDEST");
     qunsetenv("PRINTER");
     ShowManualWindow();
-    QWidget* window = FindManualWindow();
+    QWidget* window = OpenManualWindow();
     QVERIFY(window);
+    auto* print = window->findChild<QPushButton*>(QStringLiteral("cmdPrint"));
+    QVERIFY(print);
     QVERIFY(QTest::qWaitForWindowExposed(window));
     CrLfTextEdit* box = ManualBox(window);
     ScrollAndSelect(box);
@@ -30,7 +32,7 @@ void ManualPrintWithoutPrinterTest::noDefaultPrinterIsReported()
 
     // Twice: the first report leaves the window as it was for the next click.
     for (int click = 0; click < 2; ++click) {
-        const std::optional<SeenMessage> message = ClickAndCatchMessage(PrintButton(window));
+        const std::optional<SeenMessage> message = ClickAndCatchMessage(print);
         QVERIFY2(message, "no message box came up");
         QCOMPARE(message->text, QStringLiteral("The META TAG Manual was not printed.\n\nThere is no default printer."));
         QCOMPARE(message->title, ApplicationTitle());
@@ -39,8 +41,7 @@ void ManualPrintWithoutPrinterTest::noDefaultPrinterIsReported()
         QCOMPARE(message->modality, Qt::ApplicationModal);
 
         QCOMPARE(ViewOf(box), view);
-        QCOMPARE(FindManualWindow(), window);
-        QCOMPARE(ManualWindowCount(), 1);
+        QCOMPARE(OpenWindows("frmHelpMeta"), QList<QWidget*>{window});
     }
 }
 

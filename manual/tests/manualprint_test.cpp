@@ -1,15 +1,16 @@
 // Printing the manual on a real print server: the test's own cupsd, whose
 // default queue keeps each job as a PDF file in JOB_FILE_DIR.
-#include "printtesting.h"
+#include "manualtesting.h"
 
 #include "common/application.h"
 #include "common/crlftextedit.h"
 #include "manual/manualtext.h"
 #include "manual/manualwindow.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QProcess>
+#include <QPushButton>
 #include <QFontMetricsF>
 #include <QRegularExpression>
 #include <QtTest>
@@ -19,6 +20,30 @@
 namespace {
 
 const QString JobFileDir = QStringLiteral(JOB_FILE_DIR);
+
+// The words of a text, split at any white space.
+QStringList WordsOf(const QString& text)
+{
+    static const QRegularExpression whiteSpace(QStringLiteral("\\s+"));
+    return text.split(whiteSpace, Qt::SkipEmptyParts);
+}
+
+// A tool's standard output, or why it did not run cleanly.
+struct ToolRun {
+    QString output;
+    QString error;
+};
+
+ToolRun RunTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000))
+        return {{}, QStringLiteral("%1 did not finish: %2").arg(program, process.errorString())};
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return {{}, QStringLiteral("%1 failed: %2").arg(program, QString::fromLocal8Bit(process.readAllStandardError()))};
+    return {QString::fromUtf8(process.readAllStandardOutput()), {}};
+}
 
 QStringList JobFiles()
 {
@@ -102,6 +127,7 @@ private slots:
 private:
     QWidget* m_window = nullptr;
     CrLfTextEdit* m_box = nullptr;
+    QPushButton* m_print = nullptr;
 };
 
 void ManualPrintTest::initTestCase()
@@ -113,10 +139,12 @@ void ManualPrintTest::initTestCase()
     QVERIFY2(QDir(JobFileDir).exists(), qPrintable(JobFileDir + QStringLiteral(" is missing: is the print server up?")));
 
     ShowManualWindow();
-    m_window = FindManualWindow();
+    m_window = OpenManualWindow();
     QVERIFY(m_window);
     m_box = ManualBox(m_window);
     QVERIFY(m_box);
+    m_print = m_window->findChild<QPushButton*>(QStringLiteral("cmdPrint"));
+    QVERIFY(m_print);
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
 }
 
@@ -134,11 +162,11 @@ void ManualPrintTest::eachClickPrintsTheWholeManualOnce()
     QVERIFY(view.anchor != view.position);
 
     for (int click = 0; click < 2; ++click) {
-        const std::optional<SeenMessage> message = ClickAndCatchMessage(PrintButton(m_window));
+        const std::optional<SeenMessage> message = ClickAndCatchMessage(m_print);
         QVERIFY2(!message, qPrintable(message ? message->text : QString()));
     }
     QCOMPARE(ViewOf(m_box), view);
-    QCOMPARE(ManualWindowCount(), 1);
+    QCOMPARE(OpenWindows("frmHelpMeta"), QList<QWidget*>{m_window});
 
     QStringList jobs;
     QTRY_VERIFY_WITH_TIMEOUT((jobs = JobFiles()).size() >= before.size() + 2, 30000);
@@ -226,7 +254,7 @@ void ManualPrintTest::failedJobIsReported()
     const QStringList before = JobFiles();
     const ManualView view = ViewOf(m_box);
 
-    const std::optional<SeenMessage> message = ClickAndCatchMessage(PrintButton(m_window));
+    const std::optional<SeenMessage> message = ClickAndCatchMessage(m_print);
     QVERIFY2(message, "no message box came up");
     QVERIFY2(message->text.startsWith(QStringLiteral("The META TAG Manual was not printed.\n\n") + reason),
              qPrintable(message->text));
@@ -236,7 +264,7 @@ void ManualPrintTest::failedJobIsReported()
     QCOMPARE(message->modality, Qt::ApplicationModal);
 
     QCOMPARE(ViewOf(m_box), view);
-    QCOMPARE(ManualWindowCount(), 1);
+    QCOMPARE(OpenWindows("frmHelpMeta"), QList<QWidget*>{m_window});
 
     // No job is waiting in the queue, and none comes out.
     const ToolRun queued = RunTool(QStringLiteral("lpstat"), {QStringLiteral("-o"), queue});

@@ -1,5 +1,7 @@
 // The manual window: its design, opening and bringing forward, the
 // read-only text box, returning to the generator window and resizing.
+#include "manualtesting.h"
+
 #include "common/application.h"
 #include "common/crlftextedit.h"
 #include "common/twips.h"
@@ -19,24 +21,9 @@
 
 namespace {
 
-QList<QWidget*> TopLevels(const char* name)
-{
-    QList<QWidget*> found;
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->objectName() == QLatin1String(name) && !window->testAttribute(Qt::WA_WState_Hidden))
-            found << window;
-    return found;
-}
-
-QWidget* OpenManualWindow()
-{
-    const QList<QWidget*> windows = TopLevels("frmHelpMeta");
-    return windows.size() == 1 ? windows.first() : nullptr;
-}
-
 CrLfTextEdit* ManualBox()
 {
-    return OpenManualWindow()->findChild<CrLfTextEdit*>(QStringLiteral("txtMetaManual"));
+    return ManualBox(OpenManualWindow());
 }
 
 template <typename Widget = QWidget>
@@ -66,15 +53,6 @@ QWidget* OpenManual()
     if (window && QTest::qWaitForWindowActive(window))
         return window;
     return nullptr;
-}
-
-void ScrollAndSelect(CrLfTextEdit* box)
-{
-    QTextCursor cursor = box->textCursor();
-    cursor.setPosition(1500);
-    cursor.setPosition(1600, QTextCursor::KeepAnchor);
-    box->setTextCursor(cursor);
-    box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum() / 2);
 }
 
 } // namespace
@@ -243,14 +221,14 @@ void ManualWindowTest::focusMovesInDesignOrder()
 void ManualWindowTest::menuItemOpensTheManual()
 {
     ShowGeneratorWindow();
-    QList<QWidget*> generators = TopLevels("frmMetaAdvancedNew");
+    QList<QWidget*> generators = OpenWindows("frmMetaAdvancedNew");
     QCOMPARE(generators.size(), 1);
     auto* item = generators.first()->findChild<QAction*>(QStringLiteral("mnuMeta"));
     QVERIFY(item);
     QVERIFY(!OpenManualWindow());
     item->trigger();
     QVERIFY(OpenManualWindow());
-    QCOMPARE(TopLevels("frmMetaAdvancedNew"), generators); // the generator window stays open
+    QCOMPARE(OpenWindows("frmMetaAdvancedNew"), generators); // the generator window stays open
 }
 
 void ManualWindowTest::openingTwiceBringsTheSameWindowForward()
@@ -267,7 +245,7 @@ void ManualWindowTest::openingTwiceBringsTheSameWindowForward()
 
     ShowManualWindow();
 
-    QCOMPARE(TopLevels("frmHelpMeta").size(), 1);
+    QCOMPARE(OpenWindows("frmHelpMeta").size(), 1);
     QCOMPARE(OpenManualWindow(), window);
     QCOMPARE(window->pos(), place);
     QCOMPARE(box->verticalScrollBar()->value(), scroll);
@@ -372,14 +350,14 @@ void ManualWindowTest::returnShowsGeneratorAndReopeningStartsAfresh()
     const QPointer<QWidget> firstWindow(window);
     ScrollAndSelect(ManualBox());
     window->move(window->pos() + QPoint(50, 50));
-    QVERIFY(TopLevels("frmMetaAdvancedNew").isEmpty());
+    QVERIFY(OpenWindows("frmMetaAdvancedNew").isEmpty());
 
     QTest::mouseClick(Control<QPushButton>("cmdReturn"), Qt::LeftButton);
     SettleClosedWindows();
 
     QVERIFY(!firstWindow); // closed and discarded
     QVERIFY(!OpenManualWindow());
-    const QList<QWidget*> generators = TopLevels("frmMetaAdvancedNew");
+    const QList<QWidget*> generators = OpenWindows("frmMetaAdvancedNew");
     QCOMPARE(generators.size(), 1);
     QVERIFY(generators.first()->isVisible());
     QVERIFY(QTest::qWaitForWindowActive(generators.first()));
@@ -399,7 +377,7 @@ void ManualWindowTest::returnShowsGeneratorAndReopeningStartsAfresh()
 void ManualWindowTest::closeBoxLeavesGeneratorAsItWas()
 {
     ShowGeneratorWindow();
-    QWidget* generator = TopLevels("frmMetaAdvancedNew").value(0);
+    QWidget* generator = OpenWindows("frmMetaAdvancedNew").value(0);
     QVERIFY(generator);
     auto* title = generator->findChild<QLineEdit*>(QStringLiteral("txtTitle"));
     QVERIFY(title);
@@ -413,7 +391,7 @@ void ManualWindowTest::closeBoxLeavesGeneratorAsItWas()
     SettleClosedWindows();
 
     QVERIFY(!manual);
-    QCOMPARE(TopLevels("frmMetaAdvancedNew"), QList<QWidget*>{generator});
+    QCOMPARE(OpenWindows("frmMetaAdvancedNew"), QList<QWidget*>{generator});
     QVERIFY(generator->isVisible());
     QCOMPARE(generator->geometry(), place);
     QCOMPARE(title->text(), QStringLiteral("Home"));

@@ -1,40 +1,31 @@
-#include "printtesting.h"
+#include "manualtesting.h"
 
 #include "common/crlftextedit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QProcess>
-#include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
-QWidget* FindManualWindow()
+QList<QWidget*> OpenWindows(const char* name)
 {
+    QList<QWidget*> found;
     for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->objectName() == QLatin1String("frmHelpMeta") && window->isVisible())
-            return window;
-    return nullptr;
+        if (window->objectName() == QLatin1String(name) && window->isVisible())
+            found << window;
+    return found;
 }
 
-int ManualWindowCount()
+QWidget* OpenManualWindow()
 {
-    int count = 0;
-    for (QWidget* window : QApplication::topLevelWidgets())
-        count += window->objectName() == QLatin1String("frmHelpMeta") ? 1 : 0;
-    return count;
+    const QList<QWidget*> windows = OpenWindows("frmHelpMeta");
+    return windows.size() == 1 ? windows.first() : nullptr;
 }
 
-CrLfTextEdit* ManualBox(QWidget* window)
+CrLfTextEdit* ManualBox(QWidget* manualWindow)
 {
-    return window->findChild<CrLfTextEdit*>(QStringLiteral("txtMetaManual"));
-}
-
-QAbstractButton* PrintButton(QWidget* window)
-{
-    return window->findChild<QPushButton*>(QStringLiteral("cmdPrint"));
+    return manualWindow->findChild<CrLfTextEdit*>(QStringLiteral("txtMetaManual"));
 }
 
 ManualView ViewOf(CrLfTextEdit* box)
@@ -75,21 +66,4 @@ std::optional<SeenMessage> ClickAndCatchMessage(QAbstractButton* button)
     // fires within it.
     QTest::mouseClick(button, Qt::LeftButton);
     return seen;
-}
-
-QStringList WordsOf(const QString& text)
-{
-    static const QRegularExpression whiteSpace(QStringLiteral("\\s+"));
-    return text.split(whiteSpace, Qt::SkipEmptyParts);
-}
-
-ToolRun RunTool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000))
-        return {{}, QStringLiteral("%1 did not finish: %2").arg(program, process.errorString())};
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return {{}, QStringLiteral("%1 failed: %2").arg(program, QString::fromLocal8Bit(process.readAllStandardError()))};
-    return {QString::fromUtf8(process.readAllStandardOutput()), {}};
 }

@@ -1,10 +1,11 @@
-// Helpers of the printing tests: the manual window's view, the message box
-// a click brings up, and the text of a printed job.
+// Helpers of the manual window's tests: finding the window and its text
+// box, what the user sees of the manual, and the message box a click brings
+// up.
 #pragma once
 
+#include <QList>
 #include <QMessageBox>
 #include <QString>
-#include <QStringList>
 
 #include <optional>
 
@@ -12,10 +13,13 @@ class CrLfTextEdit;
 class QAbstractButton;
 class QWidget;
 
-QWidget* FindManualWindow();
-CrLfTextEdit* ManualBox(QWidget* window);
-QAbstractButton* PrintButton(QWidget* window);
-int ManualWindowCount();
+// The shown top-level windows of a design name, such as "frmHelpMeta".
+QList<QWidget*> OpenWindows(const char* name);
+
+// The manual window when exactly one is open, else null.
+QWidget* OpenManualWindow();
+
+CrLfTextEdit* ManualBox(QWidget* manualWindow);
 
 // What the user sees of the manual: its text, scroll position and selection.
 struct ManualView {
@@ -27,8 +31,7 @@ struct ManualView {
 };
 ManualView ViewOf(CrLfTextEdit* box);
 
-// Scrolls the manual away from its start and selects a few lines, so that
-// a print can be seen to leave both alone.
+// Scrolls the manual away from its start and selects part of it.
 void ScrollAndSelect(CrLfTextEdit* box);
 
 // A message box as it was seen, before it was closed with its OK button.
@@ -43,14 +46,3 @@ struct SeenMessage {
 // Clicks the button and returns the message box that came up while the
 // click ran, if any; the box is closed with its OK button.
 std::optional<SeenMessage> ClickAndCatchMessage(QAbstractButton* button);
-
-// The words of a text, split at any white space.
-QStringList WordsOf(const QString& text);
-
-// Runs a tool and returns its standard output; fails the calling test via
-// the returned error text when the tool did not run cleanly.
-struct ToolRun {
-    QString output;
-    QString error;
-};
-ToolRun RunTool(const QString& program, const QStringList& arguments);
