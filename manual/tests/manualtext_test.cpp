@@ -1,4 +1,5 @@
 // The manual text as the manual window shows it, against its layout rules.
+#include "manualtesting.h"
 #include "manualtextrules.h"
 
 #include "buildinfo.h"
@@ -17,14 +18,6 @@ using Slip = std::function<QString(QString)>;
 Q_DECLARE_METATYPE(Slip)
 
 namespace {
-
-QWidget* OpenManualWindow()
-{
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->objectName() == QLatin1String("frmHelpMeta"))
-            return window;
-    return nullptr;
-}
 
 // Replaces the first occurrence of a piece of text, failing loudly when the
 // piece is not there, so that a mutation can never silently do nothing.
@@ -58,7 +51,7 @@ void ManualTextTest::initTestCase()
     ShowManualWindow();
     QWidget* window = OpenManualWindow();
     QVERIFY(window);
-    auto* box = window->findChild<CrLfTextEdit*>(QStringLiteral("txtMetaManual"));
+    CrLfTextEdit* box = ManualBox(window);
     QVERIFY(box);
     m_shown = box->crlfText();
 }
