@@ -49,8 +49,7 @@ bool PaintText(QPainter& painter, QPrinter& printer, const QString& text)
                     return false;
                 y = 0;
             }
-            // draw() places the row at its own position within the layout.
-            row.draw(&painter, QPointF(0, y - row.y()));
+            row.draw(&painter, QPointF(0, y)); // rows keep their layout position (0, 0)
             y += row.height();
         }
     }
