@@ -8,6 +8,7 @@
 #include "manual/manualprinter.h"
 #include "manual/manualtext.h"
 
+#include <QEventLoopLocker>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLabel>
@@ -153,8 +154,9 @@ void ManualWindow::printManual()
 
 void ManualWindow::returnToGenerator()
 {
-    // The generator window is shown before this one closes, so that the
-    // program never runs without a window in between and ends.
-    ShowGeneratorWindow();
+    // For a moment no window may be open: hold the event loop so the program
+    // does not end between closing this window and showing the generator.
+    const QEventLoopLocker keepRunning;
     close();
+    ShowGeneratorWindow();
 }

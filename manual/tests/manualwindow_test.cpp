@@ -76,6 +76,7 @@ private slots:
     void selectingAndCopyingWork();
     void enterAndEscapePressNoButton();
     void returnShowsGeneratorAndReopeningStartsAfresh();
+    void returnKeepsTheProgramRunningWithNoOtherWindow();
     void closeBoxLeavesGeneratorAsItWas();
     void resizingMovesNoControl();
 };
@@ -372,6 +373,24 @@ void ManualWindowTest::returnShowsGeneratorAndReopeningStartsAfresh()
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY(qAbs(reopened->geometry().center().x() - screen.center().x()) <= 1);
     QVERIFY(qAbs(reopened->geometry().center().y() - screen.center().y()) <= 1);
+}
+
+// The manual window closes before the generator window opens: for a moment
+// no window is open, and the running program must not end there.
+void ManualWindowTest::returnKeepsTheProgramRunningWithNoOtherWindow()
+{
+    QApplication::setQuitOnLastWindowClosed(true); // as in the program
+    const auto restore = qScopeGuard([] { QApplication::setQuitOnLastWindowClosed(false); });
+    QVERIFY(OpenManual());
+    QVERIFY(OpenWindows("frmMetaAdvancedNew").isEmpty());
+    QTimer::singleShot(50, Control<QPushButton>("cmdReturn"), &QPushButton::click);
+    bool generatorShown = false;
+    QTimer::singleShot(600, qApp, [&generatorShown] {
+        generatorShown = !OpenWindows("frmMetaAdvancedNew").isEmpty();
+        QCoreApplication::exit(42);
+    });
+    QCOMPARE(QApplication::exec(), 42); // an early end would return 0
+    QVERIFY(generatorShown);
 }
 
 void ManualWindowTest::closeBoxLeavesGeneratorAsItWas()
