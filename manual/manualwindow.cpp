@@ -2,7 +2,9 @@
 
 #include "common/application.h"
 #include "common/crlftextedit.h"
+#include "common/fixedlayout.h"
 #include "common/messagebox.h"
+#include "common/singlewindow.h"
 #include "common/twips.h"
 #include "generator/generatorwindow.h"
 #include "manual/manualprinter.h"
@@ -22,52 +24,12 @@ namespace {
 constexpr int ColumnsPerTabStop = 8;
 const QColor BannerBackground(64, 64, 64);
 
-// Every control sits at a fixed place in twips; no layout moves it.
-template <typename Widget>
-Widget* Place(Widget* widget, const char* name, QRect twipsGeometry)
-{
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(twipsGeometry);
-    return widget;
-}
-
-void FillBackground(QWidget* widget, const QColor& colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, QRect geometry)
-{
-    auto* button = Place(new QPushButton(caption, parent), name, geometry);
-    button->setAutoDefault(false); // Enter presses no button in this window
-    return button;
-}
-
-QPointer<ManualWindow>& OpenManualWindow()
-{
-    static QPointer<ManualWindow> window;
-    return window;
-}
-
 } // namespace
 
 void ShowManualWindow()
 {
-    QPointer<ManualWindow>& window = OpenManualWindow();
-    if (!window) {
-        // A top-level window with no owner; it deletes itself when closed,
-        // so the next show builds it afresh.
-        window = new ManualWindow;
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        window->show();
-    } else if (window->isMinimized()) {
-        window->showNormal();
-    }
-    window->raise();
-    window->activateWindow();
+    static QPointer<ManualWindow> window;
+    ShowOnlyWindow(window);
 }
 
 ManualWindow::ManualWindow(QWidget* parent)
@@ -84,7 +46,7 @@ ManualWindow::ManualWindow(QWidget* parent)
     QWidget::setTabOrder(m_banner, m_print);
     QWidget::setTabOrder(m_print, m_return);
 
-    // The client area has the design's size and opens centred on the screen.
+    // The client area has its fixed size and opens centred on the screen.
     const QScreen* screen = QGuiApplication::primaryScreen();
     setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, twipsSize(7335, 6765),
                                     screen->availableGeometry()));
@@ -96,13 +58,13 @@ void ManualWindow::buildBanner()
 {
     // A black band across the top; the banner lies over its middle.
     auto* band = Place(new QLabel(this), "Label2", twipsRect(0, 0, 7335, 1215));
-    FillBackground(band, Qt::black);
+    SetBackground(band, Qt::black);
 
     // Like any picture box the banner takes the focus in its turn.
     m_banner = Place(new QLabel(this), "Picture1", twipsRect(840, 0, 5655, 1215));
     m_banner->setPixmap(QPixmap(QStringLiteral(":/images/banner.jpg")));
     m_banner->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    FillBackground(m_banner, BannerBackground);
+    SetBackground(m_banner, BannerBackground);
     m_banner->setFocusPolicy(Qt::StrongFocus);
     m_banner->setAccessibleName(QStringLiteral("#1 QUOBI Meta Tag Generator banner"));
 
