@@ -3,8 +3,10 @@
 #include "about/aboutwindow.h"
 #include "common/application.h"
 #include "common/crlftextedit.h"
+#include "common/fixedlayout.h"
 #include "common/messagebox.h"
 #include "common/picture.h"
+#include "common/singlewindow.h"
 #include "common/straightline.h"
 #include "common/twips.h"
 #include "generator/taglists.h"
@@ -30,32 +32,11 @@ const QColor LightGrey(224, 224, 224);
 const QColor PanelOnColour(0, 255, 0);
 const QColor PanelOffColour(255, 0, 0);
 
-// Every control sits at a fixed place in twips; no layout moves it.
-template <typename Widget>
-Widget* Place(Widget* widget, const char* name, QRect twipsGeometry)
-{
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(twipsGeometry);
-    return widget;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, QRect geometry)
-{
-    auto* label = Place(new QLabel(caption, parent), name, geometry);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setAutoFillBackground(true); // opaque, in the window's face colour
-    return label;
-}
-
 void SetColours(QWidget* widget, const QColor& text, const QColor& background)
 {
-    QPalette palette = widget->palette();
     if (text.isValid())
-        palette.setColor(QPalette::WindowText, text);
-    palette.setColor(QPalette::Window, background);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
+        SetTextColour(widget, text);
+    SetBackground(widget, background);
 }
 
 QLineEdit* MakeLineEdit(QWidget* parent, const char* name, const QString& text, QRect geometry)
@@ -91,13 +72,6 @@ QComboBox* MakeComboBox(QWidget* parent, const char* name, const QStringList& en
     combo->setEditText(initialText);
     combo->setEnabled(false);
     return combo;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, QRect geometry)
-{
-    auto* button = Place(new QPushButton(caption, parent), name, geometry);
-    button->setAutoDefault(false); // Enter presses no button in this window
-    return button;
 }
 
 // A field takes the caption beside it as its accessible name, so that a
@@ -147,28 +121,12 @@ bool IsTicked(const QCheckBox* check)
     return check->checkState() != Qt::Unchecked;
 }
 
-QPointer<GeneratorWindow>& OpenGeneratorWindow()
-{
-    static QPointer<GeneratorWindow> window;
-    return window;
-}
-
 } // namespace
 
 void ShowGeneratorWindow()
 {
-    QPointer<GeneratorWindow>& window = OpenGeneratorWindow();
-    if (!window) {
-        // A top-level window has no parent to own it; it deletes itself when
-        // closed, which is what discarding it on its close box means.
-        window = new GeneratorWindow;
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        window->show();
-    } else if (window->isMinimized()) {
-        window->showNormal();
-    }
-    window->raise();
-    window->activateWindow();
+    static QPointer<GeneratorWindow> window;
+    ShowOnlyWindow(window);
 }
 
 GeneratorWindow::GeneratorWindow(QWidget* parent)
@@ -222,7 +180,7 @@ void GeneratorWindow::buildBanner(QWidget* client)
     m_emblem = Place(new QLabel(client), "Picture1", twipsRect(1080, 120, 855, 975));
     m_emblem->setPixmap(NaturalSizePicture(QStringLiteral(":/images/emblem.png")));
     m_emblem->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    SetColours(m_emblem, QColor(), Qt::black);
+    SetBackground(m_emblem, Qt::black);
     m_emblem->setFocusPolicy(Qt::StrongFocus);
     m_emblem->setAccessibleName(QStringLiteral("#1 QUOBI emblem"));
 }
@@ -456,5 +414,5 @@ void GeneratorWindow::turnRedirectPanelOff()
 void GeneratorWindow::showRedirectStatus(const QString& caption, const QColor& background)
 {
     m_panelStatus->setText(caption);
-    SetColours(m_panelStatus, QColor(), background);
+    SetBackground(m_panelStatus, background);
 }
