@@ -1,6 +1,7 @@
 #include "generator/generatorwindow.h"
 
 #include "about/aboutwindow.h"
+#include "common/accessiblename.h"
 #include "common/application.h"
 #include "common/crlftextedit.h"
 #include "common/fixedlayout.h"
@@ -13,7 +14,6 @@
 #include "generator/writingtips.h"
 #include "manual/manualwindow.h"
 
-#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -72,27 +72,6 @@ QComboBox* MakeComboBox(QWidget* parent, const char* name, const QStringList& en
     combo->setEditText(initialText);
     combo->setEnabled(false);
     return combo;
-}
-
-// A field takes the caption beside it as its accessible name, so that a
-// screen reader says what the eye reads there. An editable combo box reaches
-// assistive tools as three parts, the box, its text field and its drop-down
-// list, and each part carries the name.
-void NameAfterCaption(QWidget* field, const QString& caption)
-{
-    field->setAccessibleName(caption);
-    if (auto* combo = qobject_cast<QComboBox*>(field)) {
-        combo->lineEdit()->setAccessibleName(caption);
-        combo->view()->setAccessibleName(caption);
-    }
-}
-
-// A label beside a field also becomes the field's buddy, which tells
-// assistive tools that the field is labelled by it.
-void NameAfterLabel(QWidget* field, QLabel* label)
-{
-    label->setBuddy(field);
-    NameAfterCaption(field, label->text());
 }
 
 // A check box whose first click enables its companion field for good. The

@@ -1,9 +1,11 @@
 #include "manual/manualwindow.h"
 
+#include "common/accessiblename.h"
 #include "common/application.h"
 #include "common/crlftextedit.h"
 #include "common/fixedlayout.h"
 #include "common/messagebox.h"
+#include "common/picture.h"
 #include "common/singlewindow.h"
 #include "common/twips.h"
 #include "generator/generatorwindow.h"
@@ -62,23 +64,23 @@ void ManualWindow::buildBanner()
 
     // Like any picture box the banner takes the focus in its turn.
     m_banner = Place(new QLabel(this), "Picture1", twipsRect(840, 0, 5655, 1215));
-    m_banner->setPixmap(QPixmap(QStringLiteral(":/images/banner.jpg")));
+    m_banner->setPixmap(NaturalSizePicture(QStringLiteral(":/images/banner.jpg")));
     m_banner->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     SetBackground(m_banner, BannerBackground);
     m_banner->setFocusPolicy(Qt::StrongFocus);
     m_banner->setAccessibleName(QStringLiteral("#1 QUOBI Meta Tag Generator banner"));
 
-    auto* heading = Place(new QLabel(QStringLiteral("META TAG MANUAL"), this), "Label1",
-                          twipsRect(0, 1200, 7335, 375));
-    heading->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    heading->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 18, true, true));
-    heading->setAutoFillBackground(true); // opaque, in the window's face colour
+    m_heading = Place(new QLabel(QStringLiteral("META TAG MANUAL"), this), "Label1",
+                      twipsRect(0, 1200, 7335, 375));
+    m_heading->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_heading->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 18, true, true));
+    m_heading->setAutoFillBackground(true); // opaque, in the window's face colour
 }
 
 void ManualWindow::buildManual()
 {
     m_manual = Place(new CrLfTextEdit(this), "txtMetaManual", twipsRect(0, 1680, 7335, 4695));
-    m_manual->setAccessibleName(QStringLiteral("Meta tag manual"));
+    NameAfterLabel(m_manual, m_heading);
     m_manual->setCrlfText(ManualText());
 
     // Read-only, yet the keyboard still moves through the text and selects.

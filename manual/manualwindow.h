@@ -28,6 +28,7 @@ private:
     void returnToGenerator();
 
     QLabel* m_banner = nullptr;
+    QLabel* m_heading = nullptr;
     CrLfTextEdit* m_manual = nullptr;
     QPushButton* m_print = nullptr;
     QPushButton* m_return = nullptr;

@@ -5,6 +5,7 @@
 #include "common/application.h"
 #include "generator/generatorwindow.h"
 #include "generator/writingtips.h"
+#include "manual/manualwindow.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -105,6 +106,7 @@ private slots:
         QTest::addColumn<QString>("window");
         QTest::newRow("generator window") << std::function<void()>(ShowGeneratorWindow) << QStringLiteral("frmMetaAdvancedNew");
         QTest::newRow("About window") << std::function<void()>(ShowAboutWindow) << QStringLiteral("frmAbout");
+        QTest::newRow("manual window") << std::function<void()>(ShowManualWindow) << QStringLiteral("frmHelpMeta");
     }
 
     void everyControlHasAName()
@@ -138,9 +140,11 @@ private slots:
     // the check box that switches it on.
     void fieldsAreNamedAfterTheCaptionBesideThem_data()
     {
+        QTest::addColumn<std::function<void()>>("show");
+        QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("caption");
-        const QList<std::pair<const char*, const char*>> pairs{
+        const QList<std::pair<const char*, const char*>> generatorFields{
             {"txtTitle", "lblTitle"},
             {"txtDescription", "lblDescription"},
             {"txtKeywords", "lblKeywords"},
@@ -155,16 +159,20 @@ private slots:
             {"txtJavatime", "Label5"},
             {"txtOutput2", "lblOutput"},
         };
-        for (const auto& [field, caption] : pairs)
-            QTest::newRow(field) << QString::fromLatin1(field) << QString::fromLatin1(caption);
+        for (const auto& [field, caption] : generatorFields)
+            QTest::newRow(field) << std::function<void()>(ShowGeneratorWindow) << QStringLiteral("frmMetaAdvancedNew")
+                                 << QString::fromLatin1(field) << QString::fromLatin1(caption);
+        QTest::newRow("txtMetaManual") << std::function<void()>(ShowManualWindow) << QStringLiteral("frmHelpMeta")
+                                       << QStringLiteral("txtMetaManual") << QStringLiteral("Label1");
     }
 
     void fieldsAreNamedAfterTheCaptionBesideThem()
     {
+        QFETCH(std::function<void()>, show);
+        QFETCH(QString, window);
         QFETCH(QString, field);
         QFETCH(QString, caption);
-        ShowGeneratorWindow();
-        const QString window = QStringLiteral("frmMetaAdvancedNew");
+        show();
         QWidget* fieldWidget = control(window, field);
         QWidget* captionWidget = control(window, caption);
         QVERIFY(fieldWidget && captionWidget);

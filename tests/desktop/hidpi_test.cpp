@@ -7,6 +7,7 @@
 #include "common/application.h"
 #include "common/twips.h"
 #include "generator/generatorwindow.h"
+#include "manual/manualwindow.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -115,6 +116,7 @@ private slots:
         QTest::addColumn<QString>("window");
         QTest::newRow("generator window") << ShowOperation(ShowGeneratorWindow) << QStringLiteral("frmMetaAdvancedNew");
         QTest::newRow("About window") << ShowOperation(ShowAboutWindow) << QStringLiteral("frmAbout");
+        QTest::newRow("manual window") << ShowOperation(ShowManualWindow) << QStringLiteral("frmHelpMeta");
     }
 
     // The window draws its design size in logical pixels onto ratio times
@@ -129,7 +131,12 @@ private slots:
         QWidget* client = top;
         if (auto* main = qobject_cast<QMainWindow*>(top))
             client = main->centralWidget();
-        const QSize design = window == QLatin1String("frmAbout") ? twipsSize(5655, 4035) : twipsSize(7695, 7965);
+        const QMap<QString, QSize> designs{
+            {QStringLiteral("frmMetaAdvancedNew"), twipsSize(7695, 7965)},
+            {QStringLiteral("frmAbout"), twipsSize(5655, 4035)},
+            {QStringLiteral("frmHelpMeta"), twipsSize(7335, 6765)},
+        };
+        const QSize design = designs.value(window);
         QCOMPARE(client->size(), design);
         QCOMPARE(top->devicePixelRatio(), ExpectedRatio());
         QCOMPARE(client->grab().size(), design * ExpectedRatio());
@@ -169,7 +176,10 @@ private slots:
         QTest::addColumn<ShowOperation>("show");
         QTest::addColumn<QString>("window");
         QTest::addColumn<QSize>("naturalSize");
-        QTest::newRow("banner") << ShowOperation(ShowAboutWindow) << QStringLiteral("frmAbout") << QSize(378, 79);
+        QTest::newRow("banner, About window") << ShowOperation(ShowAboutWindow) << QStringLiteral("frmAbout")
+                                              << QSize(378, 79);
+        QTest::newRow("banner, manual window") << ShowOperation(ShowManualWindow) << QStringLiteral("frmHelpMeta")
+                                               << QSize(378, 79);
         QTest::newRow("emblem") << ShowOperation(ShowGeneratorWindow) << QStringLiteral("frmMetaAdvancedNew")
                                 << QSize(55, 63);
     }
@@ -187,9 +197,13 @@ private slots:
         QCOMPARE(picture.deviceIndependentSize().toSize(), naturalSize);
         QCOMPARE(picture.devicePixelRatio(), ExpectedRatio());
 
-        // What the box shows at its top left is the picture, pixel for pixel.
-        const QImage shown = box->grab(QRect(QPoint(0, 0), naturalSize)).toImage().convertToFormat(QImage::Format_RGB32);
-        const QImage expected = picture.toImage().convertToFormat(QImage::Format_RGB32);
+        // What the box shows at its top left is the picture, pixel for pixel,
+        // as far as the box reaches (a box may cut the picture off).
+        const QRect visible(QPoint(0, 0), naturalSize.boundedTo(box->size()));
+        const QImage shown = box->grab(visible).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage expected = picture.toImage()
+                                    .copy(QRect(QPoint(0, 0), visible.size() * ExpectedRatio()))
+                                    .convertToFormat(QImage::Format_RGB32);
         QCOMPARE(shown.size(), expected.size());
         QCOMPARE(DifferingPixels(shown, expected), 0);
     }

@@ -236,6 +236,22 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(generator()));
     }
 
+    void theManualFromItsMenuAndBack()
+    {
+        ShowGeneratorWindow();
+        QVERIFY(QTest::qWaitForWindowActive(generator()));
+        ChooseFromMenu(1, 'm'); // Help, "&Meta Tag Manual"
+        QWidget* manual = OpenWindow(QStringLiteral("frmHelpMeta"));
+        QVERIFY(manual);
+        QVERIFY(QTest::qWaitForWindowActive(manual));
+        QCOMPARE(FocusName(), QStringLiteral("txtMetaManual"));
+        Press(Qt::Key_PageDown); // the text scrolls from the keyboard
+        TabTo(QStringLiteral("cmdReturn")); // "Return To Meta Tag Generator"
+        Press(Qt::Key_Space);
+        QVERIFY(!OpenWindow(QStringLiteral("frmHelpMeta")));
+        QVERIFY(QTest::qWaitForWindowActive(generator()));
+    }
+
     void exitFromTheFileMenuEndsTheProgram()
     {
         ShowGeneratorWindow();
