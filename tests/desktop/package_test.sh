@@ -42,7 +42,7 @@ depends_on() {
   for package in "${depended[@]}"; do [ "$package" = "$1" ] && return 0; done
   return 1
 }
-for package in libqt6widgets6 libqt6gui6 libqt6core6 fonts-liberation fonts-dejavu-core; do
+for package in libqt6widgets6 libqt6printsupport6 libqt6gui6 libqt6core6 fonts-liberation fonts-dejavu-core; do
   depends_on "$package" || fail "the package does not depend on $package"
 done
 # dpkg-checkbuilddeps judges a dependency list against the installed
