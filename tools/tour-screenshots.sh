@@ -2,7 +2,8 @@
 # Takes the README's tour screenshots: runs the built program under a
 # virtual X server, works it from the keyboard with xdotool as a user
 # would, and saves each window as it appears: the About window, the
-# generator window with a composed request and a writing tip. Needs xdotool (apt-get install xdotool).
+# generator window with a composed request, a writing tip and the manual
+# window. Needs xdotool (apt-get install xdotool).
 # Usage: tools/tour-screenshots.sh OUTPUT_FOLDER [SCALE]
 # With SCALE 2 the program runs with QT_SCALE_FACTOR=2 on a larger screen,
 # as on a screen with two device pixels to the logical pixel, and the files
@@ -57,4 +58,7 @@ xvfb-run -a -s "-screen 0 $screen" bash -c '
   keys alt Right Down t                            # Help, Title Secrets
   shoot "#1 QUOBI TITLE SECRETS" tip
   keys Return
+
+  keys alt Right Down m                            # Help, Meta Tag Manual
+  shoot "#1 QUOBI Meta Tag Manual" manual
 '
