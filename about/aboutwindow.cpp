@@ -3,7 +3,9 @@
 #include "about/startsysinfo.h"
 #include "buildinfo.h"
 #include "common/application.h"
+#include "common/fixedlayout.h"
 #include "common/picture.h"
+#include "common/singlewindow.h"
 #include "common/straightline.h"
 #include "common/twips.h"
 #include "generator/generatorwindow.h"
@@ -19,43 +21,12 @@ namespace {
 
 constexpr int StartTimerInterval = 10000; // milliseconds
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, QRect geometry)
-{
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setGeometry(geometry);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return label;
-}
-
-void SetTextColour(QWidget* widget, const QColor& colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    widget->setPalette(palette);
-}
-
-QPointer<AboutWindow>& OpenAboutWindow()
-{
-    static QPointer<AboutWindow> window;
-    return window;
-}
-
 } // namespace
 
 void ShowAboutWindow()
 {
-    QPointer<AboutWindow>& window = OpenAboutWindow();
-    if (!window) {
-        // A top-level window without an owner: it deletes itself on close.
-        window = new AboutWindow;
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        window->show(); // a dialog without a parent opens centred on the screen
-
-    }
-    window->raise();
-    window->activateWindow();
+    static QPointer<AboutWindow> window;
+    ShowOnlyWindow(window); // a dialog without a parent opens centred on the screen
 }
 
 AboutWindow::AboutWindow(QWidget* parent)
@@ -71,12 +42,9 @@ AboutWindow::AboutWindow(QWidget* parent)
     auto* banner = new QLabel(this);
     banner->setObjectName(QStringLiteral("Picture1"));
     banner->setGeometry(twipsRect(0, 0, 5775, 1215));
-    banner->setPixmap(ProgramPicture(QStringLiteral(":/images/banner.jpg"), "jpeg"));
+    banner->setPixmap(NaturalSizePicture(QStringLiteral(":/images/banner.jpg")));
     banner->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    banner->setAutoFillBackground(true);
-    QPalette bannerPalette = banner->palette();
-    bannerPalette.setColor(QPalette::Window, QColor(64, 64, 64));
-    banner->setPalette(bannerPalette);
+    SetBackground(banner, QColor(64, 64, 64));
     banner->setFocusPolicy(Qt::StrongFocus);
     banner->setAccessibleName(QStringLiteral("#1 QUOBI Meta Tag Generator banner"));
 
@@ -182,6 +150,7 @@ void AboutWindow::startSysInfo()
     m_sysInfoRunning = true;
     StartSysInfo();
     m_sysInfoRunning = false;
-    if (m_closeWhenSysInfoDone)
+    // A window hidden meanwhile belongs to a program that is ending.
+    if (m_closeWhenSysInfoDone && isVisible())
         closeAndShowGenerator();
 }

@@ -1,6 +1,34 @@
 #include "about/startsysinfo.h"
 
+#include "about/sysinfo/sysinfolauncher.h"
+#include "common/messagebox.h"
+
+#ifdef _WIN32
+#include "about/sysinfo/windowsplatform.h"
+using NativeSysInfoPlatform = WindowsSysInfoPlatform;
+#else
+#include "about/sysinfo/linuxplatform.h"
+using NativeSysInfoPlatform = LinuxSysInfoPlatform;
+#endif
+
+#include <QString>
+
+namespace {
+
+// This system's registry, files and processes, with the program's own
+// message box.
+class AppSysInfoPlatform final : public NativeSysInfoPlatform {
+public:
+    void ShowMessage(const std::string& text) override
+    {
+        ::ShowMessage(QString::fromLocal8Bit(text));
+    }
+};
+
+} // namespace
+
 void StartSysInfo()
 {
-    // The launcher is not built yet; until then the button does nothing.
+    AppSysInfoPlatform platform;
+    StartSysInfo(platform);
 }

@@ -8,13 +8,17 @@
 #include <QWidget>
 
 namespace {
-// Every size here is decoded at start-up and sent to the X server with each
-// window, so the set stops at the sizes title bars and task bars use.
+// The icon at the sizes title bars, task bars and window switchers show, up
+// to 128 logical pixels. Every size is decoded at start-up and sent to the X
+// server with each window, so the 256-pixel picture, three quarters of all
+// the pixels, comes in only where a screen is dense enough to need it.
 QIcon ProgramIcon()
 {
+    const int largest = qGuiApp->devicePixelRatio() > 1.0 ? 256 : 128;
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64})
-        icon.addPixmap(ProgramPicture(QStringLiteral(":/images/icon-%1.png").arg(size), "png"));
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        if (size <= largest)
+            icon.addPixmap(BuildPicture(QStringLiteral(":/images/icon-%1.png").arg(size)));
     return icon;
 }
 } // namespace
@@ -32,6 +36,9 @@ void SetUpApplication(QApplication& application)
 
     QApplication::setApplicationName(QStringLiteral("metatag-generator"));
     QApplication::setApplicationDisplayName(QString());
+    // Ties the windows to the desktop entry installed under this id, so
+    // that the desktop shows them with the entry's name and icon.
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(BuildInfo::ApplicationId));
     QApplication::setFont(DesignFont(QStringLiteral("MS Sans Serif"), 8.25));
     QApplication::setWindowIcon(ProgramIcon());
     application.setQuitOnLastWindowClosed(true);

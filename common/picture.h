@@ -1,10 +1,18 @@
+// The pictures of the build (banner, emblem and window icon) on screens of
+// any density.
 #pragma once
 
 #include <QPixmap>
 #include <QString>
 
-// One of the program's own pictures, compiled in as a resource, read in the
-// format the caller names ("png", "jpeg"). Left to guess, Qt asks every
-// image plug-in whether it reads the file, and so loads them all (Qt SVG
-// with them) on the way to the first window.
-QPixmap ProgramPicture(const QString& resourcePath, const char* format);
+// A picture of the build, read in the format its name ends with (".png",
+// ".jpg"). Left to guess, Qt offers the file to every image plug-in first,
+// which loads them all (Qt SVG with them) on the way to the first window.
+QPixmap BuildPicture(const QString& path);
+
+// A picture of the build, to be drawn at its natural size: one picture
+// pixel to the logical pixel. On a screen with more device pixels than
+// logical ones, the picture's double-size variant beside it (name@2x.ext)
+// fills the same logical size with twice the detail, so the picture stays
+// sharp instead of being stretched.
+QPixmap NaturalSizePicture(const QString& path);

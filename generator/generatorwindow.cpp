@@ -1,10 +1,13 @@
 #include "generator/generatorwindow.h"
 
 #include "about/aboutwindow.h"
+#include "common/accessiblename.h"
 #include "common/application.h"
 #include "common/crlftextedit.h"
+#include "common/fixedlayout.h"
 #include "common/messagebox.h"
 #include "common/picture.h"
+#include "common/singlewindow.h"
 #include "common/straightline.h"
 #include "common/twips.h"
 #include "generator/taglists.h"
@@ -29,45 +32,21 @@ const QColor LightGrey(224, 224, 224);
 const QColor PanelOnColour(0, 255, 0);
 const QColor PanelOffColour(255, 0, 0);
 
-// Every control sits at a fixed place in twips; no layout moves it.
-template <typename Widget>
-Widget* Place(Widget* widget, const char* name, QRect twipsGeometry)
-{
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(twipsGeometry);
-    return widget;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, QRect geometry)
-{
-    auto* label = Place(new QLabel(caption, parent), name, geometry);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setAutoFillBackground(true); // opaque, in the window's face colour
-    return label;
-}
-
 void SetColours(QWidget* widget, const QColor& text, const QColor& background)
 {
-    QPalette palette = widget->palette();
     if (text.isValid())
-        palette.setColor(QPalette::WindowText, text);
-    palette.setColor(QPalette::Window, background);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
+        SetTextColour(widget, text);
+    SetBackground(widget, background);
 }
 
-QLineEdit* MakeLineEdit(QWidget* parent, const char* name, const QString& text, QRect geometry,
-                        const QString& accessibleName)
+QLineEdit* MakeLineEdit(QWidget* parent, const char* name, const QString& text, QRect geometry)
 {
     auto* edit = Place(new QLineEdit(text, parent), name, geometry);
     edit->setMaxLength(std::numeric_limits<int>::max()); // no length limit
-    edit->setAccessibleName(accessibleName);
     return edit;
 }
 
-CrLfTextEdit* MakeWrappingBox(QWidget* parent, const char* name, QRect geometry,
-                              const QString& accessibleName)
+CrLfTextEdit* MakeWrappingBox(QWidget* parent, const char* name, QRect geometry)
 {
     auto* box = Place(new CrLfTextEdit(parent), name, geometry);
     box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -75,14 +54,13 @@ CrLfTextEdit* MakeWrappingBox(QWidget* parent, const char* name, QRect geometry,
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setTabChangesFocus(true);
-    box->setAccessibleName(accessibleName);
     return box;
 }
 
 // An editable drop-down whose initial text is real text of the field. Typed
 // text is never added to the list nor completed from it.
 QComboBox* MakeComboBox(QWidget* parent, const char* name, const QStringList& entries,
-                        const QString& initialText, QRect geometry, const QString& accessibleName)
+                        const QString& initialText, QRect geometry)
 {
     auto* combo = Place(new QComboBox(parent), name, geometry);
     combo->setEditable(true);
@@ -93,22 +71,16 @@ QComboBox* MakeComboBox(QWidget* parent, const char* name, const QStringList& en
     combo->setCurrentIndex(-1);
     combo->setEditText(initialText);
     combo->setEnabled(false);
-    combo->setAccessibleName(accessibleName);
     return combo;
 }
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, QRect geometry)
-{
-    auto* button = Place(new QPushButton(caption, parent), name, geometry);
-    button->setAutoDefault(false); // Enter presses no button in this window
-    return button;
-}
-
-// A check box whose first click enables its companion field for good.
+// A check box whose first click enables its companion field for good. The
+// field is named after the check box's caption.
 QCheckBox* MakeOptionalTag(QWidget* parent, const char* name, const QString& caption,
                            QRect geometry, QWidget* companion)
 {
     auto* check = Place(new QCheckBox(caption, parent), name, geometry);
+    NameAfterCaption(companion, caption);
     QObject::connect(check, &QCheckBox::clicked, companion, [companion] { companion->setEnabled(true); });
     return check;
 }
@@ -128,28 +100,12 @@ bool IsTicked(const QCheckBox* check)
     return check->checkState() != Qt::Unchecked;
 }
 
-QPointer<GeneratorWindow>& OpenGeneratorWindow()
-{
-    static QPointer<GeneratorWindow> window;
-    return window;
-}
-
 } // namespace
 
 void ShowGeneratorWindow()
 {
-    QPointer<GeneratorWindow>& window = OpenGeneratorWindow();
-    if (!window) {
-        // A top-level window has no parent to own it; it deletes itself when
-        // closed, which is what discarding it on its close box means.
-        window = new GeneratorWindow;
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        window->show();
-    } else if (window->isMinimized()) {
-        window->showNormal();
-    }
-    window->raise();
-    window->activateWindow();
+    static QPointer<GeneratorWindow> window;
+    ShowOnlyWindow(window);
 }
 
 GeneratorWindow::GeneratorWindow(QWidget* parent)
@@ -201,26 +157,31 @@ void GeneratorWindow::buildBanner(QWidget* client)
     // The emblem lies over the left part of the banner. Like any picture box
     // it takes the focus in its turn.
     m_emblem = Place(new QLabel(client), "Picture1", twipsRect(1080, 120, 855, 975));
-    m_emblem->setPixmap(ProgramPicture(QStringLiteral(":/images/emblem.png"), "png"));
+    m_emblem->setPixmap(NaturalSizePicture(QStringLiteral(":/images/emblem.png")));
     m_emblem->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    SetColours(m_emblem, QColor(), Qt::black);
+    SetBackground(m_emblem, Qt::black);
     m_emblem->setFocusPolicy(Qt::StrongFocus);
     m_emblem->setAccessibleName(QStringLiteral("#1 QUOBI emblem"));
 }
 
 void GeneratorWindow::buildMainFields(QWidget* client)
 {
-    MakeLabel(client, "lblTitle", QStringLiteral("TITLE - Enter the title here;"), twipsRect(480, 1200, 2055, 255));
+    auto* titleLabel = MakeLabel(client, "lblTitle", QStringLiteral("TITLE - Enter the title here;"), twipsRect(480, 1200, 2055, 255));
     m_titleTip = MakeButton(client, "cmdTitle", QStringLiteral("Title Secrets"), twipsRect(5640, 1200, 1575, 195));
-    m_title = MakeLineEdit(client, "txtTitle", QString(), twipsRect(480, 1440, 6735, 285), QStringLiteral("Title"));
+    m_title = MakeLineEdit(client, "txtTitle", QString(), twipsRect(480, 1440, 6735, 285));
+    NameAfterLabel(m_title, titleLabel);
 
-    MakeLabel(client, "lblDescription", QStringLiteral("DESCRIPTION - Enter the description here;"), twipsRect(480, 1800, 3255, 255));
+    auto* descriptionLabel = MakeLabel(client, "lblDescription", QStringLiteral("DESCRIPTION - Enter the description here;"),
+                                       twipsRect(480, 1800, 3255, 255));
     m_descriptionTip = MakeButton(client, "cmdDescription", QStringLiteral("Description Secrets"), twipsRect(5640, 1800, 1575, 255));
-    m_description = MakeWrappingBox(client, "txtDescription", twipsRect(480, 2040, 6735, 495), QStringLiteral("Description"));
+    m_description = MakeWrappingBox(client, "txtDescription", twipsRect(480, 2040, 6735, 495));
+    NameAfterLabel(m_description, descriptionLabel);
 
-    MakeLabel(client, "lblKeywords", QStringLiteral("KEYWORDS - Enter each keyword seperated by commas here;"), twipsRect(480, 2640, 4575, 255));
+    auto* keywordsLabel = MakeLabel(client, "lblKeywords", QStringLiteral("KEYWORDS - Enter each keyword seperated by commas here;"),
+                                    twipsRect(480, 2640, 4575, 255));
     m_keywordsTip = MakeButton(client, "cmdKeywords", QStringLiteral("Keyword Secrets"), twipsRect(5640, 2640, 1575, 255));
-    m_keywords = MakeWrappingBox(client, "txtKeywords", twipsRect(480, 2880, 6735, 285), QStringLiteral("Keywords"));
+    m_keywords = MakeWrappingBox(client, "txtKeywords", twipsRect(480, 2880, 6735, 285));
+    NameAfterLabel(m_keywords, keywordsLabel);
 
     connect(m_titleTip, &QPushButton::clicked, this, [] { ShowWritingTip(WritingTip::TitleSecrets); });
     connect(m_descriptionTip, &QPushButton::clicked, this, [] { ShowWritingTip(WritingTip::DescriptionSecrets); });
@@ -237,19 +198,15 @@ void GeneratorWindow::buildOptionalTags(QWidget* client)
 
     // Fields first, so each check box can be wired to its companion.
     m_class = MakeComboBox(client, "cboClass", SiteClassifications(), QStringLiteral("Select Site Classification"),
-                           twipsRect(1560, 3720, 2535, 315), QStringLiteral("Site classification"));
-    m_author = MakeLineEdit(client, "txtAuthor", QStringLiteral("Enter Author's  Name"), twipsRect(5520, 3720, 2055, 285),
-                            QStringLiteral("Author"));
+                           twipsRect(1560, 3720, 2535, 315));
+    m_author = MakeLineEdit(client, "txtAuthor", QStringLiteral("Enter Author's  Name"), twipsRect(5520, 3720, 2055, 285));
     m_rating = MakeComboBox(client, "cboRating", SiteRatings(), QStringLiteral("Select Site Rating"),
-                            twipsRect(1560, 4080, 2535, 315), QStringLiteral("Site rating"));
-    m_replyTo = MakeLineEdit(client, "txtReplyTo", QStringLiteral("Enter Reply To Email"), twipsRect(5520, 4080, 2055, 285),
-                             QStringLiteral("Reply-to e-mail"));
+                            twipsRect(1560, 4080, 2535, 315));
+    m_replyTo = MakeLineEdit(client, "txtReplyTo", QStringLiteral("Enter Reply To Email"), twipsRect(5520, 4080, 2055, 285));
     m_robots = MakeComboBox(client, "cboRobots", RobotsOptions(), QStringLiteral("Select One Option"),
-                            twipsRect(1560, 4440, 2535, 315), QStringLiteral("Robots"));
-    m_copyright = MakeLineEdit(client, "txtCopyright", QStringLiteral("Enter Copyright Info"), twipsRect(5520, 4440, 2055, 285),
-                               QStringLiteral("Copyright"));
-    m_revisit = MakeLineEdit(client, "txtRevisit", QStringLiteral("15 days"), twipsRect(1560, 4800, 855, 285),
-                             QStringLiteral("Robots revisit"));
+                            twipsRect(1560, 4440, 2535, 315));
+    m_copyright = MakeLineEdit(client, "txtCopyright", QStringLiteral("Enter Copyright Info"), twipsRect(5520, 4440, 2055, 285));
+    m_revisit = MakeLineEdit(client, "txtRevisit", QStringLiteral("15 days"), twipsRect(1560, 4800, 855, 285));
     for (QLineEdit* field : {m_author, m_replyTo, m_copyright, m_revisit})
         field->setEnabled(false);
 
@@ -283,17 +240,17 @@ void GeneratorWindow::buildRedirectPanel(QWidget* client)
     m_panelStatus = MakeLabel(client, "lblACP", QString(), twipsRect(4320, 5160, 375, 135));
     m_panelStatus->setFont(tinySerif);
 
-    MakeLabel(client, "Label4", QStringLiteral("Redirect or Refresh URL/Webpage."), twipsRect(2640, 5400, 2655, 255));
-    MakeLabel(client, "Label5", QStringLiteral("Timer:Seconds"), twipsRect(5400, 5400, 1095, 255));
+    auto* urlLabel = MakeLabel(client, "Label4", QStringLiteral("Redirect or Refresh URL/Webpage."), twipsRect(2640, 5400, 2655, 255));
+    auto* secondsLabel = MakeLabel(client, "Label5", QStringLiteral("Timer:Seconds"), twipsRect(5400, 5400, 1095, 255));
 
     auto* type = Place(new QGroupBox(QStringLiteral("Type"), client), "Frame1", twipsRect(6600, 5400, 1095, 855));
     m_java = Place(new QRadioButton(QStringLiteral("Java"), type), "optJava", twipsRect(120, 240, 735, 195));
     m_meta = Place(new QRadioButton(QStringLiteral("Meta"), type), "optMeta", twipsRect(120, 480, 735, 195));
 
-    m_redirectUrl = MakeLineEdit(client, "txtRedirectURL", QStringLiteral("http://"), twipsRect(2640, 5640, 3375, 285),
-                                 QStringLiteral("Redirect or refresh URL"));
-    m_redirectSeconds = MakeLineEdit(client, "txtJavatime", QStringLiteral("0"), twipsRect(6120, 5640, 375, 285),
-                                     QStringLiteral("Redirect timer seconds"));
+    m_redirectUrl = MakeLineEdit(client, "txtRedirectURL", QStringLiteral("http://"), twipsRect(2640, 5640, 3375, 285));
+    NameAfterLabel(m_redirectUrl, urlLabel);
+    m_redirectSeconds = MakeLineEdit(client, "txtJavatime", QStringLiteral("0"), twipsRect(6120, 5640, 375, 285));
+    NameAfterLabel(m_redirectSeconds, secondsLabel);
 
     // The panel's outline; it has no right edge.
     const auto outline = [client](const char* name, QPoint from, QPoint to) {
@@ -310,17 +267,17 @@ void GeneratorWindow::buildRedirectPanel(QWidget* client)
 
 void GeneratorWindow::buildOutput(QWidget* client)
 {
-    auto* label = MakeLabel(client, "lblOutput",
+    auto* outputLabel = MakeLabel(client, "lblOutput",
                             QStringLiteral("Copy and Paste below Meta Tag Code into webpage in HEAD Section."),
                             twipsRect(120, 6120, 6375, 255));
-    label->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 9.75));
+    outputLabel->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 9.75));
 
     m_output = Place(new CrLfTextEdit(client), "txtOutput2", twipsRect(0, 6360, 7695, 1335));
     m_output->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_output->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_output->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_output->setTabChangesFocus(true);
-    m_output->setAccessibleName(QStringLiteral("Meta tag code"));
+    NameAfterLabel(m_output, outputLabel);
 
     m_exit = MakeButton(client, "cmdReturn", QStringLiteral("EXIT"), twipsRect(2760, 7680, 2175, 255));
     connect(m_exit, &QPushButton::clicked, this, &EndProgram);
@@ -400,12 +357,12 @@ void GeneratorWindow::createMetaTags()
 {
     const MetaTagResult result = ComposeMetaTags(snapshot());
 
-    // Each warning's box runs its own event loop; the window must still be
-    // there when the last one closes.
+    // Each warning's box runs its own event loop. When it closes, the window
+    // may be gone or hidden by the end of the program; then nothing follows.
     const QPointer<GeneratorWindow> self(this);
     for (MetaTagWarning warning : result.Warnings) {
         ShowMessage(FromUtf8(std::string(WarningMessage(warning))), FromUtf8(std::string(WarningTitle(warning))));
-        if (!self)
+        if (!self || !isVisible())
             return;
     }
     m_output->setCrlfUtf8(result.Text);
@@ -436,5 +393,5 @@ void GeneratorWindow::turnRedirectPanelOff()
 void GeneratorWindow::showRedirectStatus(const QString& caption, const QColor& background)
 {
     m_panelStatus->setText(caption);
-    SetColours(m_panelStatus, QColor(), background);
+    SetBackground(m_panelStatus, background);
 }

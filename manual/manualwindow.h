@@ -1,4 +1,35 @@
 #pragma once
 
-// Opens the manual window, or brings it forward unchanged when it is open.
+#include <QWidget>
+
+class CrLfTextEdit;
+class QLabel;
+class QPushButton;
+
+// Opens the manual window centred on the screen, or brings it forward
+// unchanged (place, scroll position, selection) when it is open. There is
+// never a second one.
 void ShowManualWindow();
+
+// The manual in a read-only text box, with buttons to print it and to go
+// back to the generator window. Every control keeps the place and size of
+// its design, whatever the window's size.
+class ManualWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit ManualWindow(QWidget* parent = nullptr);
+
+private:
+    void buildBanner();
+    void buildManual();
+    void buildButtons();
+
+    void printManual();
+    void returnToGenerator();
+
+    QLabel* m_banner = nullptr;
+    QLabel* m_heading = nullptr;
+    CrLfTextEdit* m_manual = nullptr;
+    QPushButton* m_print = nullptr;
+    QPushButton* m_return = nullptr;
+};

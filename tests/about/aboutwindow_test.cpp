@@ -127,11 +127,39 @@ private slots:
         QPointer<QWidget> about = AboutWindowOpen();
         QVERIFY(QTest::qWaitForWindowActive(about));
         about->findChild<QPushButton*>(QStringLiteral("cmdSysInfo"))->setFocus();
-        MessageBoxAnswerer answerer; // the launcher may report that no tool is there
+        MessageBoxAnswerer answerer; // with no tool there, the launcher says so
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!about.isNull() && about->isVisible());
         QVERIFY(!GeneratorWindowOpen());
+        QCOMPARE(answerer.seen().size(), 1);
+        QCOMPARE(answerer.seen().first().text, QStringLiteral("System Information Is Unavailable At This Time"));
+    }
+
+    // The ten seconds may run out while the launcher's message is open. The
+    // About window must outlive the click that opened the message; it closes
+    // and hands over to the generator window once the message is closed.
+    void tenSecondsRunningOutUnderTheLaunchersMessage()
+    {
+        ShowAboutWindow();
+        QPointer<QWidget> about = AboutWindowOpen();
+        QVERIFY(QTest::qWaitForWindowExposed(about));
+        StartTimer(about)->start(100);
+
+        bool aboutStayedOpen = false;
+        MessageBoxAnswerer answerer([&] {
+            QTest::qWait(400); // the tick comes while the message is open
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            aboutStayedOpen = !about.isNull() && about->isVisible() && !GeneratorWindowOpen();
+            return QString();
+        });
+        QTest::mouseClick(about->findChild<QPushButton*>(QStringLiteral("cmdSysInfo")), Qt::LeftButton);
+
+        QCOMPARE(answerer.seen().size(), 1);
+        QVERIFY(aboutStayedOpen);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(about.isNull());
+        QVERIFY(GeneratorWindowOpen());
     }
 
     void closeBoxOnlyClosesTheWindow()

@@ -107,6 +107,9 @@ class StartupProcessTest : public QObject {
 private slots:
     void initTestCase()
     {
+        // Windows come and go while the test looks at them; a window that
+        // vanished between two requests is no error here.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         m_display.reset(XOpenDisplay(nullptr));
         XSetErrorHandler(IgnoreVanishedWindow);
         if (!m_display)

@@ -1,0 +1,80 @@
+#include "fakeplatform.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace {
+
+std::string Lower(std::string text)
+{
+    std::ranges::transform(text, text.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+} // namespace
+
+std::optional<SysInfoPlatform::KeyHandle> FakePlatform::OpenKey(RegistryRoot root,
+                                                                const std::string& path,
+                                                                std::uint32_t accessMask)
+{
+    OpenedKeys.push_back(path);
+    AccessMasks.push_back(accessMask);
+    const bool exists = std::ranges::any_of(Values, [&](const FakeValue& v) { return v.KeyPath == path; });
+    if (root != LocalMachineRoot || !exists || RefusedKeys.contains(path)) {
+        return std::nullopt;
+    }
+    const KeyHandle handle = nextHandle_++;
+    keyPaths_[handle] = path;
+    OpenHandles.insert(handle);
+    return handle;
+}
+
+bool FakePlatform::QueryValue(KeyHandle key, const std::string& valueName, std::span<char> buffer,
+                              std::uint32_t& type, std::uint32_t& size)
+{
+    ReadValues.push_back(valueName);
+    if (!OpenHandles.contains(key)) {
+        return false;
+    }
+    const auto value = std::ranges::find_if(Values, [&](const FakeValue& v) {
+        return v.KeyPath == keyPaths_[key] && v.Name == valueName;
+    });
+    if (value == Values.end()) {
+        return false;
+    }
+    // Like the registry: too much data is not read, but its size is told.
+    size = static_cast<std::uint32_t>(value->Data.size());
+    if (value->Data.size() > buffer.size()) {
+        return false;
+    }
+    std::memcpy(buffer.data(), value->Data.data(), value->Data.size());
+    type = value->Type;
+    return true;
+}
+
+void FakePlatform::CloseKey(KeyHandle key)
+{
+    if (OpenHandles.erase(key) == 0) {
+        ++BadCloses;
+    }
+}
+
+bool FakePlatform::IsPlainFile(const std::string& path)
+{
+    TestedFiles.push_back(path);
+    return std::ranges::any_of(PlainFiles,
+                               [&](const std::string& file) { return Lower(file) == Lower(path); });
+}
+
+bool FakePlatform::StartProcess(const std::string& commandLine)
+{
+    StartedCommands.push_back(commandLine);
+    return Programs.contains(commandLine);
+}
+
+void FakePlatform::ShowMessage(const std::string& text)
+{
+    Messages.push_back(text);
+}

@@ -1,0 +1,225 @@
+// The windows on a dense screen. Run with QT_SCALE_FACTOR set (the test
+// expects the ratio it names, 1 when unset): the windows keep their design
+// sizes in logical pixels, so they grow in proportion; pictures and the
+// window icon use one picture pixel per device pixel; every caption fits
+// its box.
+#include "about/aboutwindow.h"
+#include "common/application.h"
+#include "common/twips.h"
+#include "generator/generatorwindow.h"
+#include "manual/manualwindow.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyleOptionButton>
+#include <QtTest>
+
+#include <functional>
+#include <optional>
+
+namespace {
+
+using ShowOperation = std::function<void()>;
+
+qreal ExpectedRatio()
+{
+    bool ok = false;
+    const qreal ratio = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
+    return ok ? ratio : 1.0;
+}
+
+QWidget* Show(const ShowOperation& show, const QString& name)
+{
+    show();
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == name && widget->isVisible())
+            return QTest::qWaitForWindowExposed(widget) ? widget : nullptr;
+    return nullptr;
+}
+
+void CloseAllWindows()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        widget->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Where a control draws its caption, and how the caption is laid out there.
+struct CaptionBox {
+    QString text;
+    QRect box;
+    int flags = 0;
+};
+
+std::optional<CaptionBox> CaptionOf(QWidget* widget)
+{
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        if (label->text().isEmpty())
+            return std::nullopt;
+        return CaptionBox{label->text(), label->contentsRect(),
+                          int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0)};
+    }
+    auto* button = qobject_cast<QAbstractButton*>(widget);
+    if (!button)
+        return std::nullopt;
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    QStyle::SubElement contents = QStyle::SE_PushButtonContents;
+    int flags = Qt::AlignCenter;
+    if (qobject_cast<QCheckBox*>(button)) {
+        contents = QStyle::SE_CheckBoxContents;
+        flags = Qt::AlignLeft | Qt::AlignVCenter;
+    } else if (qobject_cast<QRadioButton*>(button)) {
+        contents = QStyle::SE_RadioButtonContents;
+        flags = Qt::AlignLeft | Qt::AlignVCenter;
+    }
+    return CaptionBox{button->text(), button->style()->subElementRect(contents, &option, button),
+                      flags | Qt::TextShowMnemonic};
+}
+
+// Compared pixel by pixel: QImage's == also weighs the colour space that a
+// picture file may name, which drawing ignores.
+int DifferingPixels(const QImage& shown, const QImage& expected)
+{
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            differing += shown.pixel(x, y) != expected.pixel(x, y) ? 1 : 0;
+    return differing;
+}
+
+} // namespace
+
+class HiDpiTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        SetUpApplication(*qApp);
+        QCOMPARE(qApp->devicePixelRatio(), ExpectedRatio());
+    }
+
+    void cleanup()
+    {
+        CloseAllWindows();
+    }
+
+    void windows_data()
+    {
+        QTest::addColumn<ShowOperation>("show");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("generator window") << ShowOperation(ShowGeneratorWindow) << QStringLiteral("frmMetaAdvancedNew");
+        QTest::newRow("About window") << ShowOperation(ShowAboutWindow) << QStringLiteral("frmAbout");
+        QTest::newRow("manual window") << ShowOperation(ShowManualWindow) << QStringLiteral("frmHelpMeta");
+    }
+
+    // The window draws its design size in logical pixels onto ratio times
+    // as many device pixels: the same window, finer.
+    void windowsGrowInProportion_data() { windows_data(); }
+    void windowsGrowInProportion()
+    {
+        QFETCH(ShowOperation, show);
+        QFETCH(QString, window);
+        QWidget* top = Show(show, window);
+        QVERIFY(top);
+        QWidget* client = top;
+        if (auto* main = qobject_cast<QMainWindow*>(top))
+            client = main->centralWidget();
+        const QMap<QString, QSize> designs{
+            {QStringLiteral("frmMetaAdvancedNew"), twipsSize(7695, 7965)},
+            {QStringLiteral("frmAbout"), twipsSize(5655, 4035)},
+            {QStringLiteral("frmHelpMeta"), twipsSize(7335, 6765)},
+        };
+        const QSize design = designs.value(window);
+        QCOMPARE(client->size(), design);
+        QCOMPARE(top->devicePixelRatio(), ExpectedRatio());
+        QCOMPARE(client->grab().size(), design * ExpectedRatio());
+    }
+
+    // No caption runs out of its box: each line fits the width, and the
+    // last line's letters (descenders aside) fit the height.
+    void captionsFitTheirBoxes_data() { windows_data(); }
+    void captionsFitTheirBoxes()
+    {
+        QFETCH(ShowOperation, show);
+        QFETCH(QString, window);
+        QWidget* top = Show(show, window);
+        QVERIFY(top);
+        QStringList clipped;
+        for (QWidget* control : top->findChildren<QWidget*>()) {
+            const std::optional<CaptionBox> caption = CaptionOf(control);
+            if (!caption || !control->isVisible())
+                continue;
+            const QFontMetrics metrics = control->fontMetrics();
+            const QRect needed = metrics.boundingRect(caption->box, caption->flags, caption->text);
+            if (needed.width() > caption->box.width() || needed.height() - metrics.descent() > caption->box.height())
+                clipped << QStringLiteral("%1 needs %2x%3 in %4x%5")
+                               .arg(control->objectName())
+                               .arg(needed.width())
+                               .arg(needed.height())
+                               .arg(caption->box.width())
+                               .arg(caption->box.height());
+        }
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
+    }
+
+    // Each picture box draws its picture unscaled, one picture pixel per
+    // device pixel, over the picture's natural size in logical pixels.
+    void picturesStaySharp_data()
+    {
+        QTest::addColumn<ShowOperation>("show");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QSize>("naturalSize");
+        QTest::newRow("banner, About window") << ShowOperation(ShowAboutWindow) << QStringLiteral("frmAbout")
+                                              << QSize(378, 79);
+        QTest::newRow("banner, manual window") << ShowOperation(ShowManualWindow) << QStringLiteral("frmHelpMeta")
+                                               << QSize(378, 79);
+        QTest::newRow("emblem") << ShowOperation(ShowGeneratorWindow) << QStringLiteral("frmMetaAdvancedNew")
+                                << QSize(55, 63);
+    }
+
+    void picturesStaySharp()
+    {
+        QFETCH(ShowOperation, show);
+        QFETCH(QString, window);
+        QFETCH(QSize, naturalSize);
+        QWidget* top = Show(show, window);
+        QVERIFY(top);
+        auto* box = top->findChild<QLabel*>(QStringLiteral("Picture1"));
+        QVERIFY(box);
+        const QPixmap picture = box->pixmap();
+        QCOMPARE(picture.deviceIndependentSize().toSize(), naturalSize);
+        QCOMPARE(picture.devicePixelRatio(), ExpectedRatio());
+
+        // What the box shows at its top left is the picture, pixel for pixel,
+        // as far as the box reaches (a box may cut the picture off).
+        const QRect visible(QPoint(0, 0), naturalSize.boundedTo(box->size()));
+        const QImage shown = box->grab(visible).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage expected = picture.toImage()
+                                    .copy(QRect(QPoint(0, 0), visible.size() * ExpectedRatio()))
+                                    .convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.size(), expected.size());
+        QCOMPARE(DifferingPixels(shown, expected), 0);
+    }
+
+    // The window icon has a picture for each size at this density, so none
+    // is stretched up from a smaller one.
+    void windowIconStaysSharp()
+    {
+        const QIcon icon = QApplication::windowIcon();
+        const qreal ratio = ExpectedRatio();
+        for (int size : {16, 24, 32, 48, 64, 128}) {
+            const QPixmap pixmap = icon.pixmap(QSize(size, size), ratio);
+            QCOMPARE(pixmap.size(), QSize(size, size) * ratio);
+        }
+    }
+};
+
+QTEST_MAIN(HiDpiTest)
+#include "hidpi_test.moc"

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs the build into a staging folder under /usr, as a package build
+# does, and checks that exactly the expected files land there: the program,
+# its desktop entry, its AppStream metainfo and its icon at each size of the
+# hicolor theme, each icon of the size its folder names.
+# Usage: install_test.sh CMAKE BUILD_DIR STAGING_DIR APP_ID
+set -euo pipefail
+cmake=$1 build_dir=$2 staging=$3 app_id=$4
+
+rm -rf "$staging"
+DESTDIR="$staging" "$cmake" --install "$build_dir" --prefix /usr >/dev/null
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+expected=(
+  usr/bin/metatag-generator
+  "usr/share/applications/$app_id.desktop"
+  "usr/share/metainfo/$app_id.metainfo.xml"
+)
+for size in 16 24 32 48 64 128 256; do
+  expected+=("usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png")
+done
+
+installed=$(cd "$staging" && find . -type f -printf '%P\n' | sort)
+wanted=$(printf '%s\n' "${expected[@]}" | sort)
+if [ "$installed" != "$wanted" ]; then
+  fail "installed files differ from the expected ones (< installed, > expected):"
+  diff <(echo "$installed") <(echo "$wanted") || true
+fi
+
+[ -x "$staging/usr/bin/metatag-generator" ] || fail "the program is not executable"
+
+for size in 16 24 32 48 64 128 256; do
+  icon="$staging/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png"
+  [ -f "$icon" ] || continue
+  actual=$(identify -format '%wx%h' "$icon")
+  [ "$actual" = "${size}x${size}" ] || fail "$icon is $actual"
+done
+
+if [ "$failures" -ne 0 ]; then
+  exit 1
+fi
+echo "installed as expected: ${#expected[@]} files"
