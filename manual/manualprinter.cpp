@@ -1,6 +1,7 @@
 #include "manual/manualprinter.h"
 
 #include <QFontMetricsF>
+#include <QLibrary>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -62,11 +63,19 @@ bool PaintText(QPainter& painter, QPrinter& printer, const QString& text)
 // job or a print server that has gone away would pass unnoticed. libcups
 // keeps the status of the last request per thread, and QPainter::end() ran
 // on this one, so the status now is the submission's.
+//
+// The functions are looked up in the libcups that the print engine has
+// loaded: linking libcups would load it, and the libraries it needs, at
+// every start of the program.
 QString CupsSubmissionProblem()
 {
-    if (cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE)
+    QLibrary cups(QStringLiteral("cups"), 2);
+    const auto lastError = reinterpret_cast<decltype(&cupsLastError)>(cups.resolve("cupsLastError"));
+    const auto lastErrorString =
+        reinterpret_cast<decltype(&cupsLastErrorString)>(cups.resolve("cupsLastErrorString"));
+    if (!lastError || !lastErrorString || lastError() <= IPP_STATUS_OK_EVENTS_COMPLETE)
         return {};
-    return QString::fromUtf8(cupsLastErrorString());
+    return QString::fromUtf8(lastErrorString());
 }
 #endif
 
