@@ -17,7 +17,8 @@ QPixmap NaturalSizePicture(const QString& path)
     // and on a plainer screen the finer picture is only drawn smaller.
     if (qGuiApp->devicePixelRatio() > 1.0) {
         const QFileInfo file(path);
-        QPixmap sharp = BuildPicture(QStringLiteral("%1/%2@2x.%3").arg(file.path(), file.completeBaseName(), file.suffix()));
+        QPixmap sharp =
+            BuildPicture(QStringLiteral("%1/%2@2x.%3").arg(file.path(), file.completeBaseName(), file.suffix()));
         if (!sharp.isNull()) {
             sharp.setDevicePixelRatio(2.0);
             return sharp;

@@ -39,14 +39,17 @@ private slots:
         QTest::addColumn<QString>("raw");
         QTest::addColumn<QString>("expected");
 
-        const QString longLine = QString(65535, u'x') + QStringLiteral("\U0001F600y"); // a pair across 65536
+        // Longer than the piece the box encodes at a time, with a surrogate
+        // pair across the pieces' border at 65536.
+        const QString longLine = QString(65535, u'x') + QStringLiteral("\U0001F600y");
         QTest::newRow("empty") << QString() << QString();
         QTest::newRow("one line") << QStringLiteral("Home") << QStringLiteral("Home");
         QTest::newRow("Enter") << "a" + Enter + "b" << QStringLiteral("a\r\nb");
         QTest::newRow("Enter at the end") << "a" + Enter << QStringLiteral("a\r\n");
         QTest::newRow("empty lines") << Enter + Enter << QStringLiteral("\r\n\r\n");
         QTest::newRow("Shift+Enter") << "a" + ShiftEnter + "b" << QStringLiteral("a\r\nb");
-        QTest::newRow("both") << "a" + ShiftEnter + "b" + Enter + ShiftEnter + "c" << QStringLiteral("a\r\nb\r\n\r\nc");
+        QTest::newRow("both") << "a" + ShiftEnter + "b" + Enter + ShiftEnter + "c"
+                              << QStringLiteral("a\r\nb\r\n\r\nc");
         QTest::newRow("no-break space") << "a" + NoBreakSpace + "b" << "a" + NoBreakSpace + "b";
         QTest::newRow("beyond ASCII") << QStringLiteral("Café 5 € \U0001F600") << QStringLiteral("Café 5 € \U0001F600");
         QTest::newRow("long line") << longLine + Enter + "z" << longLine + "\r\nz";
