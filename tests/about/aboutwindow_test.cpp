@@ -2,6 +2,7 @@
 #include "common/application.h"
 #include "generator/generatorwindow.h"
 #include "support/modalboxes.h"
+#include "support/windows.h"
 
 #include <QAction>
 #include <QLabel>
@@ -10,22 +11,14 @@
 #include <QtTest>
 
 namespace {
-QWidget* OpenWindow(const char* name)
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == QLatin1String(name) && widget->isVisible())
-            return widget;
-    return nullptr;
-}
-
 QWidget* AboutWindowOpen()
 {
-    return OpenWindow("frmAbout");
+    return OpenWindow(QStringLiteral("frmAbout"));
 }
 
 QWidget* GeneratorWindowOpen()
 {
-    return OpenWindow("frmMetaAdvancedNew");
+    return OpenWindow(QStringLiteral("frmMetaAdvancedNew"));
 }
 
 QTimer* StartTimer(QWidget* about)
@@ -33,12 +26,6 @@ QTimer* StartTimer(QWidget* about)
     return about->findChild<QTimer*>(QStringLiteral("tmrStart"));
 }
 
-void CloseAllWindows()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        widget->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 } // namespace
 
 class AboutWindowTest : public QObject {

@@ -14,25 +14,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
+#include "support/windows.h"
 
 #include <functional>
 
 namespace {
-
-QWidget* OpenWindow(const QString& name)
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == name && widget->isVisible())
-            return widget;
-    return nullptr;
-}
-
-void CloseAllWindows()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        widget->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 // A control is anything the user can give the focus to, type into or act
 // on. Menus and drop-down lists count while they are closed too: they are

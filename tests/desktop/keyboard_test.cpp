@@ -6,6 +6,7 @@
 #include "common/crlftextedit.h"
 #include "generator/generatorwindow.h"
 #include "generator/writingtips.h"
+#include "support/windows.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -13,21 +14,6 @@
 #include <QtTest>
 
 namespace {
-
-QWidget* OpenWindow(const QString& name)
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == name && widget->isVisible())
-            return widget;
-    return nullptr;
-}
-
-void CloseAllWindows()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        widget->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 QString FocusName()
 {

@@ -3,6 +3,7 @@
 #include "common/crlftextedit.h"
 #include "generator/generatorwindow.h"
 #include "support/modalboxes.h"
+#include "support/windows.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -17,13 +18,6 @@ namespace {
 const QString SecondsWarning = QStringLiteral(
     "Please enter the number of seconds for your redirect/refresh as a number, such as 0, 5 or 2.5");
 
-QWidget* OpenGenerator()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == QLatin1String("frmMetaAdvancedNew") && widget->isVisible())
-            return widget;
-    return nullptr;
-}
 } // namespace
 
 class BadInputTest : public QObject {
@@ -52,15 +46,13 @@ private slots:
     void init()
     {
         ShowGeneratorWindow();
-        m_window = OpenGenerator();
+        m_window = OpenWindow(QStringLiteral("frmMetaAdvancedNew"));
         QVERIFY(m_window);
     }
 
     void cleanup()
     {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            widget->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        CloseAllWindows();
     }
 
     void anySecondsTextIsSafe_data()

@@ -2,6 +2,7 @@
 #include "common/crlftextedit.h"
 #include "generator/generatorwindow.h"
 #include "support/modalboxes.h"
+#include "support/windows.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -23,20 +24,6 @@ const QString UrlMissingText = QStringLiteral("Please enter a URL or Webpage for
 const QString SecondsText = QStringLiteral(
     "Please enter the number of seconds for your redirect/refresh as a number, such as 0, 5 or 2.5");
 
-QWidget* FindTopLevel(const QString& name)
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == name && widget->isVisible())
-            return widget;
-    return nullptr;
-}
-
-void CloseAllWindows()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        widget->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 } // namespace
 
 class GeneratorWindowTest : public QObject {
@@ -73,7 +60,7 @@ private slots:
     void init()
     {
         ShowGeneratorWindow();
-        m_window = FindTopLevel(QStringLiteral("frmMetaAdvancedNew"));
+        m_window = OpenWindow(QStringLiteral("frmMetaAdvancedNew"));
         QVERIFY(m_window);
         QVERIFY(QTest::qWaitForWindowActive(m_window));
     }
@@ -443,7 +430,7 @@ private slots:
         control<QWidget>("txtKeywords")->setFocus();
 
         ShowGeneratorWindow();
-        QCOMPARE(FindTopLevel(QStringLiteral("frmMetaAdvancedNew")), m_window);
+        QCOMPARE(OpenWindow(QStringLiteral("frmMetaAdvancedNew")), m_window);
         int windows = 0;
         for (QWidget* widget : QApplication::topLevelWidgets())
             windows += widget->objectName() == QLatin1String("frmMetaAdvancedNew");
@@ -465,7 +452,7 @@ private slots:
         QVERIFY(old.isNull());
 
         ShowGeneratorWindow();
-        m_window = FindTopLevel(QStringLiteral("frmMetaAdvancedNew"));
+        m_window = OpenWindow(QStringLiteral("frmMetaAdvancedNew"));
         QVERIFY(m_window);
         QVERIFY(control<QLineEdit>("txtTitle")->text().isEmpty());
         QVERIFY(!control<QCheckBox>("chkAuthor")->isChecked());
