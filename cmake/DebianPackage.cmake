@@ -26,7 +26,8 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${METATAG_MAKER_WEBSITE}")
 # libqt6gui6 also carries the X11 and offscreen platform plugins and the
 # JPEG reader for the banner, which Qt loads at run time.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The links cannot show the fonts that stand in for the design's faces.
+# The links cannot show the fonts that stand in for the Windows faces the
+# windows were laid out with.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-dejavu-core")
 # Without Qt's Wayland plugin the windows still open in a Wayland session,
 # through XWayland.

@@ -12,8 +12,8 @@ class QPushButton;
 void ShowManualWindow();
 
 // The manual in a read-only text box, with buttons to print it and to go
-// back to the generator window. Every control keeps the place and size of
-// its design, whatever the window's size.
+// back to the generator window. Every control keeps its fixed place and
+// size, whatever the window's size.
 class ManualWindow : public QWidget {
     Q_OBJECT
 public:

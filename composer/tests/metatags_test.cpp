@@ -454,7 +454,7 @@ TEST_P(ComposeMetaTagsCase, ComposesTextAndWarnings)
     EXPECT_EQ(result.Warnings, c.warnings);
 }
 
-INSTANTIATE_TEST_SUITE_P(Design, ComposeMetaTagsCase, ::testing::ValuesIn(ComposeCases),
+INSTANTIATE_TEST_SUITE_P(Examples, ComposeMetaTagsCase, ::testing::ValuesIn(ComposeCases),
                          [](const auto& info) { return info.param.name; });
 
 // The seconds box, read and written out as the milliseconds of the script.

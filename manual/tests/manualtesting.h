@@ -13,7 +13,7 @@ class CrLfTextEdit;
 class QAbstractButton;
 class QWidget;
 
-// The shown top-level windows of a design name, such as "frmHelpMeta".
+// The shown top-level windows with an object name, such as "frmHelpMeta".
 QList<QWidget*> OpenWindows(const char* name);
 
 // The manual window when exactly one is open, else null.

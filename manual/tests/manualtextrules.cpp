@@ -54,7 +54,7 @@ QString Contact(const char* setting)
     return QString::fromUtf8(setting);
 }
 
-// The manual's items in order, as its design gives them.
+// The manual's items in order, word for word.
 std::vector<Item> Items()
 {
     return {

@@ -1,4 +1,4 @@
-// The manual window: its design, opening and bringing forward, the
+// The manual window: its controls and looks, opening and bringing forward, the
 // read-only text box, returning to the generator window and resizing.
 #include "manualtesting.h"
 
@@ -63,12 +63,12 @@ private slots:
     void initTestCase();
     void cleanup();
 
-    void windowHasItsDesign();
+    void windowHasItsTitleSizeAndPlace();
     void controlsHaveTheirPlaces_data();
     void controlsHaveTheirPlaces();
     void controlsHaveTheirLooks();
     void opensWithTheTextFromItsStart();
-    void focusMovesInDesignOrder();
+    void focusMovesInItsOrder();
     void menuItemOpensTheManual();
     void openingTwiceBringsTheSameWindowForward();
     void editingChangesNothing_data();
@@ -91,7 +91,7 @@ void ManualWindowTest::cleanup()
     CloseAllWindows();
 }
 
-void ManualWindowTest::windowHasItsDesign()
+void ManualWindowTest::windowHasItsTitleSizeAndPlace()
 {
     QWidget* window = OpenManual();
     QVERIFY(window);
@@ -206,7 +206,7 @@ void ManualWindowTest::opensWithTheTextFromItsStart()
     QVERIFY(box->verticalScrollBar()->maximum() > 0); // the manual is longer than the box
 }
 
-void ManualWindowTest::focusMovesInDesignOrder()
+void ManualWindowTest::focusMovesInItsOrder()
 {
     QVERIFY(OpenManual());
     const QStringList order{QStringLiteral("txtMetaManual"), QStringLiteral("Picture1"), QStringLiteral("cmdPrint"),

@@ -1,5 +1,5 @@
 // The windows on a dense screen. Run with QT_SCALE_FACTOR set (the test
-// expects the ratio it names, 1 when unset): the windows keep their design
+// expects the ratio it names, 1 when unset): the windows keep their fixed
 // sizes in logical pixels, so they grow in proportion; pictures and the
 // window icon use one picture pixel per device pixel; every caption fits
 // its box.
@@ -119,7 +119,7 @@ private slots:
         QTest::newRow("manual window") << ShowOperation(ShowManualWindow) << QStringLiteral("frmHelpMeta");
     }
 
-    // The window draws its design size in logical pixels onto ratio times
+    // The window draws its fixed size in logical pixels onto ratio times
     // as many device pixels: the same window, finer.
     void windowsGrowInProportion_data() { windows_data(); }
     void windowsGrowInProportion()
@@ -131,15 +131,15 @@ private slots:
         QWidget* client = top;
         if (auto* main = qobject_cast<QMainWindow*>(top))
             client = main->centralWidget();
-        const QMap<QString, QSize> designs{
+        const QMap<QString, QSize> fixedSizes{
             {QStringLiteral("frmMetaAdvancedNew"), twipsSize(7695, 7965)},
             {QStringLiteral("frmAbout"), twipsSize(5655, 4035)},
             {QStringLiteral("frmHelpMeta"), twipsSize(7335, 6765)},
         };
-        const QSize design = designs.value(window);
-        QCOMPARE(client->size(), design);
+        const QSize fixedSize = fixedSizes.value(window);
+        QCOMPARE(client->size(), fixedSize);
         QCOMPARE(top->devicePixelRatio(), ExpectedRatio());
-        QCOMPARE(client->grab().size(), design * ExpectedRatio());
+        QCOMPARE(client->grab().size(), fixedSize * ExpectedRatio());
     }
 
     // No caption runs out of its box: each line fits the width, and the
