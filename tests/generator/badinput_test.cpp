@@ -28,10 +28,7 @@ class BadInputTest : public QObject {
     template <typename T>
     T* control(const char* name) const
     {
-        T* found = m_window->findChild<T*>(QLatin1String(name));
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
+        return Control<T>(m_window, name);
     }
 
     CrLfTextEdit* output() const { return control<CrLfTextEdit>("txtOutput2"); }

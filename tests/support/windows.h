@@ -21,3 +21,14 @@ inline void CloseAllWindows()
         widget->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+// The window's control with that object name; a missing control ends the
+// test run at once, since every later step would be meaningless.
+template <typename T>
+T* Control(const QWidget* window, const char* name)
+{
+    T* found = window->findChild<T*>(QLatin1String(name));
+    if (!found)
+        qFatal("no control %s", name);
+    return found;
+}
