@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build into a staging folder under /usr, as a package build
 # does, and checks that exactly the expected files land there: the program,
-# its desktop entry, its AppStream metainfo and its icon at each size of the
-# hicolor theme, each icon of the size its folder names.
+# its manual page, its desktop entry, its AppStream metainfo, its icon at
+# each size of the hicolor theme, each icon of the size its folder names,
+# and the Debian package's copyright file, changelog and lintian overrides.
 # Usage: install_test.sh CMAKE BUILD_DIR STAGING_DIR APP_ID
 set -euo pipefail
 cmake=$1 build_dir=$2 staging=$3 app_id=$4
@@ -15,6 +16,10 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 expected=(
   usr/bin/metatag-generator
+  usr/share/man/man1/metatag-generator.1.gz
+  usr/share/doc/metatag-generator/copyright
+  usr/share/doc/metatag-generator/changelog.Debian.gz
+  usr/share/lintian/overrides/metatag-generator
   "usr/share/applications/$app_id.desktop"
   "usr/share/metainfo/$app_id.metainfo.xml"
 )
