@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Debian package, checks its dependencies, unpacks it into a
-# fresh folder and starts the unpacked program on Qt's offscreen platform.
+# Checks the program's Debian package that build_packages.sh built: its
+# dependencies, then unpacks it into a fresh folder and starts the unpacked
+# program on Qt's offscreen platform.
 #
 # The package is unpacked with `dpkg -x` rather than installed with
 # `dpkg -i`: the files land exactly where dpkg -i would put them below the
@@ -16,20 +17,20 @@
 # be drawn first and, ten seconds on, the generator window, with the
 # program still running; only then is it stopped.
 #
-# Usage: package_test.sh CPACK CPACK_CONFIG WORK_DIR
+# Usage: package_test.sh DEB_DIR WORK_DIR
 set -euo pipefail
-cpack=$1 cpack_config=$2 work=$3
+deb_dir=$1 work=$2
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 rm -rf "$work"
-mkdir -p "$work/out" "$work/root" "$work/home" "$work/runtime"
+mkdir -p "$work/root" "$work/home" "$work/runtime"
 chmod 700 "$work/runtime"
 
-"$cpack" --config "$cpack_config" -B "$work/out" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; exit 1; }
-debs=("$work"/out/*.deb)
-[ ${#debs[@]} -eq 1 ] || { echo "expected one package, found: ${debs[*]}"; exit 1; }
+shopt -s nullglob
+debs=("$deb_dir"/metatag-generator_*.deb)
+[ ${#debs[@]} -eq 1 ] || { echo "expected one metatag-generator package in $deb_dir, found: ${debs[*]}"; exit 1; }
 deb=${debs[0]}
 echo "package: $(basename "$deb")"
 
