@@ -1,6 +1,7 @@
 # The Debian package: CPack's DEB generator packs what `cmake --install`
 # puts in place (the program, its manual page, desktop entry, icons and
-# metainfo), with the package's copyright file and changelog.
+# metainfo), with the package's copyright file, changelog and lintian
+# override.
 # Build it with `./x package`.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME metatag-generator)
@@ -34,6 +35,7 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-dejavu-core")
 # through XWayland.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 
+# install_debian_files(PACKAGE [COMPONENT component])
 # install_debian_files(PACKAGE [COMPONENT component])
 # What Debian's policy wants in every package besides its programs: the
 # machine-readable copyright file and the Debian changelog in
