@@ -74,7 +74,9 @@ program_pid=$!
 titles() { # the titles of the program's top-level windows, in the order it set them
   sed -n 's/.* -> xdg_toplevel@[0-9]*\.set_title("\(.*\)")$/\1/p' "$program_log"
 }
-now() { echo "$EPOCHREALTIME"; }
+title_time() { # title: when the program set it, by the protocol log's clock
+  grep -m 1 -F ".set_title(\"$1\")" "$program_log" | sed -n 's/^\[ *\([0-9]*\.[0-9]*\)\].*/\1/p'
+}
 wait_for_title() { # title seconds: true once the title has been set
   local deadline=$((SECONDS + $2))
   while [ $SECONDS -lt $deadline ] && kill -0 "$program_pid" 2>/dev/null; do
@@ -87,24 +89,20 @@ wait_for_title() { # title seconds: true once the title has been set
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-started=$(now)
 if ! wait_for_title "$about_title" 15; then
   fail "no window titled \"$about_title\" within fifteen seconds"
+elif ! wait_for_title "$generator_title" 20; then
+  fail "no window titled \"$generator_title\" within twenty seconds of the About window"
 else
-  about_at=$(now)
-  if ! wait_for_title "$generator_title" 20; then
-    fail "no window titled \"$generator_title\" within twenty seconds of the About window"
-  else
-    generator_at=$(now)
-    gap=$(awk -v a="$about_at" -v g="$generator_at" 'BEGIN { printf "%.1f", g - a }')
-    echo "About window after $(awk -v s="$started" -v a="$about_at" 'BEGIN { printf "%.1f", a - s }') s," \
-         "generator window $gap s later"
-    # The About window closes ten seconds after it was loaded, and the
-    # generator window is shown at once; polling and building the window
-    # add a little.
-    awk -v gap="$gap" 'BEGIN { exit !(gap >= 9.5 && gap <= 15) }' \
-      || fail "the generator window came $gap s after the About window, not about ten"
-  fi
+  # The log's clock counts milliseconds, with microseconds after the point,
+  # and wraps around at 2^32 microseconds.
+  gap=$(awk -v a="$(title_time "$about_title")" -v g="$(title_time "$generator_title")" \
+    'BEGIN { d = g - a; if (d < 0) d += 4294967.296; printf "%.2f", d / 1000 }')
+  echo "the generator window came $gap s after the About window"
+  # The About window closes ten seconds after it was loaded, just before
+  # it was shown, and the generator window is built and shown at once.
+  awk -v gap="$gap" 'BEGIN { exit !(gap >= 9.5 && gap <= 15) }' \
+    || fail "the generator window came $gap s after the About window, not about ten"
 fi
 sleep 1
 kill -0 "$program_pid" 2>/dev/null || fail "the program ended by itself"
