@@ -5,12 +5,11 @@
 #include "common/application.h"
 #include "common/fixedlayout.h"
 #include "common/picture.h"
+#include "common/programwindows.h"
 #include "common/singlewindow.h"
 #include "common/straightline.h"
 #include "common/twips.h"
-#include "generator/generatorwindow.h"
 
-#include <QEventLoopLocker>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
@@ -23,6 +22,8 @@ constexpr int StartTimerInterval = 10000; // milliseconds
 
 } // namespace
 
+// Opens the About window, or brings it to the front when it is open (its
+// ten-second count goes on).
 void ShowAboutWindow()
 {
     static QPointer<AboutWindow> window;
@@ -33,7 +34,7 @@ AboutWindow::AboutWindow(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
-    setObjectName(QStringLiteral("frmAbout"));
+    setObjectName(AboutWindowName);
     setWindowTitle(QStringLiteral("#1 QUOBI Meta Tag Generator"));
     setFixedSize(twipsSize(5655, 4035));
     setSizeGripEnabled(false);
@@ -138,11 +139,7 @@ void AboutWindow::closeAndShowGenerator()
         m_closeWhenSysInfoDone = true;
         return;
     }
-    // For a moment no window is open: hold the event loop so the program
-    // does not end between closing this window and showing the next.
-    const QEventLoopLocker keepRunning;
-    close();
-    ShowGeneratorWindow();
+    CloseAndShowGenerator(this);
 }
 
 void AboutWindow::startSysInfo()

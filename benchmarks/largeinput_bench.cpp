@@ -22,7 +22,7 @@
 // Usage: largeinput_bench [--benchmark_filter=lines]
 #include "common/application.h"
 #include "common/crlftextedit.h"
-#include "generator/generatorwindow.h"
+#include "common/programwindows.h"
 #include "support/medians.h"
 
 #include <benchmark/benchmark.h>

@@ -1,18 +1,17 @@
 #include "generator/generatorwindow.h"
 
-#include "about/aboutwindow.h"
 #include "common/accessiblename.h"
 #include "common/application.h"
 #include "common/crlftextedit.h"
 #include "common/fixedlayout.h"
 #include "common/messagebox.h"
 #include "common/picture.h"
+#include "common/programwindows.h"
 #include "common/singlewindow.h"
 #include "common/straightline.h"
 #include "common/twips.h"
 #include "generator/taglists.h"
 #include "generator/writingtips.h"
-#include "manual/manualwindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -102,6 +101,8 @@ bool IsTicked(const QCheckBox* check)
 
 } // namespace
 
+// Opens the generator window at its fixed place, or brings it to the front
+// unchanged when it is open.
 void ShowGeneratorWindow()
 {
     static QPointer<GeneratorWindow> window;
@@ -111,7 +112,7 @@ void ShowGeneratorWindow()
 GeneratorWindow::GeneratorWindow(QWidget* parent)
     : QMainWindow(parent)
 {
-    setObjectName(QStringLiteral("frmMetaAdvancedNew"));
+    setObjectName(GeneratorWindowName);
     setWindowTitle(QStringLiteral("#1 QUOBI Meta Tag Generator"));
 
     auto* client = new QWidget(this);

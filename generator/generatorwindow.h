@@ -12,10 +12,6 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-// Opens the generator window at its fixed place, or brings it to the front
-// unchanged when it is open. There is never a second one.
-void ShowGeneratorWindow();
-
 // The program's main window: the fields of the head block, the optional tags,
 // the redirect panel and the output box. Every control keeps its fixed place
 // and size, whatever the window's size.

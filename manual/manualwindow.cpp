@@ -6,13 +6,12 @@
 #include "common/fixedlayout.h"
 #include "common/messagebox.h"
 #include "common/picture.h"
+#include "common/programwindows.h"
 #include "common/singlewindow.h"
 #include "common/twips.h"
-#include "generator/generatorwindow.h"
 #include "manual/manualprinter.h"
 #include "manual/manualtext.h"
 
-#include <QEventLoopLocker>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLabel>
@@ -28,6 +27,8 @@ const QColor BannerBackground(64, 64, 64);
 
 } // namespace
 
+// Opens the manual window centred on the screen, or brings it forward
+// unchanged (place, scroll position, selection) when it is open.
 void ShowManualWindow()
 {
     static QPointer<ManualWindow> window;
@@ -37,7 +38,7 @@ void ShowManualWindow()
 ManualWindow::ManualWindow(QWidget* parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("frmHelpMeta"));
+    setObjectName(ManualWindowName);
     setWindowTitle(QStringLiteral("#1 QUOBI Meta Tag Manual"));
 
     buildBanner();
@@ -118,9 +119,5 @@ void ManualWindow::printManual()
 
 void ManualWindow::returnToGenerator()
 {
-    // For a moment no window may be open: hold the event loop so the program
-    // does not end between closing this window and showing the generator.
-    const QEventLoopLocker keepRunning;
-    close();
-    ShowGeneratorWindow();
+    CloseAndShowGenerator(this);
 }

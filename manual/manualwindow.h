@@ -6,11 +6,6 @@ class CrLfTextEdit;
 class QLabel;
 class QPushButton;
 
-// Opens the manual window centred on the screen, or brings it forward
-// unchanged (place, scroll position, selection) when it is open. There is
-// never a second one.
-void ShowManualWindow();
-
 // The manual in a read-only text box, with buttons to print it and to go
 // back to the generator window. Every control keeps its fixed place and
 // size, whatever the window's size.

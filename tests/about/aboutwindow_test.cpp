@@ -1,6 +1,5 @@
-#include "about/aboutwindow.h"
+#include "common/programwindows.h"
 #include "common/application.h"
-#include "generator/generatorwindow.h"
 #include "support/modalboxes.h"
 #include "support/windows.h"
 

@@ -1,11 +1,9 @@
 // What a screen reader finds in the program's windows: it walks each
 // window's accessibility tree, the way assistive tools see the windows,
 // and looks for controls without a name.
-#include "about/aboutwindow.h"
+#include "common/programwindows.h"
 #include "common/application.h"
-#include "generator/generatorwindow.h"
 #include "generator/writingtips.h"
-#include "manual/manualwindow.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -3,11 +3,9 @@
 // sizes in logical pixels, so they grow in proportion; pictures and the
 // window icon use one picture pixel per device pixel; every caption fits
 // its box.
-#include "about/aboutwindow.h"
+#include "common/programwindows.h"
 #include "common/application.h"
 #include "common/twips.h"
-#include "generator/generatorwindow.h"
-#include "manual/manualwindow.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -1,10 +1,9 @@
 // The program driven by the keyboard alone. Every key goes to the window
 // that has the keyboard focus, as a real key press does; no control is
 // clicked, set or triggered directly.
-#include "about/aboutwindow.h"
+#include "common/programwindows.h"
 #include "common/application.h"
 #include "common/crlftextedit.h"
-#include "generator/generatorwindow.h"
 #include "generator/writingtips.h"
 #include "support/windows.h"
 

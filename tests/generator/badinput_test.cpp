@@ -1,7 +1,7 @@
 // The generator window with input no one should type, but someone will.
 #include "common/application.h"
 #include "common/crlftextedit.h"
-#include "generator/generatorwindow.h"
+#include "common/programwindows.h"
 #include "support/modalboxes.h"
 #include "support/windows.h"
 

@@ -1,6 +1,6 @@
 #include "common/application.h"
 #include "common/crlftextedit.h"
-#include "generator/generatorwindow.h"
+#include "common/programwindows.h"
 #include "support/modalboxes.h"
 #include "support/windows.h"
 

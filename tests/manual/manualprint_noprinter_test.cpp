@@ -4,7 +4,7 @@
 
 #include "common/application.h"
 #include "common/crlftextedit.h"
-#include "manual/manualwindow.h"
+#include "common/programwindows.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -5,7 +5,7 @@
 #include "common/application.h"
 #include "common/crlftextedit.h"
 #include "manual/manualtext.h"
-#include "manual/manualwindow.h"
+#include "common/programwindows.h"
 
 #include <QApplication>
 #include <QDir>

@@ -5,9 +5,8 @@
 #include "common/application.h"
 #include "common/crlftextedit.h"
 #include "common/twips.h"
-#include "generator/generatorwindow.h"
+#include "common/programwindows.h"
 #include "manual/manualtext.h"
-#include "manual/manualwindow.h"
 
 #include <QAction>
 #include <QApplication>
