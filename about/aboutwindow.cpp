@@ -36,25 +36,25 @@ AboutWindow::AboutWindow(QWidget* parent)
 {
     setObjectName(AboutWindowName);
     setWindowTitle(QStringLiteral("#1 QUOBI Meta Tag Generator"));
-    setFixedSize(twipsSize(5655, 4035));
+    setFixedSize(TwipsSize(5655, 4035));
     setSizeGripEnabled(false);
 
     // The banner box is wider than the window and is cut off at its right.
     auto* banner = new QLabel(this);
     banner->setObjectName(QStringLiteral("Picture1"));
-    banner->setGeometry(twipsRect(0, 0, 5775, 1215));
+    banner->setGeometry(TwipsRect(0, 0, 5775, 1215));
     banner->setPixmap(NaturalSizePicture(QStringLiteral(":/images/banner.jpg")));
     banner->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     SetBackground(banner, QColor(64, 64, 64));
     banner->setFocusPolicy(Qt::StrongFocus);
     banner->setAccessibleName(QStringLiteral("#1 QUOBI Meta Tag Generator banner"));
 
-    auto* version = MakeLabel(this, "lblVersion", QStringLiteral("Version 1.4"), twipsRect(240, 1200, 5325, 225));
+    auto* version = MakeLabel(this, "lblVersion", QStringLiteral("Version 1.4"), TwipsRect(240, 1200, 5325, 225));
     version->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 9.75));
 
     auto* description = MakeLabel(this, "lblDescription",
                                   QStringLiteral("Generates Meta Tags for your webpages for total search engine optimization."),
-                                  twipsRect(240, 1440, 5325, 690));
+                                  TwipsRect(240, 1440, 5325, 690));
     description->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 12));
     SetTextColour(description, Qt::black);
 
@@ -65,30 +65,30 @@ AboutWindow::AboutWindow(QWidget* parent)
     shadow->setObjectName(QStringLiteral("Line1_1"));
 
     auto* disclaimer = MakeLabel(this, "lblDisclaimer", QString::fromUtf8(BuildInfo::LegalWarning),
-                                 twipsRect(240, 2265, 3870, 825));
+                                 TwipsRect(240, 2265, 3870, 825));
     SetTextColour(disclaimer, Qt::black);
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("cmdOK"));
-    ok->setGeometry(twipsRect(4320, 2280, 1260, 345));
+    ok->setGeometry(TwipsRect(4320, 2280, 1260, 345));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &AboutWindow::closeAndShowGenerator);
 
     auto* sysInfo = new QPushButton(QStringLiteral("&System Info..."), this);
     sysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
-    sysInfo->setGeometry(twipsRect(4320, 2760, 1245, 345));
+    sysInfo->setGeometry(TwipsRect(4320, 2760, 1245, 345));
     connect(sysInfo, &QPushButton::clicked, this, &AboutWindow::startSysInfo);
 
-    auto* name = MakeLabel(this, "lblName", QString::fromUtf8(BuildInfo::MakerName), twipsRect(120, 3120, 2295, 375));
+    auto* name = MakeLabel(this, "lblName", QString::fromUtf8(BuildInfo::MakerName), TwipsRect(120, 3120, 2295, 375));
     name->setFont(DesignFont(QStringLiteral("Times New Roman"), 15.75, true, true));
     name->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
-    auto* contact = MakeLabel(this, "Label5", QStringLiteral("CONTACT US HERE:"), twipsRect(3600, 3240, 1935, 255));
+    auto* contact = MakeLabel(this, "Label5", QStringLiteral("CONTACT US HERE:"), TwipsRect(3600, 3240, 1935, 255));
     contact->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 8.25, true));
-    MakeLabel(this, "Label1", QString::fromUtf8(BuildInfo::MakerStreet), twipsRect(240, 3480, 2415, 255));
-    MakeLabel(this, "Label3", QString::fromUtf8(BuildInfo::MakerPhone), twipsRect(3840, 3480, 1215, 255));
-    MakeLabel(this, "Label2", QString::fromUtf8(BuildInfo::MakerTown), twipsRect(240, 3720, 1815, 255));
-    MakeLabel(this, "Label4", QString::fromUtf8(BuildInfo::MakerEmail), twipsRect(3360, 3720, 2295, 255));
+    MakeLabel(this, "Label1", QString::fromUtf8(BuildInfo::MakerStreet), TwipsRect(240, 3480, 2415, 255));
+    MakeLabel(this, "Label3", QString::fromUtf8(BuildInfo::MakerPhone), TwipsRect(3840, 3480, 1215, 255));
+    MakeLabel(this, "Label2", QString::fromUtf8(BuildInfo::MakerTown), TwipsRect(240, 3720, 1815, 255));
+    MakeLabel(this, "Label4", QString::fromUtf8(BuildInfo::MakerEmail), TwipsRect(3360, 3720, 2295, 255));
 
     QWidget::setTabOrder(ok, sysInfo);
     QWidget::setTabOrder(sysInfo, banner);

@@ -7,8 +7,8 @@
 StraightLine::StraightLine(QWidget* parent, QPoint fromTwips, QPoint toTwips, int penWidth,
                            QColor colour)
     : QWidget(parent)
-    , m_from(twips(fromTwips.x()), twips(fromTwips.y()))
-    , m_to(twips(toTwips.x()), twips(toTwips.y()))
+    , m_from(Twips(fromTwips.x()), Twips(fromTwips.y()))
+    , m_to(Twips(toTwips.x()), Twips(toTwips.y()))
     , m_penWidth(penWidth)
     , m_colour(colour)
 {

@@ -130,7 +130,7 @@ GeneratorWindow::GeneratorWindow(QWidget* parent)
     // The client area below the menu bar has its fixed size, and its
     // corner opens at the same place on the screen every time.
     const int menuHeight = menuBar()->sizeHint().height();
-    const QSize clientSize = twipsSize(7695, 7965);
+    const QSize clientSize = TwipsSize(7695, 7965);
     const QPoint corner = fixedClientPosition();
     setGeometry(corner.x(), corner.y() - menuHeight, clientSize.width(),
                 clientSize.height() + menuHeight);
@@ -140,24 +140,24 @@ GeneratorWindow::GeneratorWindow(QWidget* parent)
 
 QPoint GeneratorWindow::fixedClientPosition()
 {
-    return twipsPoint(1845, 630);
+    return TwipsPoint(1845, 630);
 }
 
 void GeneratorWindow::buildBanner(QWidget* client)
 {
-    auto* banner = MakeLabel(client, "lblBanner", QStringLiteral("#1  QUOBI"), twipsRect(480, 120, 6735, 495));
+    auto* banner = MakeLabel(client, "lblBanner", QStringLiteral("#1  QUOBI"), TwipsRect(480, 120, 6735, 495));
     banner->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     banner->setFont(DesignFont(QStringLiteral("Times New Roman"), 24, true, true));
     SetColours(banner, LightGrey, Qt::black);
 
-    auto* subtitle = MakeLabel(client, "Label1", QStringLiteral("  Meta Tag Generator"), twipsRect(480, 600, 6735, 495));
+    auto* subtitle = MakeLabel(client, "Label1", QStringLiteral("  Meta Tag Generator"), TwipsRect(480, 600, 6735, 495));
     subtitle->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     subtitle->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 18));
     SetColours(subtitle, LightGrey, Qt::black);
 
     // The emblem lies over the left part of the banner. Like any picture box
     // it takes the focus in its turn.
-    m_emblem = Place(new QLabel(client), "Picture1", twipsRect(1080, 120, 855, 975));
+    m_emblem = Place(new QLabel(client), "Picture1", TwipsRect(1080, 120, 855, 975));
     m_emblem->setPixmap(NaturalSizePicture(QStringLiteral(":/images/emblem.png")));
     m_emblem->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     SetBackground(m_emblem, Qt::black);
@@ -167,21 +167,21 @@ void GeneratorWindow::buildBanner(QWidget* client)
 
 void GeneratorWindow::buildMainFields(QWidget* client)
 {
-    auto* titleLabel = MakeLabel(client, "lblTitle", QStringLiteral("TITLE - Enter the title here;"), twipsRect(480, 1200, 2055, 255));
-    m_titleTip = MakeButton(client, "cmdTitle", QStringLiteral("Title Secrets"), twipsRect(5640, 1200, 1575, 195));
-    m_title = MakeLineEdit(client, "txtTitle", QString(), twipsRect(480, 1440, 6735, 285));
+    auto* titleLabel = MakeLabel(client, "lblTitle", QStringLiteral("TITLE - Enter the title here;"), TwipsRect(480, 1200, 2055, 255));
+    m_titleTip = MakeButton(client, "cmdTitle", QStringLiteral("Title Secrets"), TwipsRect(5640, 1200, 1575, 195));
+    m_title = MakeLineEdit(client, "txtTitle", QString(), TwipsRect(480, 1440, 6735, 285));
     NameAfterLabel(m_title, titleLabel);
 
     auto* descriptionLabel = MakeLabel(client, "lblDescription", QStringLiteral("DESCRIPTION - Enter the description here;"),
-                                       twipsRect(480, 1800, 3255, 255));
-    m_descriptionTip = MakeButton(client, "cmdDescription", QStringLiteral("Description Secrets"), twipsRect(5640, 1800, 1575, 255));
-    m_description = MakeWrappingBox(client, "txtDescription", twipsRect(480, 2040, 6735, 495));
+                                       TwipsRect(480, 1800, 3255, 255));
+    m_descriptionTip = MakeButton(client, "cmdDescription", QStringLiteral("Description Secrets"), TwipsRect(5640, 1800, 1575, 255));
+    m_description = MakeWrappingBox(client, "txtDescription", TwipsRect(480, 2040, 6735, 495));
     NameAfterLabel(m_description, descriptionLabel);
 
     auto* keywordsLabel = MakeLabel(client, "lblKeywords", QStringLiteral("KEYWORDS - Enter each keyword seperated by commas here;"),
-                                    twipsRect(480, 2640, 4575, 255));
-    m_keywordsTip = MakeButton(client, "cmdKeywords", QStringLiteral("Keyword Secrets"), twipsRect(5640, 2640, 1575, 255));
-    m_keywords = MakeWrappingBox(client, "txtKeywords", twipsRect(480, 2880, 6735, 285));
+                                    TwipsRect(480, 2640, 4575, 255));
+    m_keywordsTip = MakeButton(client, "cmdKeywords", QStringLiteral("Keyword Secrets"), TwipsRect(5640, 2640, 1575, 255));
+    m_keywords = MakeWrappingBox(client, "txtKeywords", TwipsRect(480, 2880, 6735, 285));
     NameAfterLabel(m_keywords, keywordsLabel);
 
     connect(m_titleTip, &QPushButton::clicked, this, [] { ShowWritingTip(WritingTip::TitleSecrets); });
@@ -193,64 +193,64 @@ void GeneratorWindow::buildOptionalTags(QWidget* client)
 {
     auto* hint = MakeLabel(client, "Label10",
                            QStringLiteral("Check any of the optional Meta Tags below and select or enter data required."),
-                           twipsRect(120, 3360, 7455, 375));
+                           TwipsRect(120, 3360, 7455, 375));
     hint->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     hint->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 9.75));
 
     // Fields first, so each check box can be wired to its companion.
     m_class = MakeComboBox(client, "cboClass", SiteClassifications(), QStringLiteral("Select Site Classification"),
-                           twipsRect(1560, 3720, 2535, 315));
-    m_author = MakeLineEdit(client, "txtAuthor", QStringLiteral("Enter Author's  Name"), twipsRect(5520, 3720, 2055, 285));
+                           TwipsRect(1560, 3720, 2535, 315));
+    m_author = MakeLineEdit(client, "txtAuthor", QStringLiteral("Enter Author's  Name"), TwipsRect(5520, 3720, 2055, 285));
     m_rating = MakeComboBox(client, "cboRating", SiteRatings(), QStringLiteral("Select Site Rating"),
-                            twipsRect(1560, 4080, 2535, 315));
-    m_replyTo = MakeLineEdit(client, "txtReplyTo", QStringLiteral("Enter Reply To Email"), twipsRect(5520, 4080, 2055, 285));
+                            TwipsRect(1560, 4080, 2535, 315));
+    m_replyTo = MakeLineEdit(client, "txtReplyTo", QStringLiteral("Enter Reply To Email"), TwipsRect(5520, 4080, 2055, 285));
     m_robots = MakeComboBox(client, "cboRobots", RobotsOptions(), QStringLiteral("Select One Option"),
-                            twipsRect(1560, 4440, 2535, 315));
-    m_copyright = MakeLineEdit(client, "txtCopyright", QStringLiteral("Enter Copyright Info"), twipsRect(5520, 4440, 2055, 285));
-    m_revisit = MakeLineEdit(client, "txtRevisit", QStringLiteral("15 days"), twipsRect(1560, 4800, 855, 285));
+                            TwipsRect(1560, 4440, 2535, 315));
+    m_copyright = MakeLineEdit(client, "txtCopyright", QStringLiteral("Enter Copyright Info"), TwipsRect(5520, 4440, 2055, 285));
+    m_revisit = MakeLineEdit(client, "txtRevisit", QStringLiteral("15 days"), TwipsRect(1560, 4800, 855, 285));
     for (QLineEdit* field : {m_author, m_replyTo, m_copyright, m_revisit})
         field->setEnabled(false);
 
-    m_classChecked = MakeOptionalTag(client, "chkClass", QStringLiteral("Site Class:"), twipsRect(120, 3720, 1215, 255), m_class);
-    m_authorChecked = MakeOptionalTag(client, "chkAuthor", QStringLiteral("Author:"), twipsRect(4440, 3720, 975, 255), m_author);
-    m_ratingChecked = MakeOptionalTag(client, "chkRating", QStringLiteral("Site Rating:"), twipsRect(120, 4080, 1335, 255), m_rating);
-    m_replyToChecked = MakeOptionalTag(client, "chkReplyTo", QStringLiteral("Email:"), twipsRect(4440, 4080, 855, 255), m_replyTo);
-    m_robotsChecked = MakeOptionalTag(client, "chkRobots", QStringLiteral("Robots:"), twipsRect(120, 4440, 1215, 315), m_robots);
-    m_copyrightChecked = MakeOptionalTag(client, "chkCopyright", QStringLiteral("Copyright:"), twipsRect(4440, 4440, 1095, 255), m_copyright);
-    m_revisitChecked = MakeOptionalTag(client, "chkRevisit", QStringLiteral("Robots Revisit:"), twipsRect(120, 4800, 1455, 255), m_revisit);
+    m_classChecked = MakeOptionalTag(client, "chkClass", QStringLiteral("Site Class:"), TwipsRect(120, 3720, 1215, 255), m_class);
+    m_authorChecked = MakeOptionalTag(client, "chkAuthor", QStringLiteral("Author:"), TwipsRect(4440, 3720, 975, 255), m_author);
+    m_ratingChecked = MakeOptionalTag(client, "chkRating", QStringLiteral("Site Rating:"), TwipsRect(120, 4080, 1335, 255), m_rating);
+    m_replyToChecked = MakeOptionalTag(client, "chkReplyTo", QStringLiteral("Email:"), TwipsRect(4440, 4080, 855, 255), m_replyTo);
+    m_robotsChecked = MakeOptionalTag(client, "chkRobots", QStringLiteral("Robots:"), TwipsRect(120, 4440, 1215, 315), m_robots);
+    m_copyrightChecked = MakeOptionalTag(client, "chkCopyright", QStringLiteral("Copyright:"), TwipsRect(4440, 4440, 1095, 255), m_copyright);
+    m_revisitChecked = MakeOptionalTag(client, "chkRevisit", QStringLiteral("Robots Revisit:"), TwipsRect(120, 4800, 1455, 255), m_revisit);
 }
 
 void GeneratorWindow::buildRedirectPanel(QWidget* client)
 {
-    m_create = MakeButton(client, "cmdOutput", QStringLiteral("Create Meta Tags NOW"), twipsRect(120, 5280, 2175, 735));
+    m_create = MakeButton(client, "cmdOutput", QStringLiteral("Create Meta Tags NOW"), TwipsRect(120, 5280, 2175, 735));
     m_create->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 9.75));
     connect(m_create, &QPushButton::clicked, this, &GeneratorWindow::createMetaTags);
 
-    auto* heading = MakeLabel(client, "Label2", QStringLiteral("Advanced Control Panel"), twipsRect(2640, 4920, 2655, 255));
+    auto* heading = MakeLabel(client, "Label2", QStringLiteral("Advanced Control Panel"), TwipsRect(2640, 4920, 2655, 255));
     heading->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 9.75, true, true));
     MakeLabel(client, "Label3", QStringLiteral("Add a javascript redirect or meta-refresh to your webpage"),
-              twipsRect(5520, 4920, 2175, 495));
+              TwipsRect(5520, 4920, 2175, 495));
 
-    m_panelOn = MakeButton(client, "cmdACPon", QStringLiteral("ON"), twipsRect(2640, 5160, 495, 195));
-    m_panelOff = MakeButton(client, "cmdACPoff", QStringLiteral("OFF"), twipsRect(3240, 5160, 495, 195));
+    m_panelOn = MakeButton(client, "cmdACPon", QStringLiteral("ON"), TwipsRect(2640, 5160, 495, 195));
+    m_panelOff = MakeButton(client, "cmdACPoff", QStringLiteral("OFF"), TwipsRect(3240, 5160, 495, 195));
     connect(m_panelOn, &QPushButton::clicked, this, &GeneratorWindow::turnRedirectPanelOn);
     connect(m_panelOff, &QPushButton::clicked, this, &GeneratorWindow::turnRedirectPanelOff);
 
     const QFont tinySerif = DesignFont(QStringLiteral("MS Serif"), 6);
-    MakeLabel(client, "Label6", QStringLiteral("Status:"), twipsRect(3960, 5160, 375, 135))->setFont(tinySerif);
-    m_panelStatus = MakeLabel(client, "lblACP", QString(), twipsRect(4320, 5160, 375, 135));
+    MakeLabel(client, "Label6", QStringLiteral("Status:"), TwipsRect(3960, 5160, 375, 135))->setFont(tinySerif);
+    m_panelStatus = MakeLabel(client, "lblACP", QString(), TwipsRect(4320, 5160, 375, 135));
     m_panelStatus->setFont(tinySerif);
 
-    auto* urlLabel = MakeLabel(client, "Label4", QStringLiteral("Redirect or Refresh URL/Webpage."), twipsRect(2640, 5400, 2655, 255));
-    auto* secondsLabel = MakeLabel(client, "Label5", QStringLiteral("Timer:Seconds"), twipsRect(5400, 5400, 1095, 255));
+    auto* urlLabel = MakeLabel(client, "Label4", QStringLiteral("Redirect or Refresh URL/Webpage."), TwipsRect(2640, 5400, 2655, 255));
+    auto* secondsLabel = MakeLabel(client, "Label5", QStringLiteral("Timer:Seconds"), TwipsRect(5400, 5400, 1095, 255));
 
-    auto* type = Place(new QGroupBox(QStringLiteral("Type"), client), "Frame1", twipsRect(6600, 5400, 1095, 855));
-    m_java = Place(new QRadioButton(QStringLiteral("Java"), type), "optJava", twipsRect(120, 240, 735, 195));
-    m_meta = Place(new QRadioButton(QStringLiteral("Meta"), type), "optMeta", twipsRect(120, 480, 735, 195));
+    auto* type = Place(new QGroupBox(QStringLiteral("Type"), client), "Frame1", TwipsRect(6600, 5400, 1095, 855));
+    m_java = Place(new QRadioButton(QStringLiteral("Java"), type), "optJava", TwipsRect(120, 240, 735, 195));
+    m_meta = Place(new QRadioButton(QStringLiteral("Meta"), type), "optMeta", TwipsRect(120, 480, 735, 195));
 
-    m_redirectUrl = MakeLineEdit(client, "txtRedirectURL", QStringLiteral("http://"), twipsRect(2640, 5640, 3375, 285));
+    m_redirectUrl = MakeLineEdit(client, "txtRedirectURL", QStringLiteral("http://"), TwipsRect(2640, 5640, 3375, 285));
     NameAfterLabel(m_redirectUrl, urlLabel);
-    m_redirectSeconds = MakeLineEdit(client, "txtJavatime", QStringLiteral("0"), twipsRect(6120, 5640, 375, 285));
+    m_redirectSeconds = MakeLineEdit(client, "txtJavatime", QStringLiteral("0"), TwipsRect(6120, 5640, 375, 285));
     NameAfterLabel(m_redirectSeconds, secondsLabel);
 
     // The panel's outline; it has no right edge.
@@ -270,17 +270,17 @@ void GeneratorWindow::buildOutput(QWidget* client)
 {
     auto* outputLabel = MakeLabel(client, "lblOutput",
                             QStringLiteral("Copy and Paste below Meta Tag Code into webpage in HEAD Section."),
-                            twipsRect(120, 6120, 6375, 255));
+                            TwipsRect(120, 6120, 6375, 255));
     outputLabel->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 9.75));
 
-    m_output = Place(new CrLfTextEdit(client), "txtOutput2", twipsRect(0, 6360, 7695, 1335));
+    m_output = Place(new CrLfTextEdit(client), "txtOutput2", TwipsRect(0, 6360, 7695, 1335));
     m_output->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_output->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_output->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_output->setTabChangesFocus(true);
     NameAfterLabel(m_output, outputLabel);
 
-    m_exit = MakeButton(client, "cmdReturn", QStringLiteral("EXIT"), twipsRect(2760, 7680, 2175, 255));
+    m_exit = MakeButton(client, "cmdReturn", QStringLiteral("EXIT"), TwipsRect(2760, 7680, 2175, 255));
     connect(m_exit, &QPushButton::clicked, this, &EndProgram);
 }
 

@@ -51,7 +51,7 @@ ManualWindow::ManualWindow(QWidget* parent)
 
     // The client area has its fixed size and opens centred on the screen.
     const QScreen* screen = QGuiApplication::primaryScreen();
-    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, twipsSize(7335, 6765),
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, TwipsSize(7335, 6765),
                                     screen->availableGeometry()));
 
     m_manual->setFocus();
@@ -60,11 +60,11 @@ ManualWindow::ManualWindow(QWidget* parent)
 void ManualWindow::buildBanner()
 {
     // A black band across the top; the banner lies over its middle.
-    auto* band = Place(new QLabel(this), "Label2", twipsRect(0, 0, 7335, 1215));
+    auto* band = Place(new QLabel(this), "Label2", TwipsRect(0, 0, 7335, 1215));
     SetBackground(band, Qt::black);
 
     // Like any picture box the banner takes the focus in its turn.
-    m_banner = Place(new QLabel(this), "Picture1", twipsRect(840, 0, 5655, 1215));
+    m_banner = Place(new QLabel(this), "Picture1", TwipsRect(840, 0, 5655, 1215));
     m_banner->setPixmap(NaturalSizePicture(QStringLiteral(":/images/banner.jpg")));
     m_banner->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     SetBackground(m_banner, BannerBackground);
@@ -72,7 +72,7 @@ void ManualWindow::buildBanner()
     m_banner->setAccessibleName(QStringLiteral("#1 QUOBI Meta Tag Generator banner"));
 
     m_heading = Place(new QLabel(QStringLiteral("META TAG MANUAL"), this), "Label1",
-                      twipsRect(0, 1200, 7335, 375));
+                      TwipsRect(0, 1200, 7335, 375));
     m_heading->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_heading->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 18, true, true));
     m_heading->setAutoFillBackground(true); // opaque, in the window's face colour
@@ -80,7 +80,7 @@ void ManualWindow::buildBanner()
 
 void ManualWindow::buildManual()
 {
-    m_manual = Place(new CrLfTextEdit(this), "txtMetaManual", twipsRect(0, 1680, 7335, 4695));
+    m_manual = Place(new CrLfTextEdit(this), "txtMetaManual", TwipsRect(0, 1680, 7335, 4695));
     NameAfterLabel(m_manual, m_heading);
     m_manual->setCrlfText(ManualText());
 
@@ -101,9 +101,9 @@ void ManualWindow::buildManual()
 
 void ManualWindow::buildButtons()
 {
-    m_print = MakeButton(this, "cmdPrint", QStringLiteral("Print META TAG Manual"), twipsRect(1200, 6360, 1935, 375));
+    m_print = MakeButton(this, "cmdPrint", QStringLiteral("Print META TAG Manual"), TwipsRect(1200, 6360, 1935, 375));
     m_return = MakeButton(this, "cmdReturn", QStringLiteral("Return To Meta Tag Generator"),
-                          twipsRect(3720, 6360, 2415, 375));
+                          TwipsRect(3720, 6360, 2415, 375));
     connect(m_print, &QPushButton::clicked, this, &ManualWindow::printManual);
     connect(m_return, &QPushButton::clicked, this, &ManualWindow::returnToGenerator);
 }

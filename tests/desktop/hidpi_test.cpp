@@ -130,9 +130,9 @@ private slots:
         if (auto* main = qobject_cast<QMainWindow*>(top))
             client = main->centralWidget();
         const QMap<QString, QSize> fixedSizes{
-            {QStringLiteral("frmMetaAdvancedNew"), twipsSize(7695, 7965)},
-            {QStringLiteral("frmAbout"), twipsSize(5655, 4035)},
-            {QStringLiteral("frmHelpMeta"), twipsSize(7335, 6765)},
+            {QStringLiteral("frmMetaAdvancedNew"), TwipsSize(7695, 7965)},
+            {QStringLiteral("frmAbout"), TwipsSize(5655, 4035)},
+            {QStringLiteral("frmHelpMeta"), TwipsSize(7335, 6765)},
         };
         const QSize fixedSize = fixedSizes.value(window);
         QCOMPARE(client->size(), fixedSize);

@@ -95,7 +95,7 @@ void ManualWindowTest::windowHasItsTitleSizeAndPlace()
     QWidget* window = OpenManual();
     QVERIFY(window);
     QCOMPARE(window->windowTitle(), QStringLiteral("#1 QUOBI Meta Tag Manual"));
-    QCOMPARE(window->size(), twipsSize(7335, 6765));
+    QCOMPARE(window->size(), TwipsSize(7335, 6765));
     QVERIFY(!window->parentWidget()); // no owner window
     QVERIFY(window->testAttribute(Qt::WA_DeleteOnClose));
     const Qt::WindowFlags flags = window->windowFlags();
@@ -132,7 +132,7 @@ void ManualWindowTest::controlsHaveTheirPlaces()
     QWidget* control = Control(qPrintable(name));
     QVERIFY(control);
     QCOMPARE(control->parentWidget(), OpenManualWindow());
-    QCOMPARE(control->geometry(), twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    QCOMPARE(control->geometry(), TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
     QVERIFY(control->isVisible());
 }
 
@@ -424,7 +424,7 @@ void ManualWindowTest::resizingMovesNoControl()
         places.insert(control, control->geometry());
     QCOMPARE(places.size(), 6);
 
-    for (const QSize size : {QSize(900, 700), QSize(200, 150), twipsSize(7335, 6765)}) {
+    for (const QSize size : {QSize(900, 700), QSize(200, 150), TwipsSize(7335, 6765)}) {
         window->resize(size);
         QTRY_COMPARE(window->size(), size);
         for (auto it = places.cbegin(); it != places.cend(); ++it)
