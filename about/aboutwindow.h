@@ -19,11 +19,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void load();
     void closeAndShowGenerator();
     void startSysInfo();
 
-    QTimer* m_startTimer = nullptr;
+    QTimer* tmrStart = nullptr;
     bool m_sysInfoRunning = false;
     bool m_closeWhenSysInfoDone = false;
 };

@@ -22,9 +22,10 @@ private:
     void printManual();
     void returnToGenerator();
 
-    QLabel* m_banner = nullptr;
-    QLabel* m_heading = nullptr;
-    CrLfTextEdit* m_manual = nullptr;
-    QPushButton* m_print = nullptr;
-    QPushButton* m_return = nullptr;
+    // The controls that code reads or changes, by their names in the window.
+    QLabel* Picture1 = nullptr;
+    QLabel* Label1 = nullptr;
+    CrLfTextEdit* txtMetaManual = nullptr;
+    QPushButton* cmdPrint = nullptr;
+    QPushButton* cmdReturn = nullptr;
 };
