@@ -4,8 +4,10 @@
 
 #include "common/application.h"
 #include "common/crlftextedit.h"
-#include "manual/manualtext.h"
 #include "common/programwindows.h"
+#include "manual/manualtext.h"
+#include "support/messageboxanswerer.h"
+#include "support/windows.h"
 
 #include <QApplication>
 #include <QDir>
@@ -139,12 +141,10 @@ void ManualPrintTest::initTestCase()
     QVERIFY2(QDir(JobFileDir).exists(), qPrintable(JobFileDir + QStringLiteral(" is missing: is the print server up?")));
 
     ShowManualWindow();
-    m_window = OpenManualWindow();
+    m_window = OpenWindow(ManualWindowName);
     QVERIFY(m_window);
-    m_box = ManualBox(m_window);
-    QVERIFY(m_box);
-    m_print = m_window->findChild<QPushButton*>(QStringLiteral("cmdPrint"));
-    QVERIFY(m_print);
+    m_box = Control<CrLfTextEdit>(m_window, "txtMetaManual");
+    m_print = Control<QPushButton>(m_window, "cmdPrint");
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
 }
 
@@ -158,15 +158,16 @@ void ManualPrintTest::eachClickPrintsTheWholeManualOnce()
 {
     const QStringList before = JobFiles();
     const ManualView view = ViewOf(m_box);
-    QVERIFY(view.scrollPosition > 0);
-    QVERIFY(view.anchor != view.position);
+    QVERIFY(view.ScrollPosition > 0);
+    QVERIFY(view.Anchor != view.Position);
 
     for (int click = 0; click < 2; ++click) {
-        const std::optional<SeenMessage> message = ClickAndCatchMessage(m_print);
-        QVERIFY2(!message, qPrintable(message ? message->text : QString()));
+        const MessageBoxAnswerer answerer;
+        QTest::mouseClick(m_print, Qt::LeftButton);
+        QVERIFY2(answerer.seen().isEmpty(), qPrintable(answerer.seen().value(0).Text));
     }
     QCOMPARE(ViewOf(m_box), view);
-    QCOMPARE(OpenWindows("frmHelpMeta"), QList<QWidget*>{m_window});
+    QCOMPARE(OpenWindows(ManualWindowName), QList<QWidget*>{m_window});
 
     QStringList jobs;
     QTRY_VERIFY_WITH_TIMEOUT((jobs = JobFiles()).size() >= before.size() + 2, 30000);
@@ -254,17 +255,19 @@ void ManualPrintTest::failedJobIsReported()
     const QStringList before = JobFiles();
     const ManualView view = ViewOf(m_box);
 
-    const std::optional<SeenMessage> message = ClickAndCatchMessage(m_print);
-    QVERIFY2(message, "no message box came up");
-    QVERIFY2(message->text.startsWith(QStringLiteral("The META TAG Manual was not printed.\n\n") + reason),
-             qPrintable(message->text));
-    QCOMPARE(message->title, ApplicationTitle());
-    QCOMPARE(message->buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
-    QCOMPARE(message->icon, QMessageBox::NoIcon);
-    QCOMPARE(message->modality, Qt::ApplicationModal);
+    const MessageBoxAnswerer answerer;
+    QTest::mouseClick(m_print, Qt::LeftButton);
+    QVERIFY2(!answerer.seen().isEmpty(), "no message box came up");
+    const SeenMessageBox& message = answerer.seen().first();
+    QVERIFY2(message.Text.startsWith(QStringLiteral("The META TAG Manual was not printed.\n\n") + reason),
+             qPrintable(message.Text));
+    QCOMPARE(message.Title, ApplicationTitle());
+    QCOMPARE(message.Buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+    QCOMPARE(message.Icon, QMessageBox::NoIcon);
+    QCOMPARE(message.Modality, Qt::ApplicationModal);
 
     QCOMPARE(ViewOf(m_box), view);
-    QCOMPARE(OpenWindows("frmHelpMeta"), QList<QWidget*>{m_window});
+    QCOMPARE(OpenWindows(ManualWindowName), QList<QWidget*>{m_window});
 
     // No job is waiting in the queue, and none comes out.
     const ToolRun queued = RunTool(QStringLiteral("lpstat"), {QStringLiteral("-o"), queue});

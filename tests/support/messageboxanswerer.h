@@ -2,57 +2,44 @@
 // opens while a test drives it, and records what each one showed.
 #pragma once
 
-#include <QApplication>
+#include <QList>
 #include <QMessageBox>
-#include <QPushButton>
+#include <QObject>
+#include <QString>
 #include <QTimer>
 
 #include <functional>
 
+// A message box as it was seen, before it was answered.
 struct SeenMessageBox {
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QList<QString> buttons;
-    bool applicationModal = false;
-    QString noteAtThatMoment; // what the test's probe saw while the box was open
+    QString Title;
+    QString Text;
+    QMessageBox::Icon Icon = QMessageBox::NoIcon;
+    QList<QMessageBox::StandardButton> Buttons;
+    Qt::WindowModality Modality = Qt::NonModal;
+    QString NoteWhileOpen; // what the answerer's probe returned while the box was open
 };
 
+// Watches for message boxes from its making to its end. A box runs its own
+// event loop, inside the click or call that opened it; the answerer's timer
+// fires within that loop.
 class MessageBoxAnswerer : public QObject {
 public:
-    // The probe runs while each box is open, before it is closed; use it to
+    // How each box is answered: its OK button clicked, or Enter pressed once
+    // the box has the keyboard focus, as a keyboard user would.
+    enum class Answer { ClickOk, PressEnter };
+
+    // The probe runs while each box is open, before it is answered; use it to
     // capture the state of a window at that moment.
-    explicit MessageBoxAnswerer(std::function<QString()> probe = {})
-        : m_probe(std::move(probe))
-    {
-        connect(&m_timer, &QTimer::timeout, this, &MessageBoxAnswerer::answer);
-        m_timer.start(10);
-    }
+    explicit MessageBoxAnswerer(Answer answer = Answer::ClickOk, std::function<QString()> probe = {});
+    explicit MessageBoxAnswerer(std::function<QString()> probe);
 
     const QList<SeenMessageBox>& seen() const { return m_seen; }
 
 private:
-    void answer()
-    {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        SeenMessageBox seen;
-        seen.title = box->windowTitle();
-        seen.text = box->text();
-        seen.icon = box->icon();
-        seen.applicationModal = box->windowModality() == Qt::ApplicationModal;
-        for (QAbstractButton* button : box->buttons())
-            seen.buttons.append(button->text());
-        if (m_probe)
-            seen.noteAtThatMoment = m_probe();
-        m_seen.append(seen);
-        if (QAbstractButton* ok = box->button(QMessageBox::Ok))
-            ok->click();
-        else
-            box->close();
-    }
+    void answerOpenBox();
 
+    Answer m_answer;
     std::function<QString()> m_probe;
     QTimer m_timer;
     QList<SeenMessageBox> m_seen;
