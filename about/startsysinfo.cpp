@@ -19,9 +19,9 @@ namespace {
 // message box.
 class AppSysInfoPlatform final : public NativeSysInfoPlatform {
 public:
-    void ShowMessage(const std::string& text) override
+    void showMessage(const std::string& text) override
     {
-        ::ShowMessage(QString::fromLocal8Bit(text));
+        ShowMessage(QString::fromLocal8Bit(text));
     }
 };
 

@@ -60,7 +60,7 @@ public:
     int successfulStarts = 0;
     int messages = 0;
 
-    std::optional<KeyHandle> OpenKey(RegistryRoot root, const std::string&, std::uint32_t accessMask) override
+    std::optional<KeyHandle> openKey(RegistryRoot root, const std::string&, std::uint32_t accessMask) override
     {
         Check(root == LocalMachineRoot, "a lookup outside HKEY_LOCAL_MACHINE");
         Check(accessMask == KeyReadAccess, "a key opened with more than read access");
@@ -72,7 +72,7 @@ public:
         return nextKey++;
     }
 
-    bool QueryValue(KeyHandle key, const std::string&, std::span<char> buffer, std::uint32_t& type,
+    bool queryValue(KeyHandle key, const std::string&, std::span<char> buffer, std::uint32_t& type,
                     std::uint32_t& size) override
     {
         Check(openKeys.count(key) == 1, "read from a key that is not open");
@@ -86,15 +86,15 @@ public:
         return true;
     }
 
-    void CloseKey(KeyHandle key) override { badCloses += openKeys.erase(key) == 1 ? 0 : 1; }
-    bool IsPlainFile(const std::string&) override { return plainFile; }
-    bool StartProcess(const std::string&) override
+    void closeKey(KeyHandle key) override { badCloses += openKeys.erase(key) == 1 ? 0 : 1; }
+    bool isPlainFile(const std::string&) override { return plainFile; }
+    bool startProcess(const std::string&) override
     {
         ++starts;
         successfulStarts += startWorks ? 1 : 0;
         return startWorks;
     }
-    void ShowMessage(const std::string& text) override
+    void showMessage(const std::string& text) override
     {
         Check(text == SysInfoUnavailableMessage, "another message than the one");
         ++messages;
