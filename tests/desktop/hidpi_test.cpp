@@ -40,9 +40,9 @@ QWidget* Show(const ShowOperation& show, QLatin1String name)
 
 // Where a control draws its caption, and how the caption is laid out there.
 struct CaptionBox {
-    QString text;
-    QRect box;
-    int flags = 0;
+    QString Text;
+    QRect Box;
+    int Flags = 0;
 };
 
 std::optional<CaptionBox> CaptionOf(QWidget* widget)
@@ -147,14 +147,14 @@ private slots:
             if (!caption || !control->isVisible())
                 continue;
             const QFontMetrics metrics = control->fontMetrics();
-            const QRect needed = metrics.boundingRect(caption->box, caption->flags, caption->text);
-            if (needed.width() > caption->box.width() || needed.height() - metrics.descent() > caption->box.height())
+            const QRect needed = metrics.boundingRect(caption->Box, caption->Flags, caption->Text);
+            if (needed.width() > caption->Box.width() || needed.height() - metrics.descent() > caption->Box.height())
                 clipped << QStringLiteral("%1 needs %2x%3 in %4x%5")
                                .arg(control->objectName())
                                .arg(needed.width())
                                .arg(needed.height())
-                               .arg(caption->box.width())
-                               .arg(caption->box.height());
+                               .arg(caption->Box.width())
+                               .arg(caption->Box.height());
         }
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
     }
