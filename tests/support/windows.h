@@ -22,16 +22,17 @@ void DeleteClosedWindows();
 // delete themselves on close go.
 void CloseAllWindows();
 
+// Ends the test run with a message naming the control.
 [[noreturn]] void NoSuchControl(const char* name);
 
 // The window's control (or menu item, or timer) with that object name. A
-// missing one ends the test run at once, since every later step would act
-// on nothing.
+// missing one, or a missing window, ends the test run at once, since every
+// later step would act on nothing.
 template <typename T = QWidget>
 T* Control(const QObject* window, const char* name)
 {
-    if (window)
-        if (auto* found = window->findChild<T*>(QLatin1String(name)))
-            return found;
-    NoSuchControl(name);
+    T* found = window ? window->findChild<T*>(QLatin1String(name)) : nullptr;
+    if (!found)
+        NoSuchControl(name);
+    return found;
 }
