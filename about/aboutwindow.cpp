@@ -30,8 +30,9 @@ void ShowAboutWindow()
 }
 
 AboutWindow::AboutWindow(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint)
+    : QDialog(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                  | Qt::WindowCloseButtonHint)
 {
     setObjectName(AboutWindowName);
     // The final caption and version text at once: nothing shows the window
@@ -41,8 +42,9 @@ AboutWindow::AboutWindow(QWidget* parent)
     setSizeGripEnabled(false);
 
     // The banner box is wider than the window and is cut off at its right.
-    auto* Picture1 = MakePictureBox(this, "Picture1", TwipsRect(0, 0, 5775, 1215), QStringLiteral(":/images/banner.jpg"),
-                                    QColor(64, 64, 64), QStringLiteral("#1 QUOBI Meta Tag Generator banner"));
+    auto* Picture1 =
+        MakePictureBox(this, "Picture1", TwipsRect(0, 0, 5775, 1215), QStringLiteral(":/images/banner.jpg"),
+                       QColor(64, 64, 64), QStringLiteral("#1 QUOBI Meta Tag Generator banner"));
 
     auto* lblVersion = MakeLabel(this, "lblVersion", versionText(), TwipsRect(240, 1200, 5325, 225));
     lblVersion->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 9.75));
@@ -60,16 +62,16 @@ AboutWindow::AboutWindow(QWidget* parent)
     auto* shadow = new StraightLine(this, TwipsPoint(90, 2160), TwipsPoint(5654, 2160), 1, QColor(128, 128, 128));
     shadow->setObjectName(QStringLiteral("Line1_1"));
 
-    auto* lblDisclaimer = MakeLabel(this, "lblDisclaimer", QString::fromUtf8(BuildInfo::LegalWarning),
-                                    TwipsRect(240, 2265, 3870, 825));
+    auto* lblDisclaimer =
+        MakeLabel(this, "lblDisclaimer", QString::fromUtf8(BuildInfo::LegalWarning), TwipsRect(240, 2265, 3870, 825));
     SetTextColour(lblDisclaimer, Qt::black);
 
     auto* cmdOK = Place(new QPushButton(QStringLiteral("OK"), this), "cmdOK", TwipsRect(4320, 2280, 1260, 345));
     cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, &AboutWindow::closeAndShowGenerator);
 
-    auto* cmdSysInfo = Place(new QPushButton(QStringLiteral("&System Info..."), this), "cmdSysInfo",
-                             TwipsRect(4320, 2760, 1245, 345));
+    auto* cmdSysInfo =
+        Place(new QPushButton(QStringLiteral("&System Info..."), this), "cmdSysInfo", TwipsRect(4320, 2760, 1245, 345));
     connect(cmdSysInfo, &QPushButton::clicked, this, &AboutWindow::startSysInfo);
 
     auto* lblName =

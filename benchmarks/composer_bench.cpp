@@ -193,9 +193,9 @@ public:
             if (!times.composer || !times.baseline)
                 continue;
             const double ratio = *times.composer / *times.baseline;
-            out << "  " << std::left << std::setw(20) << w.Name << std::right << std::fixed
-                << std::setprecision(2) << std::setw(6) << ratio << "x  (composer "
-                << Duration(*times.composer) << ", baseline " << Duration(*times.baseline) << ")";
+            out << "  " << std::left << std::setw(20) << w.Name << std::right << std::fixed << std::setprecision(2)
+                << std::setw(6) << ratio << "x  (composer " << Duration(*times.composer) << ", baseline "
+                << Duration(*times.baseline) << ")";
             if (w.Input.Description.size() >= LargeInputFrom)
                 out << "  target <= " << LargeInputRatioLimit << "x: "
                     << (ratio <= LargeInputRatioLimit ? "met" : "MISSED");

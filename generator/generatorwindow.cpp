@@ -161,20 +161,25 @@ void GeneratorWindow::buildBanner(QWidget* client)
 
 void GeneratorWindow::buildMainFields(QWidget* client)
 {
-    auto* lblTitle = MakeLabel(client, "lblTitle", QStringLiteral("TITLE - Enter the title here;"), TwipsRect(480, 1200, 2055, 255));
+    auto* lblTitle =
+        MakeLabel(client, "lblTitle", QStringLiteral("TITLE - Enter the title here;"), TwipsRect(480, 1200, 2055, 255));
     cmdTitle = MakeButton(client, "cmdTitle", QStringLiteral("Title Secrets"), TwipsRect(5640, 1200, 1575, 195));
     txtTitle = MakeLineEdit(client, "txtTitle", QString(), TwipsRect(480, 1440, 6735, 285));
     NameAfterLabel(txtTitle, lblTitle);
 
-    auto* lblDescription = MakeLabel(client, "lblDescription", QStringLiteral("DESCRIPTION - Enter the description here;"),
-                                       TwipsRect(480, 1800, 3255, 255));
-    cmdDescription = MakeButton(client, "cmdDescription", QStringLiteral("Description Secrets"), TwipsRect(5640, 1800, 1575, 255));
+    auto* lblDescription =
+        MakeLabel(client, "lblDescription", QStringLiteral("DESCRIPTION - Enter the description here;"),
+                  TwipsRect(480, 1800, 3255, 255));
+    cmdDescription =
+        MakeButton(client, "cmdDescription", QStringLiteral("Description Secrets"), TwipsRect(5640, 1800, 1575, 255));
     txtDescription = MakeWrappingBox(client, "txtDescription", TwipsRect(480, 2040, 6735, 495));
     NameAfterLabel(txtDescription, lblDescription);
 
-    auto* lblKeywords = MakeLabel(client, "lblKeywords", QStringLiteral("KEYWORDS - Enter each keyword seperated by commas here;"),
-                                    TwipsRect(480, 2640, 4575, 255));
-    cmdKeywords = MakeButton(client, "cmdKeywords", QStringLiteral("Keyword Secrets"), TwipsRect(5640, 2640, 1575, 255));
+    auto* lblKeywords =
+        MakeLabel(client, "lblKeywords", QStringLiteral("KEYWORDS - Enter each keyword seperated by commas here;"),
+                  TwipsRect(480, 2640, 4575, 255));
+    cmdKeywords =
+        MakeButton(client, "cmdKeywords", QStringLiteral("Keyword Secrets"), TwipsRect(5640, 2640, 1575, 255));
     txtKeywords = MakeWrappingBox(client, "txtKeywords", TwipsRect(480, 2880, 6735, 285));
     NameAfterLabel(txtKeywords, lblKeywords);
 
@@ -185,42 +190,55 @@ void GeneratorWindow::buildMainFields(QWidget* client)
 
 void GeneratorWindow::buildOptionalTags(QWidget* client)
 {
-    auto* Label10 = MakeLabel(client, "Label10",
-                           QStringLiteral("Check any of the optional Meta Tags below and select or enter data required."),
-                           TwipsRect(120, 3360, 7455, 375));
+    auto* Label10 =
+        MakeLabel(client, "Label10",
+                  QStringLiteral("Check any of the optional Meta Tags below and select or enter data required."),
+                  TwipsRect(120, 3360, 7455, 375));
     Label10->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label10->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 9.75));
 
     // Fields first, so each check box can be wired to its companion.
     cboClass = MakeComboBox(client, "cboClass", SiteClassifications(), QStringLiteral("Select Site Classification"),
-                           TwipsRect(1560, 3720, 2535, 315));
-    txtAuthor = MakeLineEdit(client, "txtAuthor", QStringLiteral("Enter Author's  Name"), TwipsRect(5520, 3720, 2055, 285));
+                            TwipsRect(1560, 3720, 2535, 315));
+    txtAuthor =
+        MakeLineEdit(client, "txtAuthor", QStringLiteral("Enter Author's  Name"), TwipsRect(5520, 3720, 2055, 285));
     cboRating = MakeComboBox(client, "cboRating", SiteRatings(), QStringLiteral("Select Site Rating"),
-                            TwipsRect(1560, 4080, 2535, 315));
-    txtReplyTo = MakeLineEdit(client, "txtReplyTo", QStringLiteral("Enter Reply To Email"), TwipsRect(5520, 4080, 2055, 285));
+                             TwipsRect(1560, 4080, 2535, 315));
+    txtReplyTo =
+        MakeLineEdit(client, "txtReplyTo", QStringLiteral("Enter Reply To Email"), TwipsRect(5520, 4080, 2055, 285));
     cboRobots = MakeComboBox(client, "cboRobots", RobotsOptions(), QStringLiteral("Select One Option"),
-                            TwipsRect(1560, 4440, 2535, 315));
-    txtCopyright = MakeLineEdit(client, "txtCopyright", QStringLiteral("Enter Copyright Info"), TwipsRect(5520, 4440, 2055, 285));
+                             TwipsRect(1560, 4440, 2535, 315));
+    txtCopyright =
+        MakeLineEdit(client, "txtCopyright", QStringLiteral("Enter Copyright Info"), TwipsRect(5520, 4440, 2055, 285));
     txtRevisit = MakeLineEdit(client, "txtRevisit", QStringLiteral("15 days"), TwipsRect(1560, 4800, 855, 285));
     for (QLineEdit* field : {txtAuthor, txtReplyTo, txtCopyright, txtRevisit})
         field->setEnabled(false);
 
-    chkClass = MakeOptionalTag(client, "chkClass", QStringLiteral("Site Class:"), TwipsRect(120, 3720, 1215, 255), cboClass);
-    chkAuthor = MakeOptionalTag(client, "chkAuthor", QStringLiteral("Author:"), TwipsRect(4440, 3720, 975, 255), txtAuthor);
-    chkRating = MakeOptionalTag(client, "chkRating", QStringLiteral("Site Rating:"), TwipsRect(120, 4080, 1335, 255), cboRating);
-    chkReplyTo = MakeOptionalTag(client, "chkReplyTo", QStringLiteral("Email:"), TwipsRect(4440, 4080, 855, 255), txtReplyTo);
-    chkRobots = MakeOptionalTag(client, "chkRobots", QStringLiteral("Robots:"), TwipsRect(120, 4440, 1215, 315), cboRobots);
-    chkCopyright = MakeOptionalTag(client, "chkCopyright", QStringLiteral("Copyright:"), TwipsRect(4440, 4440, 1095, 255), txtCopyright);
-    chkRevisit = MakeOptionalTag(client, "chkRevisit", QStringLiteral("Robots Revisit:"), TwipsRect(120, 4800, 1455, 255), txtRevisit);
+    chkClass =
+        MakeOptionalTag(client, "chkClass", QStringLiteral("Site Class:"), TwipsRect(120, 3720, 1215, 255), cboClass);
+    chkAuthor =
+        MakeOptionalTag(client, "chkAuthor", QStringLiteral("Author:"), TwipsRect(4440, 3720, 975, 255), txtAuthor);
+    chkRating = MakeOptionalTag(client, "chkRating", QStringLiteral("Site Rating:"), TwipsRect(120, 4080, 1335, 255),
+                                cboRating);
+    chkReplyTo =
+        MakeOptionalTag(client, "chkReplyTo", QStringLiteral("Email:"), TwipsRect(4440, 4080, 855, 255), txtReplyTo);
+    chkRobots =
+        MakeOptionalTag(client, "chkRobots", QStringLiteral("Robots:"), TwipsRect(120, 4440, 1215, 315), cboRobots);
+    chkCopyright = MakeOptionalTag(client, "chkCopyright", QStringLiteral("Copyright:"),
+                                   TwipsRect(4440, 4440, 1095, 255), txtCopyright);
+    chkRevisit = MakeOptionalTag(client, "chkRevisit", QStringLiteral("Robots Revisit:"),
+                                 TwipsRect(120, 4800, 1455, 255), txtRevisit);
 }
 
 void GeneratorWindow::buildRedirectPanel(QWidget* client)
 {
-    cmdOutput = MakeButton(client, "cmdOutput", QStringLiteral("Create Meta Tags NOW"), TwipsRect(120, 5280, 2175, 735));
+    cmdOutput =
+        MakeButton(client, "cmdOutput", QStringLiteral("Create Meta Tags NOW"), TwipsRect(120, 5280, 2175, 735));
     cmdOutput->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 9.75));
     connect(cmdOutput, &QPushButton::clicked, this, &GeneratorWindow::createMetaTags);
 
-    auto* Label2 = MakeLabel(client, "Label2", QStringLiteral("Advanced Control Panel"), TwipsRect(2640, 4920, 2655, 255));
+    auto* Label2 =
+        MakeLabel(client, "Label2", QStringLiteral("Advanced Control Panel"), TwipsRect(2640, 4920, 2655, 255));
     Label2->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 9.75, true, true));
     MakeLabel(client, "Label3", QStringLiteral("Add a javascript redirect or meta-refresh to your webpage"),
               TwipsRect(5520, 4920, 2175, 495));
@@ -235,14 +253,16 @@ void GeneratorWindow::buildRedirectPanel(QWidget* client)
     lblACP = MakeLabel(client, "lblACP", QString(), TwipsRect(4320, 5160, 375, 135));
     lblACP->setFont(tinySerif);
 
-    auto* Label4 = MakeLabel(client, "Label4", QStringLiteral("Redirect or Refresh URL/Webpage."), TwipsRect(2640, 5400, 2655, 255));
+    auto* Label4 = MakeLabel(client, "Label4", QStringLiteral("Redirect or Refresh URL/Webpage."),
+                             TwipsRect(2640, 5400, 2655, 255));
     auto* Label5 = MakeLabel(client, "Label5", QStringLiteral("Timer:Seconds"), TwipsRect(5400, 5400, 1095, 255));
 
     auto* Frame1 = Place(new QGroupBox(QStringLiteral("Type"), client), "Frame1", TwipsRect(6600, 5400, 1095, 855));
     optJava = Place(new QRadioButton(QStringLiteral("Java"), Frame1), "optJava", TwipsRect(120, 240, 735, 195));
     optMeta = Place(new QRadioButton(QStringLiteral("Meta"), Frame1), "optMeta", TwipsRect(120, 480, 735, 195));
 
-    txtRedirectURL = MakeLineEdit(client, "txtRedirectURL", QStringLiteral("http://"), TwipsRect(2640, 5640, 3375, 285));
+    txtRedirectURL =
+        MakeLineEdit(client, "txtRedirectURL", QStringLiteral("http://"), TwipsRect(2640, 5640, 3375, 285));
     NameAfterLabel(txtRedirectURL, Label4);
     txtJavatime = MakeLineEdit(client, "txtJavatime", QStringLiteral("0"), TwipsRect(6120, 5640, 375, 285));
     NameAfterLabel(txtJavatime, Label5);
@@ -263,8 +283,8 @@ void GeneratorWindow::buildRedirectPanel(QWidget* client)
 void GeneratorWindow::buildOutput(QWidget* client)
 {
     auto* lblOutput = MakeLabel(client, "lblOutput",
-                            QStringLiteral("Copy and Paste below Meta Tag Code into webpage in HEAD Section."),
-                            TwipsRect(120, 6120, 6375, 255));
+                                QStringLiteral("Copy and Paste below Meta Tag Code into webpage in HEAD Section."),
+                                TwipsRect(120, 6120, 6375, 255));
     lblOutput->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 9.75));
 
     txtOutput2 = Place(new CrLfTextEdit(client), "txtOutput2", TwipsRect(0, 6360, 7695, 1335));
@@ -298,7 +318,8 @@ void GeneratorWindow::buildMenus()
     addItem(mnuHelp, "mnuTitle", QStringLiteral("&Title Secrets"), [] { ShowWritingTip(WritingTip::TitleSecrets); });
     addItem(mnuHelp, "mnuDescription", QStringLiteral("&Description Secrets"),
             [] { ShowWritingTip(WritingTip::DescriptionSecrets); });
-    addItem(mnuHelp, "mnuKeyword", QStringLiteral("&Keyword Secrets"), [] { ShowWritingTip(WritingTip::KeywordSecrets); });
+    addItem(mnuHelp, "mnuKeyword", QStringLiteral("&Keyword Secrets"),
+            [] { ShowWritingTip(WritingTip::KeywordSecrets); });
 
     QMenu* mnuAbout = menuBar()->addMenu(QStringLiteral("About"));
     mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
@@ -308,13 +329,10 @@ void GeneratorWindow::buildMenus()
 void GeneratorWindow::setFocusOrder()
 {
     const QList<QWidget*> order{
-        txtTitle, txtDescription, txtKeywords, cmdOutput, cmdReturn, Picture1,
-        cmdTitle, cmdDescription, cmdKeywords,
-        cboClass, cboRobots, cboRating, txtRevisit, txtAuthor, txtReplyTo, txtCopyright,
-        txtOutput2,
-        chkAuthor, chkReplyTo, chkCopyright,
-        chkClass, chkRating, chkRobots, chkRevisit,
-        txtRedirectURL, txtJavatime, optJava, optMeta, cmdACPon, cmdACPoff,
+        txtTitle,       txtDescription, txtKeywords, cmdOutput,    cmdReturn,  Picture1,  cmdTitle,   cmdDescription,
+        cmdKeywords,    cboClass,       cboRobots,   cboRating,    txtRevisit, txtAuthor, txtReplyTo, txtCopyright,
+        txtOutput2,     chkAuthor,      chkReplyTo,  chkCopyright, chkClass,   chkRating, chkRobots,  chkRevisit,
+        txtRedirectURL, txtJavatime,    optJava,     optMeta,      cmdACPon,   cmdACPoff,
     };
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);

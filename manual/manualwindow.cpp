@@ -49,8 +49,8 @@ ManualWindow::ManualWindow(QWidget* parent)
 
     // The client area has its fixed size and opens centred on the screen.
     const QScreen* screen = QGuiApplication::primaryScreen();
-    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, TwipsSize(7335, 6765),
-                                    screen->availableGeometry()));
+    setGeometry(
+        QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, TwipsSize(7335, 6765), screen->availableGeometry()));
 
     txtMetaManual->setFocus();
 }
@@ -64,8 +64,7 @@ void ManualWindow::buildBanner()
     Picture1 = MakePictureBox(this, "Picture1", TwipsRect(840, 0, 5655, 1215), QStringLiteral(":/images/banner.jpg"),
                               BannerBackground, QStringLiteral("#1 QUOBI Meta Tag Generator banner"));
 
-    Label1 = Place(new QLabel(QStringLiteral("META TAG MANUAL"), this), "Label1",
-                      TwipsRect(0, 1200, 7335, 375));
+    Label1 = Place(new QLabel(QStringLiteral("META TAG MANUAL"), this), "Label1", TwipsRect(0, 1200, 7335, 375));
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label1->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 18, true, true));
     Label1->setAutoFillBackground(true); // opaque, in the window's face colour
@@ -95,8 +94,8 @@ void ManualWindow::buildManual()
 void ManualWindow::buildButtons()
 {
     cmdPrint = MakeButton(this, "cmdPrint", QStringLiteral("Print META TAG Manual"), TwipsRect(1200, 6360, 1935, 375));
-    cmdReturn = MakeButton(this, "cmdReturn", QStringLiteral("Return To Meta Tag Generator"),
-                          TwipsRect(3720, 6360, 2415, 375));
+    cmdReturn =
+        MakeButton(this, "cmdReturn", QStringLiteral("Return To Meta Tag Generator"), TwipsRect(3720, 6360, 2415, 375));
     connect(cmdPrint, &QPushButton::clicked, this, &ManualWindow::printManual);
     connect(cmdReturn, &QPushButton::clicked, this, &ManualWindow::returnToGenerator);
 }

@@ -166,12 +166,9 @@ private slots:
         QTest::addColumn<ShowOperation>("show");
         QTest::addColumn<QLatin1String>("window");
         QTest::addColumn<QSize>("naturalSize");
-        QTest::newRow("banner, About window") << ShowOperation(ShowAboutWindow) << AboutWindowName
-                                              << QSize(378, 79);
-        QTest::newRow("banner, manual window") << ShowOperation(ShowManualWindow) << ManualWindowName
-                                               << QSize(378, 79);
-        QTest::newRow("emblem") << ShowOperation(ShowGeneratorWindow) << GeneratorWindowName
-                                << QSize(55, 63);
+        QTest::newRow("banner, About window") << ShowOperation(ShowAboutWindow) << AboutWindowName << QSize(378, 79);
+        QTest::newRow("banner, manual window") << ShowOperation(ShowManualWindow) << ManualWindowName << QSize(378, 79);
+        QTest::newRow("emblem") << ShowOperation(ShowGeneratorWindow) << GeneratorWindowName << QSize(55, 63);
     }
 
     void picturesStaySharp()

@@ -91,10 +91,7 @@ class KeyboardTest : public QObject {
 
     QWidget* generator() const { return OpenWindow(GeneratorWindowName); }
 
-    QString output() const
-    {
-        return Control<CrLfTextEdit>(generator(), "txtOutput2")->crlfText();
-    }
+    QString output() const { return Control<CrLfTextEdit>(generator(), "txtOutput2")->crlfText(); }
 
 private slots:
     void initTestCase()
@@ -221,7 +218,7 @@ private slots:
         QVERIFY(manual);
         QVERIFY(QTest::qWaitForWindowActive(manual));
         QCOMPARE(FocusName(), QStringLiteral("txtMetaManual"));
-        VERIFY_STEP(Press(Qt::Key_PageDown)); // the text scrolls from the keyboard
+        VERIFY_STEP(Press(Qt::Key_PageDown));            // the text scrolls from the keyboard
         VERIFY_STEP(TabTo(QStringLiteral("cmdReturn"))); // "Return To Meta Tag Generator"
         VERIFY_STEP(Press(Qt::Key_Space));
         QVERIFY(!OpenWindow(ManualWindowName));

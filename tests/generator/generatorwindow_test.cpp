@@ -286,12 +286,10 @@ private slots:
                 << QStringList{NoDataText + '|' + NoDataTitle, UrlMissingText + '|' + app} << QString();
             QTest::newRow(QByteArray(t) + ": title, meta, default URL")
                 << trigger << QStringLiteral("T") << true << true << QStringLiteral("0")
-                << QStringList{UrlMissingText + '|' + app}
-                << QStringLiteral("<head>\r\n<title>T</title>\r\n</head>");
+                << QStringList{UrlMissingText + '|' + app} << QStringLiteral("<head>\r\n<title>T</title>\r\n</head>");
             QTest::newRow(QByteArray(t) + ": letters in the seconds box")
                 << trigger << QStringLiteral("T") << true << false << QStringLiteral("five")
-                << QStringList{SecondsText + '|' + app}
-                << QStringLiteral("<head>\r\n<title>T</title>\r\n</head>");
+                << QStringList{SecondsText + '|' + app} << QStringLiteral("<head>\r\n<title>T</title>\r\n</head>");
         }
     }
 
