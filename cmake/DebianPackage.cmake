@@ -36,7 +36,6 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 
 # install_debian_files(PACKAGE [COMPONENT component])
-# install_debian_files(PACKAGE [COMPONENT component])
 # What Debian's policy wants in every package besides its programs: the
 # machine-readable copyright file and the Debian changelog in
 # share/doc/PACKAGE, made from cmake/debian/ with the package's name,
