@@ -1,0 +1,353 @@
+// The generator window as the user sees it when it opens: every control's
+// kind, place, text, font, colours and state, the menus, the three lists
+// entry by entry, and the pixels of the redirect panel's outline.
+#include "common/application.h"
+#include "generator/generatorwindow.h"
+#include "support/designtable.h"
+#include "support/windows.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+const QColor LightGrey(224, 224, 224);
+const QColor Black(0, 0, 0);
+const QColor Red(255, 0, 0);
+
+DesignedFont Font(const char* face, qreal points, bool bold = false, bool italic = false)
+{
+    return {QLatin1String(face), points, bold, italic};
+}
+
+// Labels are opaque, in the window's face colour unless they name another.
+QColor FaceColour()
+{
+    return QApplication::palette().color(QPalette::Window);
+}
+
+} // namespace
+
+class GeneratorWindowDesignTest : public QObject {
+    Q_OBJECT
+
+private:
+    QMainWindow* m_window = nullptr;
+
+    QWidget* client() const { return m_window->centralWidget(); }
+
+    QStringList listOf(const char* name) const
+    {
+        auto* combo = Control<QComboBox>(m_window, name);
+        QStringList entries;
+        for (int i = 0; i < combo->count(); ++i)
+            entries << combo->itemText(i);
+        return entries;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        SetUpApplication(*qApp);
+        QApplication::setQuitOnLastWindowClosed(false);
+    }
+
+    void init()
+    {
+        ShowGeneratorWindow();
+        m_window = qobject_cast<QMainWindow*>(OpenWindow(QStringLiteral("frmMetaAdvancedNew")));
+        QVERIFY(m_window);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    }
+
+    void cleanup()
+    {
+        CloseAllWindows();
+        m_window = nullptr;
+    }
+
+    void windowAsDesigned()
+    {
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("#1 QUOBI Meta Tag Generator"));
+        QCOMPARE(client()->size() * 15, QSize(7695, 7965));
+        QCOMPARE(client()->mapToGlobal(QPoint(0, 0)) * 15, QPoint(1845, 630));
+        const Qt::WindowFlags flags = m_window->windowFlags();
+        QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(flags.testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(m_window->minimumSize() != m_window->maximumSize());
+        QVERIFY(!m_window->windowIcon().isNull());
+        QCOMPARE(m_window->palette().color(QPalette::Window), FaceColour());
+        QCOMPARE(m_window->font(), DesignFont(QStringLiteral("MS Sans Serif"), 8.25));
+        QCOMPARE(QApplication::focusWidget(), Control<QWidget>(m_window, "txtTitle"));
+
+        // No default button: Enter presses none.
+        for (const QPushButton* button : m_window->findChildren<QPushButton*>()) {
+            QVERIFY2(!button->isDefault(), qPrintable(button->objectName()));
+            QVERIFY2(!button->autoDefault(), qPrintable(button->objectName()));
+        }
+    }
+
+    void controlsAsDesigned_data()
+    {
+        QTest::addColumn<DesignedControl>("row");
+        const auto row = [](const DesignedControl& control) { QTest::newRow(control.name) << control; };
+        // clang-format off
+        row({.name = "lblBanner", .kind = "QLabel", .twips = {480, 120, 6735, 495}, .caption = "#1  QUOBI",
+             .font = Font("Times New Roman", 24, true, true), .text = LightGrey, .background = Black, .centred = true});
+        row({.name = "Label1", .kind = "QLabel", .twips = {480, 600, 6735, 495}, .caption = "  Meta Tag Generator",
+             .font = Font("MS Sans Serif", 18), .text = LightGrey, .background = Black, .centred = true});
+        row({.name = "Picture1", .kind = "QLabel", .twips = {1080, 120, 855, 975}, .background = Black,
+             .picture = {55, 63}});
+        row({.name = "lblTitle", .kind = "QLabel", .twips = {480, 1200, 2055, 255},
+             .caption = "TITLE - Enter the title here;", .background = FaceColour()});
+        row({.name = "cmdTitle", .kind = "QPushButton", .twips = {5640, 1200, 1575, 195}, .caption = "Title Secrets"});
+        row({.name = "txtTitle", .kind = "QLineEdit", .twips = {480, 1440, 6735, 285}, .caption = ""});
+        row({.name = "lblDescription", .kind = "QLabel", .twips = {480, 1800, 3255, 255},
+             .caption = "DESCRIPTION - Enter the description here;", .background = FaceColour()});
+        row({.name = "cmdDescription", .kind = "QPushButton", .twips = {5640, 1800, 1575, 255},
+             .caption = "Description Secrets"});
+        row({.name = "txtDescription", .kind = "QPlainTextEdit", .twips = {480, 2040, 6735, 495}, .caption = ""});
+        row({.name = "lblKeywords", .kind = "QLabel", .twips = {480, 2640, 4575, 255},
+             .caption = "KEYWORDS - Enter each keyword seperated by commas here;", .background = FaceColour()});
+        row({.name = "cmdKeywords", .kind = "QPushButton", .twips = {5640, 2640, 1575, 255}, .caption = "Keyword Secrets"});
+        row({.name = "txtKeywords", .kind = "QPlainTextEdit", .twips = {480, 2880, 6735, 285}, .caption = ""});
+        row({.name = "Label10", .kind = "QLabel", .twips = {120, 3360, 7455, 375},
+             .caption = "Check any of the optional Meta Tags below and select or enter data required.",
+             .font = Font("MS Sans Serif", 9.75), .background = FaceColour(), .centred = true});
+        row({.name = "chkClass", .kind = "QCheckBox", .twips = {120, 3720, 1215, 255}, .caption = "Site Class:"});
+        row({.name = "cboClass", .kind = "QComboBox", .twips = {1560, 3720, 2535, 315},
+             .caption = "Select Site Classification", .enabled = false});
+        row({.name = "chkAuthor", .kind = "QCheckBox", .twips = {4440, 3720, 975, 255}, .caption = "Author:"});
+        row({.name = "txtAuthor", .kind = "QLineEdit", .twips = {5520, 3720, 2055, 285},
+             .caption = "Enter Author's  Name", .enabled = false});
+        row({.name = "chkRating", .kind = "QCheckBox", .twips = {120, 4080, 1335, 255}, .caption = "Site Rating:"});
+        row({.name = "cboRating", .kind = "QComboBox", .twips = {1560, 4080, 2535, 315},
+             .caption = "Select Site Rating", .enabled = false});
+        row({.name = "chkReplyTo", .kind = "QCheckBox", .twips = {4440, 4080, 855, 255}, .caption = "Email:"});
+        row({.name = "txtReplyTo", .kind = "QLineEdit", .twips = {5520, 4080, 2055, 285},
+             .caption = "Enter Reply To Email", .enabled = false});
+        row({.name = "chkRobots", .kind = "QCheckBox", .twips = {120, 4440, 1215, 315}, .caption = "Robots:"});
+        row({.name = "cboRobots", .kind = "QComboBox", .twips = {1560, 4440, 2535, 315},
+             .caption = "Select One Option", .enabled = false});
+        row({.name = "chkCopyright", .kind = "QCheckBox", .twips = {4440, 4440, 1095, 255}, .caption = "Copyright:"});
+        row({.name = "txtCopyright", .kind = "QLineEdit", .twips = {5520, 4440, 2055, 285},
+             .caption = "Enter Copyright Info", .enabled = false});
+        row({.name = "chkRevisit", .kind = "QCheckBox", .twips = {120, 4800, 1455, 255}, .caption = "Robots Revisit:"});
+        row({.name = "txtRevisit", .kind = "QLineEdit", .twips = {1560, 4800, 855, 285}, .caption = "15 days",
+             .enabled = false});
+        row({.name = "cmdOutput", .kind = "QPushButton", .twips = {120, 5280, 2175, 735},
+             .caption = "Create Meta Tags NOW", .font = Font("MS Sans Serif", 9.75)});
+        row({.name = "Label2", .kind = "QLabel", .twips = {2640, 4920, 2655, 255}, .caption = "Advanced Control Panel",
+             .font = Font("MS Sans Serif", 9.75, true, true), .background = FaceColour()});
+        row({.name = "Label3", .kind = "QLabel", .twips = {5520, 4920, 2175, 495},
+             .caption = "Add a javascript redirect or meta-refresh to your webpage", .background = FaceColour()});
+        row({.name = "cmdACPon", .kind = "QPushButton", .twips = {2640, 5160, 495, 195}, .caption = "ON"});
+        row({.name = "cmdACPoff", .kind = "QPushButton", .twips = {3240, 5160, 495, 195}, .caption = "OFF"});
+        row({.name = "Label6", .kind = "QLabel", .twips = {3960, 5160, 375, 135}, .caption = "Status:",
+             .font = Font("MS Serif", 6), .background = FaceColour()});
+        row({.name = "lblACP", .kind = "QLabel", .twips = {4320, 5160, 375, 135}, .caption = "OFF",
+             .font = Font("MS Serif", 6), .background = Red});
+        row({.name = "Label4", .kind = "QLabel", .twips = {2640, 5400, 2655, 255},
+             .caption = "Redirect or Refresh URL/Webpage.", .background = FaceColour()});
+        row({.name = "Label5", .kind = "QLabel", .twips = {5400, 5400, 1095, 255}, .caption = "Timer:Seconds",
+             .background = FaceColour()});
+        row({.name = "Frame1", .kind = "QGroupBox", .twips = {6600, 5400, 1095, 855}, .caption = "Type"});
+        row({.name = "optJava", .kind = "QRadioButton", .twips = {120, 240, 735, 195}, .caption = "Java",
+             .enabled = false, .container = "Frame1"});
+        row({.name = "optMeta", .kind = "QRadioButton", .twips = {120, 480, 735, 195}, .caption = "Meta",
+             .enabled = false, .container = "Frame1"});
+        row({.name = "txtRedirectURL", .kind = "QLineEdit", .twips = {2640, 5640, 3375, 285}, .caption = "http://",
+             .enabled = false});
+        row({.name = "txtJavatime", .kind = "QLineEdit", .twips = {6120, 5640, 375, 285}, .caption = "0",
+             .enabled = false});
+        row({.name = "lblOutput", .kind = "QLabel", .twips = {120, 6120, 6375, 255},
+             .caption = "Copy and Paste below Meta Tag Code into webpage in HEAD Section.",
+             .font = Font("MS Sans Serif", 9.75), .background = FaceColour()});
+        row({.name = "txtOutput2", .kind = "QPlainTextEdit", .twips = {0, 6360, 7695, 1335}, .caption = ""});
+        row({.name = "cmdReturn", .kind = "QPushButton", .twips = {2760, 7680, 2175, 255}, .caption = "EXIT"});
+        // clang-format on
+    }
+
+    void controlsAsDesigned()
+    {
+        QFETCH(DesignedControl, row);
+        VerifyDesignedControl(client(), row);
+    }
+
+    void furtherPropertiesOfTheKinds()
+    {
+        // Labels wrap at word boundaries and never take the focus.
+        for (const char* name : {"lblTitle", "lblDescription", "lblKeywords", "Label10", "Label2", "Label3",
+                                 "Label4", "Label5", "Label6", "lblACP", "lblOutput", "lblBanner", "Label1"}) {
+            auto* label = Control<QLabel>(m_window, name);
+            QVERIFY2(label->wordWrap(), name);
+            QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+        }
+        QCOMPARE(Control<QLabel>(m_window, "Picture1")->frameShape(), QFrame::NoFrame);
+
+        // The two boxes above wrap at word boundaries without scroll bars; the
+        // output box scrolls both ways instead of wrapping.
+        for (const char* name : {"txtDescription", "txtKeywords"}) {
+            auto* box = Control<QPlainTextEdit>(m_window, name);
+            QCOMPARE(box->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+            QCOMPARE(box->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+            QCOMPARE(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        }
+        auto* output = Control<QPlainTextEdit>(m_window, "txtOutput2");
+        QCOMPARE(output->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QCOMPARE(output->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(output->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QVERIFY(!output->isReadOnly());
+
+        for (const char* name : {"cboClass", "cboRating", "cboRobots"}) {
+            auto* combo = Control<QComboBox>(m_window, name);
+            QVERIFY2(combo->isEditable(), name);
+            QCOMPARE(combo->insertPolicy(), QComboBox::NoInsert);
+        }
+
+        // Left-aligned text boxes with no length limit.
+        for (const QLineEdit* edit : client()->findChildren<QLineEdit*>()) {
+            QVERIFY(edit->alignment() & Qt::AlignLeft);
+            QCOMPARE(edit->maxLength(), std::numeric_limits<int>::max());
+            QVERIFY(!edit->isReadOnly());
+        }
+    }
+
+    void menusAsDesigned()
+    {
+        struct Item {
+            const char* name;
+            const char* caption;
+        };
+        struct Menu {
+            const char* name;
+            const char* title;
+            QList<Item> items;
+        };
+        const QList<Menu> designed{
+            {"mnuFile", "File", {{"mnuCreate", "&Create Meta Tags"}, {"mnuExit", "E&xit"}}},
+            {"mnuHelp", "Help", {{"mnuMeta", "&Meta Tag Manual"}, {"mnuTitle", "&Title Secrets"},
+                                 {"mnuDescription", "&Description Secrets"}, {"mnuKeyword", "&Keyword Secrets"}}},
+            {"mnuAbout", "About", {{"mnuQuobi", "#1 &QUOBI"}}},
+        };
+
+        const QList<QAction*> bar = m_window->menuBar()->actions();
+        QCOMPARE(bar.size(), designed.size());
+        for (qsizetype m = 0; m < designed.size(); ++m) {
+            QMenu* menu = bar[m]->menu();
+            QVERIFY(menu);
+            QCOMPARE(menu->objectName(), QLatin1String(designed[m].name));
+            QCOMPARE(bar[m]->text(), QLatin1String(designed[m].title)); // no access key
+            const QList<QAction*> items = menu->actions(); // separators would show among them
+            QCOMPARE(items.size(), designed[m].items.size());
+            for (qsizetype i = 0; i < items.size(); ++i) {
+                const QAction* item = items[i];
+                QCOMPARE(item->objectName(), QLatin1String(designed[m].items[i].name));
+                QCOMPARE(item->text(), QLatin1String(designed[m].items[i].caption));
+                QVERIFY(!item->isSeparator());
+                QVERIFY(item->shortcut().isEmpty());
+                QVERIFY(!item->isCheckable());
+                QVERIFY(item->isEnabled());
+                QVERIFY(item->isVisible());
+            }
+        }
+    }
+
+    void siteClassificationList()
+    {
+        const QStringList designed{
+            "Advertising and Marketing", "Agriculture", "Antiques", "Arts and Craft", "Avaition", "Bar",
+            "Business Banking", "Business Supplies", "Business and Economy", "Career Services", "Catalogs",
+            "Children", "Christmas", "Commercial", "Communications", "Communications and Networking",
+            "Computer Multimedia", "Computers", "Construction", "Consumer", "Consumer Children",
+            "Consumer Electronics", "Design", "Drinks", "Education", "Emergency Services", "Engineering",
+            "Entertainment", "Entertainment - Information", "Entertainment - Software", "Entertainment - Support",
+            "Entertainment - Site", "Family", "Family - Services", "Flags", "Flowers", "Flowers and Gardening",
+            "Food and Beverage", "Freelance Services", "Fund Raising", "General Hardware", "General Merchandise",
+            "General Software", "Gift Baskets", "Gifts", "Government", "Hardware", "Hardware Peripherals",
+            "Health", "Health Nursing", "Hobbies", "Human Resources", "Index Site", "Internet",
+            "Internet Services", "Macintosh", "Mass Storage", "Math", "Media", "Media Services", "Medical",
+            "Medical Dentistry", "Medical Equipment", "Museums", "Personal", "Recreational", "Science",
+            "Security Services", "Social Science", "Software", "Sports", "Tourism Airlines", "Travel Agents",
+            "Veterinary", "Web Hosting", "Web Programming",
+        };
+        QCOMPARE(designed.size(), 76);
+        QCOMPARE(listOf("cboClass"), designed);
+    }
+
+    void siteRatingList()
+    {
+        QCOMPARE(listOf("cboRating"), (QStringList{"General", "Mature", "Restricted", "Safe For Kids"}));
+    }
+
+    void robotsList()
+    {
+        QCOMPARE(listOf("cboRobots"), (QStringList{"ALL", "INDEX,FOLLOW", "INDEX", "FOLLOW", "NOINDEX", "NOFOLLOW",
+                                                   "NOINDEX, NOFOLLOW", "NONE"}));
+    }
+
+    void panelOutlineIsDrawnInFull_data()
+    {
+        QTest::addColumn<QPoint>("from");
+        QTest::addColumn<QPoint>("to");
+
+        // In twips, as the lines are given, from the first point to the second.
+        QTest::newRow("Line1") << QPoint(2520, 4800) << QPoint(7680, 4800);
+        QTest::newRow("Line4") << QPoint(2520, 6000) << QPoint(2520, 4800);
+        QTest::newRow("Line5") << QPoint(2520, 6000) << QPoint(6480, 6000);
+        QTest::newRow("Line2") << QPoint(6480, 6240) << QPoint(6480, 6000);
+    }
+
+    void panelOutlineIsDrawnInFull()
+    {
+        QFETCH(QPoint, from);
+        QFETCH(QPoint, to);
+
+        // Every pixel from end to end, both ends included, in the standard
+        // text colour: no control covers any part of the line.
+        const QPoint first = from / 15;
+        const QPoint last = to / 15;
+        const QRect line(QPoint(std::min(first.x(), last.x()), std::min(first.y(), last.y())),
+                         QPoint(std::max(first.x(), last.x()), std::max(first.y(), last.y())));
+        const QImage image = client()->grab().toImage();
+        const QString wrong = PixelsNotInColour(image, line, QApplication::palette().color(QPalette::WindowText));
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
+
+    void bannerIsDrawnUnnarrowed()
+    {
+        // "#1  QUOBI" takes the width of its face at full width: only the
+        // sans face is narrowed.
+        auto* banner = Control<QLabel>(m_window, "lblBanner");
+        QFont unnarrowed(QStringLiteral("Times New Roman"));
+        unnarrowed.setPointSizeF(24);
+        unnarrowed.setBold(true);
+        unnarrowed.setItalic(true);
+        unnarrowed.setStretch(QFont::Unstretched);
+        const int designedWidth = QFontMetrics(unnarrowed).boundingRect(banner->text()).width();
+
+        // The drawn text's width: from its leftmost to its rightmost pixel
+        // that is not the black background.
+        const QImage image = banner->grab().toImage();
+        int left = image.width();
+        int right = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) != Black) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        QVERIFY(right >= left);
+        const int drawnWidth = right - left + 1;
+        QVERIFY2(std::abs(drawnWidth - designedWidth) <= 2,
+                 qPrintable(QStringLiteral("drawn %1 pixels wide, %2 at full width").arg(drawnWidth).arg(designedWidth)));
+    }
+};
+
+QTEST_MAIN(GeneratorWindowDesignTest)
+#include "generatorwindow_design_test.moc"
