@@ -1,0 +1,104 @@
+// The manual window as the user sees it when it opens: the window itself and
+// every control's kind, place, text, font, colours and state.
+#include "common/application.h"
+#include "manual/manualtext.h"
+#include "manual/manualwindow.h"
+#include "support/designtable.h"
+#include "support/windows.h"
+
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QtTest>
+
+class ManualWindowDesignTest : public QObject {
+    Q_OBJECT
+
+private:
+    QWidget* m_window = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        SetUpApplication(*qApp);
+        QApplication::setQuitOnLastWindowClosed(false);
+    }
+
+    void init()
+    {
+        ShowManualWindow();
+        m_window = OpenWindow(QStringLiteral("frmHelpMeta"));
+        QVERIFY(m_window);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    }
+
+    void cleanup()
+    {
+        CloseAllWindows();
+        m_window = nullptr;
+    }
+
+    void windowAsDesigned()
+    {
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("#1 QUOBI Meta Tag Manual"));
+        QCOMPARE(m_window->size() * 15, QSize(7335, 6765));
+        const QPoint offCentre = m_window->geometry().center() - m_window->screen()->availableGeometry().center();
+        QVERIFY(offCentre.manhattanLength() <= 2);
+        const Qt::WindowFlags flags = m_window->windowFlags();
+        QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(flags.testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(m_window->minimumSize() != m_window->maximumSize());
+        QVERIFY(!m_window->windowIcon().isNull());
+        QVERIFY(!m_window->findChild<QMenuBar*>()); // no menu
+        QCOMPARE(m_window->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Window));
+        QCOMPARE(m_window->font(), DesignFont(QStringLiteral("MS Sans Serif"), 8.25));
+        QCOMPARE(QApplication::focusWidget(), Control<QWidget>(m_window, "txtMetaManual"));
+
+        // Neither button is the default: Enter presses none.
+        for (const char* name : {"cmdPrint", "cmdReturn"}) {
+            QVERIFY2(!Control<QPushButton>(m_window, name)->isDefault(), name);
+            QVERIFY2(!Control<QPushButton>(m_window, name)->autoDefault(), name);
+        }
+    }
+
+    void controlsAsDesigned_data()
+    {
+        QTest::addColumn<DesignedControl>("row");
+        const auto row = [](const DesignedControl& control) { QTest::newRow(control.name) << control; };
+        // clang-format off
+        row({.name = "Label2", .kind = "QLabel", .twips = {0, 0, 7335, 1215}, .caption = "",
+             .background = QColor(0, 0, 0)});
+        row({.name = "Picture1", .kind = "QLabel", .twips = {840, 0, 5655, 1215}, .background = QColor(64, 64, 64),
+             .picture = {378, 79}});
+        row({.name = "Label1", .kind = "QLabel", .twips = {0, 1200, 7335, 375}, .caption = "META TAG MANUAL",
+             .font = {"MS Sans Serif", 18, true, true}, .background = QApplication::palette().color(QPalette::Window),
+             .centred = true});
+        row({.name = "txtMetaManual", .kind = "QPlainTextEdit", .twips = {0, 1680, 7335, 4695},
+             .caption = ManualText()});
+        row({.name = "cmdPrint", .kind = "QPushButton", .twips = {1200, 6360, 1935, 375},
+             .caption = "Print META TAG Manual"});
+        row({.name = "cmdReturn", .kind = "QPushButton", .twips = {3720, 6360, 2415, 375},
+             .caption = "Return To Meta Tag Generator"});
+        // clang-format on
+    }
+
+    void controlsAsDesigned()
+    {
+        QFETCH(DesignedControl, row);
+        VerifyDesignedControl(m_window, row);
+    }
+
+    void manualBoxScrollsDownOnlyAndIsReadOnly()
+    {
+        auto* box = Control<QPlainTextEdit>(m_window, "txtMetaManual");
+        QVERIFY(box->isReadOnly());
+        QCOMPARE(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(box->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(box->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        QCOMPARE(Control<QLabel>(m_window, "Picture1")->frameShape(), QFrame::NoFrame);
+    }
+};
+
+QTEST_MAIN(ManualWindowDesignTest)
+#include "manualwindow_design_test.moc"
