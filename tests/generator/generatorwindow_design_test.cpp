@@ -13,6 +13,10 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+
 namespace {
 
 const QColor LightGrey(224, 224, 224);

@@ -26,20 +26,20 @@ struct DesignedFont {
 };
 
 // One control of a window's design table. An invalid colour stands for the
-// toolkit's standard colour of its role; a null caption for a control that
-// shows a picture instead.
+// toolkit's standard colour of its role. A control that shows a picture
+// gives the picture's size instead of a caption.
 struct DesignedControl {
     const char* name = "";
     const char* kind = "";    // the Qt class the control is, or derives from
-    QRect twips;              // left, top, width, height
-    QString caption;          // caption or initial text
-    DesignedFont font;
-    QColor text;              // text colour
-    QColor background;        // an opaque background in this colour
+    QRect twips{};            // left, top, width, height, in the client area or the frame
+    QString caption{};        // caption or initial text
+    DesignedFont font{};
+    QColor text{};            // text colour
+    QColor background{};      // an opaque background in this colour
     bool enabled = true;
     bool ticked = false;      // check boxes and option buttons
     bool centred = false;     // text centred in the box
-    QSize picture;            // pictures: the size they are shown at
+    QSize picture{};          // pictures: the size they are shown at
     const char* container = nullptr; // the frame the control lies in, if not the client area
 };
 Q_DECLARE_METATYPE(DesignedControl)
