@@ -60,7 +60,6 @@ private slots:
         const QPoint offCentre = m_window->frameGeometry().center() - m_window->screen()->availableGeometry().center();
         QVERIFY(offCentre.manhattanLength() <= 2);
         QCOMPARE(m_window->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Window));
-        QCOMPARE(m_window->font(), DesignFont(QStringLiteral("MS Sans Serif"), 8.25));
 
         // OK is the default button and has the focus; System Info answers Alt+S.
         auto* ok = Control<QPushButton>(m_window, "cmdOK");
@@ -69,6 +68,12 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), ok);
         QVERIFY(!sysInfo->isDefault());
         QCOMPARE(sysInfo->shortcut(), QKeySequence(Qt::ALT | Qt::Key_S));
+    }
+
+    // MS Sans Serif 8.25 pt, for every control that names no font.
+    void windowDefaultFont()
+    {
+        VerifyDesignedFont(m_window->font(), DesignedFont{});
     }
 
     void controlsAsDesigned_data()

@@ -86,7 +86,6 @@ private slots:
         QVERIFY(m_window->minimumSize() != m_window->maximumSize());
         QVERIFY(!m_window->windowIcon().isNull());
         QCOMPARE(m_window->palette().color(QPalette::Window), FaceColour());
-        QCOMPARE(m_window->font(), DesignFont(QStringLiteral("MS Sans Serif"), 8.25));
         QCOMPARE(QApplication::focusWidget(), Control<QWidget>(m_window, "txtTitle"));
 
         // No default button: Enter presses none.
@@ -94,6 +93,12 @@ private slots:
             QVERIFY2(!button->isDefault(), qPrintable(button->objectName()));
             QVERIFY2(!button->autoDefault(), qPrintable(button->objectName()));
         }
+    }
+
+    // MS Sans Serif 8.25 pt, for every control that names no font.
+    void windowDefaultFont()
+    {
+        VerifyDesignedFont(m_window->font(), DesignedFont{});
     }
 
     void controlsAsDesigned_data()

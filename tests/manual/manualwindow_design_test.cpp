@@ -52,7 +52,6 @@ private slots:
         QVERIFY(!m_window->windowIcon().isNull());
         QVERIFY(!m_window->findChild<QMenuBar*>()); // no menu
         QCOMPARE(m_window->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Window));
-        QCOMPARE(m_window->font(), DesignFont(QStringLiteral("MS Sans Serif"), 8.25));
         QCOMPARE(QApplication::focusWidget(), Control<QWidget>(m_window, "txtMetaManual"));
 
         // Neither button is the default: Enter presses none.
@@ -60,6 +59,12 @@ private slots:
             QVERIFY2(!Control<QPushButton>(m_window, name)->isDefault(), name);
             QVERIFY2(!Control<QPushButton>(m_window, name)->autoDefault(), name);
         }
+    }
+
+    // MS Sans Serif 8.25 pt, for every control that names no font.
+    void windowDefaultFont()
+    {
+        VerifyDesignedFont(m_window->font(), DesignedFont{});
     }
 
     void controlsAsDesigned_data()

@@ -52,6 +52,19 @@ inline QString MappedFace(const QString& designedFace)
                                                           : QStringLiteral("Liberation Serif");
 }
 
+// Compares a font with the font the design names. It is drawn in the face
+// that stands in for the designed one, and only the sans face is narrowed,
+// to the width of the face it stands in for.
+inline void VerifyDesignedFont(const QFont& font, const DesignedFont& designed)
+{
+    QCOMPARE(font.family(), designed.face);
+    QCOMPARE(QFontInfo(font).family(), MappedFace(designed.face));
+    QCOMPARE(font.pointSizeF(), designed.points);
+    QCOMPARE(font.bold(), designed.bold);
+    QCOMPARE(font.italic(), designed.italic);
+    QCOMPARE(font.stretch(), designed.face == QLatin1String("MS Sans Serif") ? 95 : 100);
+}
+
 // The text that a control shows: its caption, its text, or the text in its
 // field.
 inline QString ShownText(const QWidget* control)
@@ -99,15 +112,9 @@ inline void VerifyDesignedControl(const QWidget* client, const DesignedControl& 
     if (auto* label = qobject_cast<const QLabel*>(control))
         QCOMPARE(bool(label->alignment() & Qt::AlignHCenter), row.centred);
 
-    // The font as designed, drawn in the face that stands in for it. Only the
-    // sans face is narrowed, to the width of the face it stands in for.
-    const QFont font = control->font();
-    QCOMPARE(font.family(), row.font.face);
-    QCOMPARE(QFontInfo(font).family(), MappedFace(row.font.face));
-    QCOMPARE(font.pointSizeF(), row.font.points);
-    QCOMPARE(font.bold(), row.font.bold);
-    QCOMPARE(font.italic(), row.font.italic);
-    QCOMPARE(font.stretch(), row.font.face == QLatin1String("MS Sans Serif") ? 95 : 100);
+    VerifyDesignedFont(control->font(), row.font);
+    if (QTest::currentTestFailed())
+        return;
 
     // Colours as drawn: the palette roles the control paints its text and
     // background with, in the state it is in (greyed when disabled).
