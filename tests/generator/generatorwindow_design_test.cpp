@@ -328,6 +328,11 @@ private slots:
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
 
+    void emblemLiesOverTheBanner()
+    {
+        QVERIFY(ShowsUncovered(client(), Control<QWidget>(m_window, "Picture1")));
+    }
+
     void bannerIsDrawnUnnarrowed()
     {
         // "#1  QUOBI" takes the width of its face at full width: only the

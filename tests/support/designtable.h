@@ -161,3 +161,12 @@ inline QString PixelsNotInColour(const QImage& image, QRect pixels, const QColor
         .arg(pixels.width() * pixels.height())
         .arg(colour.name(), wrong.join(QStringLiteral(", ")));
 }
+
+// Whether the control shows in the window as it draws itself, with no other
+// control lying over any part of it.
+inline bool ShowsUncovered(QWidget* window, QWidget* control)
+{
+    const QRect place(control->mapTo(window, QPoint(0, 0)), control->size());
+    const QImage inWindow = window->grab(place).toImage().convertToFormat(QImage::Format_RGB32);
+    return inWindow == control->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
