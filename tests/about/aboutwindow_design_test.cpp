@@ -38,7 +38,7 @@ private slots:
         ShowAboutWindow();
         m_window = OpenWindow(QStringLiteral("frmAbout"));
         QVERIFY(m_window);
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
     }
 
     void cleanup()

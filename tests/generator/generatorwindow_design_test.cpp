@@ -65,7 +65,7 @@ private slots:
         ShowGeneratorWindow();
         m_window = qobject_cast<QMainWindow*>(OpenWindow(QStringLiteral("frmMetaAdvancedNew")));
         QVERIFY(m_window);
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
     }
 
     void cleanup()

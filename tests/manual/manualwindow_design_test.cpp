@@ -29,7 +29,7 @@ private slots:
         ShowManualWindow();
         m_window = OpenWindow(QStringLiteral("frmHelpMeta"));
         QVERIFY(m_window);
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
     }
 
     void cleanup()
