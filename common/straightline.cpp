@@ -1,7 +1,5 @@
 #include "common/straightline.h"
 
-#include "common/twips.h"
-
 #include <QPainter>
 
 #include <algorithm>
@@ -19,11 +17,10 @@ QRect Span(QPoint a, QPoint b)
 
 } // namespace
 
-StraightLine::StraightLine(QWidget* parent, QPoint fromTwips, QPoint toTwips, int penWidth,
-                           QColor colour)
+StraightLine::StraightLine(QWidget* parent, QPoint from, QPoint to, int penWidth, QColor colour)
     : QWidget(parent)
-    , m_from(twips(fromTwips.x()), twips(fromTwips.y()))
-    , m_to(twips(toTwips.x()), twips(toTwips.y()))
+    , m_from(from)
+    , m_to(to)
     , m_penWidth(penWidth)
     , m_colour(colour)
 {

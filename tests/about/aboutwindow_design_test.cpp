@@ -1,12 +1,13 @@
 // The About window as the user sees it when it opens: every control's kind,
 // place, text, font, colours and state, and the pixels of the etched rule.
 // What Enter and Esc do is the About window's behaviour test's part.
-#include "about/aboutwindow.h"
 #include "buildinfo.h"
 #include "common/application.h"
+#include "common/programwindows.h"
 #include "support/designtable.h"
 #include "support/windows.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QtTest>
@@ -36,7 +37,7 @@ private slots:
     void init()
     {
         ShowAboutWindow();
-        m_window = OpenWindow(QStringLiteral("frmAbout"));
+        m_window = OpenWindow(AboutWindowName);
         QVERIFY(m_window);
         QVERIFY(QTest::qWaitForWindowActive(m_window));
     }
@@ -71,42 +72,39 @@ private slots:
     }
 
     // MS Sans Serif 8.25 pt, for every control that names no font.
-    void windowDefaultFont()
-    {
-        VerifyDesignedFont(m_window->font(), DesignedFont{});
-    }
+    void windowDefaultFont() { VerifyDesignedFont(m_window->font(), DesignedFont{}); }
 
     void controlsAsDesigned_data()
     {
         QTest::addColumn<DesignedControl>("row");
-        const auto row = [](const DesignedControl& control) { QTest::newRow(control.name) << control; };
+        const auto row = [](const DesignedControl& control) { QTest::newRow(control.Name) << control; };
         const QColor Black(0, 0, 0);
         // clang-format off
-        row({.name = "Picture1", .kind = "QLabel", .twips = {0, 0, 5775, 1215}, .background = QColor(64, 64, 64),
-             .picture = {378, 79}});
-        row({.name = "lblVersion", .kind = "QLabel", .twips = {240, 1200, 5325, 225}, .caption = "Version 1.4.0",
-             .font = Font("MS Sans Serif", 9.75)});
-        row({.name = "lblDescription", .kind = "QLabel", .twips = {240, 1440, 5325, 690},
-             .caption = "Generates Meta Tags for your webpages for total search engine optimization.",
-             .font = Font("MS Sans Serif", 12), .text = Black});
-        row({.name = "lblDisclaimer", .kind = "QLabel", .twips = {240, 2265, 3870, 825},
-             .caption = QString::fromUtf8(BuildInfo::LegalWarning), .text = Black});
-        row({.name = "cmdOK", .kind = "QPushButton", .twips = {4320, 2280, 1260, 345}, .caption = "OK"});
-        row({.name = "cmdSysInfo", .kind = "QPushButton", .twips = {4320, 2760, 1245, 345},
-             .caption = "&System Info..."});
-        row({.name = "lblName", .kind = "QLabel", .twips = {120, 3120, 2295, 375},
-             .caption = QString::fromUtf8(BuildInfo::MakerName), .font = Font("Times New Roman", 15.75, true, true),
-             .centred = true});
-        row({.name = "Label5", .kind = "QLabel", .twips = {3600, 3240, 1935, 255}, .caption = "CONTACT US HERE:",
-             .font = Font("MS Sans Serif", 8.25, true)});
-        row({.name = "Label1", .kind = "QLabel", .twips = {240, 3480, 2415, 255},
-             .caption = QString::fromUtf8(BuildInfo::MakerStreet)});
-        row({.name = "Label3", .kind = "QLabel", .twips = {3840, 3480, 1215, 255},
-             .caption = QString::fromUtf8(BuildInfo::MakerPhone)});
-        row({.name = "Label2", .kind = "QLabel", .twips = {240, 3720, 1815, 255},
-             .caption = QString::fromUtf8(BuildInfo::MakerTown)});
-        row({.name = "Label4", .kind = "QLabel", .twips = {3360, 3720, 2295, 255},
-             .caption = QString::fromUtf8(BuildInfo::MakerEmail)});
+        row({.Name = "Picture1", .Kind = "QLabel", .Place = {0, 0, 5775, 1215}, .Background = QColor(64, 64, 64),
+             .Picture = {378, 79}});
+        row({.Name = "lblVersion", .Kind = "QLabel", .Place = {240, 1200, 5325, 225}, .Caption = "Version 1.4.0",
+             .Font = Font("MS Sans Serif", 9.75)});
+        row({.Name = "lblDescription", .Kind = "QLabel", .Place = {240, 1440, 5325, 690},
+             .Caption = "Generates Meta Tags for your webpages for total search engine optimization.",
+             .Font = Font("MS Sans Serif", 12), .Text = Black});
+        row({.Name = "lblDisclaimer", .Kind = "QLabel", .Place = {240, 2265, 3870, 825},
+             .Caption = QString::fromUtf8(BuildInfo::LegalWarning), .Text = Black});
+        row({.Name = "cmdOK", .Kind = "QPushButton", .Place = {4320, 2280, 1260, 345}, .Caption = "OK"});
+        row({.Name = "cmdSysInfo", .Kind = "QPushButton", .Place = {4320, 2760, 1245, 345},
+             .Caption = "&System Info..."});
+        row({.Name = "lblName", .Kind = "QLabel", .Place = {120, 3120, 2295, 375},
+             .Caption = QString::fromUtf8(BuildInfo::MakerName), .Font = Font("Times New Roman", 15.75, true, true),
+             .Centred = true});
+        row({.Name = "Label5", .Kind = "QLabel", .Place = {3600, 3240, 1935, 255}, .Caption = "CONTACT US HERE:",
+             .Font = Font("MS Sans Serif", 8.25, true)});
+        row({.Name = "Label1", .Kind = "QLabel", .Place = {240, 3480, 2415, 255},
+             .Caption = QString::fromUtf8(BuildInfo::MakerStreet)});
+        row({.Name = "Label3", .Kind = "QLabel", .Place = {3840, 3480, 1215, 255},
+             .Caption = QString::fromUtf8(BuildInfo::MakerPhone)});
+        row({.Name = "Label2", .Kind = "QLabel", .Place = {240, 3720, 1815, 255},
+             .Caption = QString::fromUtf8(BuildInfo::MakerTown)});
+        row({.Name = "Label4", .Kind = "QLabel", .Place = {3360, 3720, 2295, 255},
+             .Caption = QString::fromUtf8(BuildInfo::MakerEmail)});
         // clang-format on
     }
 

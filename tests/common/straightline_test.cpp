@@ -39,29 +39,28 @@ class StraightLineTest : public QObject {
 private slots:
     void drawsEveryPixelFromEndToEnd_data()
     {
-        QTest::addColumn<QPoint>("fromTwips");
-        QTest::addColumn<QPoint>("toTwips");
+        QTest::addColumn<QPoint>("from");
+        QTest::addColumn<QPoint>("to");
         QTest::addColumn<int>("penWidth");
         QTest::addColumn<QRect>("pixels");
 
-        // 15 twips to the pixel: 30 twips is pixel 2, 150 twips pixel 10,
-        // both ends included. A wide pen spreads below or to the right.
+        // Both ends included. A wide pen spreads below or to the right.
         const QRect across(2, 3, 9, 1); // x 2 to 10 on row 3
         const QRect down(4, 2, 1, 9);   // y 2 to 10 in column 4
-        QTest::newRow("left to right") << QPoint(30, 45) << QPoint(150, 45) << 1 << across;
-        QTest::newRow("right to left") << QPoint(150, 45) << QPoint(30, 45) << 1 << across;
-        QTest::newRow("top to bottom") << QPoint(60, 30) << QPoint(60, 150) << 1 << down;
-        QTest::newRow("bottom to top") << QPoint(60, 150) << QPoint(60, 30) << 1 << down;
-        QTest::newRow("2 wide, left to right") << QPoint(30, 45) << QPoint(150, 45) << 2 << QRect(2, 3, 9, 2);
-        QTest::newRow("2 wide, right to left") << QPoint(150, 45) << QPoint(30, 45) << 2 << QRect(2, 3, 9, 2);
-        QTest::newRow("2 wide, bottom to top") << QPoint(60, 150) << QPoint(60, 30) << 2 << QRect(4, 2, 2, 9);
-        QTest::newRow("one pixel long") << QPoint(60, 45) << QPoint(60, 45) << 1 << QRect(4, 3, 1, 1);
+        QTest::newRow("left to right") << QPoint(2, 3) << QPoint(10, 3) << 1 << across;
+        QTest::newRow("right to left") << QPoint(10, 3) << QPoint(2, 3) << 1 << across;
+        QTest::newRow("top to bottom") << QPoint(4, 2) << QPoint(4, 10) << 1 << down;
+        QTest::newRow("bottom to top") << QPoint(4, 10) << QPoint(4, 2) << 1 << down;
+        QTest::newRow("2 wide, left to right") << QPoint(2, 3) << QPoint(10, 3) << 2 << QRect(2, 3, 9, 2);
+        QTest::newRow("2 wide, right to left") << QPoint(10, 3) << QPoint(2, 3) << 2 << QRect(2, 3, 9, 2);
+        QTest::newRow("2 wide, bottom to top") << QPoint(4, 10) << QPoint(4, 2) << 2 << QRect(4, 2, 2, 9);
+        QTest::newRow("one pixel long") << QPoint(4, 3) << QPoint(4, 3) << 1 << QRect(4, 3, 1, 1);
     }
 
     void drawsEveryPixelFromEndToEnd()
     {
-        QFETCH(QPoint, fromTwips);
-        QFETCH(QPoint, toTwips);
+        QFETCH(QPoint, from);
+        QFETCH(QPoint, to);
         QFETCH(int, penWidth);
         QFETCH(QRect, pixels);
 
@@ -69,7 +68,7 @@ private slots:
         window.resize(20, 20);
         window.setAutoFillBackground(true);
         window.setPalette(QPalette(Qt::white));
-        StraightLine line(&window, fromTwips, toTwips, penWidth, LineColour);
+        StraightLine line(&window, from, to, penWidth, LineColour);
 
         // The painted pixels fill exactly the expected rectangle, all of it.
         const QImage image = window.grab().toImage();

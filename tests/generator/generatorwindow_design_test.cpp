@@ -2,14 +2,19 @@
 // kind, place, text, font, colours and state, the menus, the three lists
 // entry by entry, and the pixels of the redirect panel's outline.
 #include "common/application.h"
-#include "generator/generatorwindow.h"
+#include "common/programwindows.h"
 #include "support/designtable.h"
 #include "support/windows.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
 
@@ -63,7 +68,7 @@ private slots:
     void init()
     {
         ShowGeneratorWindow();
-        m_window = qobject_cast<QMainWindow*>(OpenWindow(QStringLiteral("frmMetaAdvancedNew")));
+        m_window = qobject_cast<QMainWindow*>(OpenWindow(GeneratorWindowName));
         QVERIFY(m_window);
         QVERIFY(QTest::qWaitForWindowActive(m_window));
     }
@@ -96,89 +101,86 @@ private slots:
     }
 
     // MS Sans Serif 8.25 pt, for every control that names no font.
-    void windowDefaultFont()
-    {
-        VerifyDesignedFont(m_window->font(), DesignedFont{});
-    }
+    void windowDefaultFont() { VerifyDesignedFont(m_window->font(), DesignedFont{}); }
 
     void controlsAsDesigned_data()
     {
         QTest::addColumn<DesignedControl>("row");
-        const auto row = [](const DesignedControl& control) { QTest::newRow(control.name) << control; };
+        const auto row = [](const DesignedControl& control) { QTest::newRow(control.Name) << control; };
         // clang-format off
-        row({.name = "lblBanner", .kind = "QLabel", .twips = {480, 120, 6735, 495}, .caption = "#1  QUOBI",
-             .font = Font("Times New Roman", 24, true, true), .text = LightGrey, .background = Black, .centred = true});
-        row({.name = "Label1", .kind = "QLabel", .twips = {480, 600, 6735, 495}, .caption = "  Meta Tag Generator",
-             .font = Font("MS Sans Serif", 18), .text = LightGrey, .background = Black, .centred = true});
-        row({.name = "Picture1", .kind = "QLabel", .twips = {1080, 120, 855, 975}, .background = Black,
-             .picture = {55, 63}});
-        row({.name = "lblTitle", .kind = "QLabel", .twips = {480, 1200, 2055, 255},
-             .caption = "TITLE - Enter the title here;", .background = FaceColour()});
-        row({.name = "cmdTitle", .kind = "QPushButton", .twips = {5640, 1200, 1575, 195}, .caption = "Title Secrets"});
-        row({.name = "txtTitle", .kind = "QLineEdit", .twips = {480, 1440, 6735, 285}, .caption = ""});
-        row({.name = "lblDescription", .kind = "QLabel", .twips = {480, 1800, 3255, 255},
-             .caption = "DESCRIPTION - Enter the description here;", .background = FaceColour()});
-        row({.name = "cmdDescription", .kind = "QPushButton", .twips = {5640, 1800, 1575, 255},
-             .caption = "Description Secrets"});
-        row({.name = "txtDescription", .kind = "QPlainTextEdit", .twips = {480, 2040, 6735, 495}, .caption = ""});
-        row({.name = "lblKeywords", .kind = "QLabel", .twips = {480, 2640, 4575, 255},
-             .caption = "KEYWORDS - Enter each keyword seperated by commas here;", .background = FaceColour()});
-        row({.name = "cmdKeywords", .kind = "QPushButton", .twips = {5640, 2640, 1575, 255}, .caption = "Keyword Secrets"});
-        row({.name = "txtKeywords", .kind = "QPlainTextEdit", .twips = {480, 2880, 6735, 285}, .caption = ""});
-        row({.name = "Label10", .kind = "QLabel", .twips = {120, 3360, 7455, 375},
-             .caption = "Check any of the optional Meta Tags below and select or enter data required.",
-             .font = Font("MS Sans Serif", 9.75), .background = FaceColour(), .centred = true});
-        row({.name = "chkClass", .kind = "QCheckBox", .twips = {120, 3720, 1215, 255}, .caption = "Site Class:"});
-        row({.name = "cboClass", .kind = "QComboBox", .twips = {1560, 3720, 2535, 315},
-             .caption = "Select Site Classification", .enabled = false});
-        row({.name = "chkAuthor", .kind = "QCheckBox", .twips = {4440, 3720, 975, 255}, .caption = "Author:"});
-        row({.name = "txtAuthor", .kind = "QLineEdit", .twips = {5520, 3720, 2055, 285},
-             .caption = "Enter Author's  Name", .enabled = false});
-        row({.name = "chkRating", .kind = "QCheckBox", .twips = {120, 4080, 1335, 255}, .caption = "Site Rating:"});
-        row({.name = "cboRating", .kind = "QComboBox", .twips = {1560, 4080, 2535, 315},
-             .caption = "Select Site Rating", .enabled = false});
-        row({.name = "chkReplyTo", .kind = "QCheckBox", .twips = {4440, 4080, 855, 255}, .caption = "Email:"});
-        row({.name = "txtReplyTo", .kind = "QLineEdit", .twips = {5520, 4080, 2055, 285},
-             .caption = "Enter Reply To Email", .enabled = false});
-        row({.name = "chkRobots", .kind = "QCheckBox", .twips = {120, 4440, 1215, 315}, .caption = "Robots:"});
-        row({.name = "cboRobots", .kind = "QComboBox", .twips = {1560, 4440, 2535, 315},
-             .caption = "Select One Option", .enabled = false});
-        row({.name = "chkCopyright", .kind = "QCheckBox", .twips = {4440, 4440, 1095, 255}, .caption = "Copyright:"});
-        row({.name = "txtCopyright", .kind = "QLineEdit", .twips = {5520, 4440, 2055, 285},
-             .caption = "Enter Copyright Info", .enabled = false});
-        row({.name = "chkRevisit", .kind = "QCheckBox", .twips = {120, 4800, 1455, 255}, .caption = "Robots Revisit:"});
-        row({.name = "txtRevisit", .kind = "QLineEdit", .twips = {1560, 4800, 855, 285}, .caption = "15 days",
-             .enabled = false});
-        row({.name = "cmdOutput", .kind = "QPushButton", .twips = {120, 5280, 2175, 735},
-             .caption = "Create Meta Tags NOW", .font = Font("MS Sans Serif", 9.75)});
-        row({.name = "Label2", .kind = "QLabel", .twips = {2640, 4920, 2655, 255}, .caption = "Advanced Control Panel",
-             .font = Font("MS Sans Serif", 9.75, true, true), .background = FaceColour()});
-        row({.name = "Label3", .kind = "QLabel", .twips = {5520, 4920, 2175, 495},
-             .caption = "Add a javascript redirect or meta-refresh to your webpage", .background = FaceColour()});
-        row({.name = "cmdACPon", .kind = "QPushButton", .twips = {2640, 5160, 495, 195}, .caption = "ON"});
-        row({.name = "cmdACPoff", .kind = "QPushButton", .twips = {3240, 5160, 495, 195}, .caption = "OFF"});
-        row({.name = "Label6", .kind = "QLabel", .twips = {3960, 5160, 375, 135}, .caption = "Status:",
-             .font = Font("MS Serif", 6), .background = FaceColour()});
-        row({.name = "lblACP", .kind = "QLabel", .twips = {4320, 5160, 375, 135}, .caption = "OFF",
-             .font = Font("MS Serif", 6), .background = Red});
-        row({.name = "Label4", .kind = "QLabel", .twips = {2640, 5400, 2655, 255},
-             .caption = "Redirect or Refresh URL/Webpage.", .background = FaceColour()});
-        row({.name = "Label5", .kind = "QLabel", .twips = {5400, 5400, 1095, 255}, .caption = "Timer:Seconds",
-             .background = FaceColour()});
-        row({.name = "Frame1", .kind = "QGroupBox", .twips = {6600, 5400, 1095, 855}, .caption = "Type"});
-        row({.name = "optJava", .kind = "QRadioButton", .twips = {120, 240, 735, 195}, .caption = "Java",
-             .enabled = false, .container = "Frame1"});
-        row({.name = "optMeta", .kind = "QRadioButton", .twips = {120, 480, 735, 195}, .caption = "Meta",
-             .enabled = false, .container = "Frame1"});
-        row({.name = "txtRedirectURL", .kind = "QLineEdit", .twips = {2640, 5640, 3375, 285}, .caption = "http://",
-             .enabled = false});
-        row({.name = "txtJavatime", .kind = "QLineEdit", .twips = {6120, 5640, 375, 285}, .caption = "0",
-             .enabled = false});
-        row({.name = "lblOutput", .kind = "QLabel", .twips = {120, 6120, 6375, 255},
-             .caption = "Copy and Paste below Meta Tag Code into webpage in HEAD Section.",
-             .font = Font("MS Sans Serif", 9.75), .background = FaceColour()});
-        row({.name = "txtOutput2", .kind = "QPlainTextEdit", .twips = {0, 6360, 7695, 1335}, .caption = ""});
-        row({.name = "cmdReturn", .kind = "QPushButton", .twips = {2760, 7680, 2175, 255}, .caption = "EXIT"});
+        row({.Name = "lblBanner", .Kind = "QLabel", .Place = {480, 120, 6735, 495}, .Caption = "#1  QUOBI",
+             .Font = Font("Times New Roman", 24, true, true), .Text = LightGrey, .Background = Black, .Centred = true});
+        row({.Name = "Label1", .Kind = "QLabel", .Place = {480, 600, 6735, 495}, .Caption = "  Meta Tag Generator",
+             .Font = Font("MS Sans Serif", 18), .Text = LightGrey, .Background = Black, .Centred = true});
+        row({.Name = "Picture1", .Kind = "QLabel", .Place = {1080, 120, 855, 975}, .Background = Black,
+             .Picture = {55, 63}});
+        row({.Name = "lblTitle", .Kind = "QLabel", .Place = {480, 1200, 2055, 255},
+             .Caption = "TITLE - Enter the title here;", .Background = FaceColour()});
+        row({.Name = "cmdTitle", .Kind = "QPushButton", .Place = {5640, 1200, 1575, 195}, .Caption = "Title Secrets"});
+        row({.Name = "txtTitle", .Kind = "QLineEdit", .Place = {480, 1440, 6735, 285}, .Caption = ""});
+        row({.Name = "lblDescription", .Kind = "QLabel", .Place = {480, 1800, 3255, 255},
+             .Caption = "DESCRIPTION - Enter the description here;", .Background = FaceColour()});
+        row({.Name = "cmdDescription", .Kind = "QPushButton", .Place = {5640, 1800, 1575, 255},
+             .Caption = "Description Secrets"});
+        row({.Name = "txtDescription", .Kind = "QPlainTextEdit", .Place = {480, 2040, 6735, 495}, .Caption = ""});
+        row({.Name = "lblKeywords", .Kind = "QLabel", .Place = {480, 2640, 4575, 255},
+             .Caption = "KEYWORDS - Enter each keyword seperated by commas here;", .Background = FaceColour()});
+        row({.Name = "cmdKeywords", .Kind = "QPushButton", .Place = {5640, 2640, 1575, 255}, .Caption = "Keyword Secrets"});
+        row({.Name = "txtKeywords", .Kind = "QPlainTextEdit", .Place = {480, 2880, 6735, 285}, .Caption = ""});
+        row({.Name = "Label10", .Kind = "QLabel", .Place = {120, 3360, 7455, 375},
+             .Caption = "Check any of the optional Meta Tags below and select or enter data required.",
+             .Font = Font("MS Sans Serif", 9.75), .Background = FaceColour(), .Centred = true});
+        row({.Name = "chkClass", .Kind = "QCheckBox", .Place = {120, 3720, 1215, 255}, .Caption = "Site Class:"});
+        row({.Name = "cboClass", .Kind = "QComboBox", .Place = {1560, 3720, 2535, 315},
+             .Caption = "Select Site Classification", .Enabled = false});
+        row({.Name = "chkAuthor", .Kind = "QCheckBox", .Place = {4440, 3720, 975, 255}, .Caption = "Author:"});
+        row({.Name = "txtAuthor", .Kind = "QLineEdit", .Place = {5520, 3720, 2055, 285},
+             .Caption = "Enter Author's  Name", .Enabled = false});
+        row({.Name = "chkRating", .Kind = "QCheckBox", .Place = {120, 4080, 1335, 255}, .Caption = "Site Rating:"});
+        row({.Name = "cboRating", .Kind = "QComboBox", .Place = {1560, 4080, 2535, 315},
+             .Caption = "Select Site Rating", .Enabled = false});
+        row({.Name = "chkReplyTo", .Kind = "QCheckBox", .Place = {4440, 4080, 855, 255}, .Caption = "Email:"});
+        row({.Name = "txtReplyTo", .Kind = "QLineEdit", .Place = {5520, 4080, 2055, 285},
+             .Caption = "Enter Reply To Email", .Enabled = false});
+        row({.Name = "chkRobots", .Kind = "QCheckBox", .Place = {120, 4440, 1215, 315}, .Caption = "Robots:"});
+        row({.Name = "cboRobots", .Kind = "QComboBox", .Place = {1560, 4440, 2535, 315},
+             .Caption = "Select One Option", .Enabled = false});
+        row({.Name = "chkCopyright", .Kind = "QCheckBox", .Place = {4440, 4440, 1095, 255}, .Caption = "Copyright:"});
+        row({.Name = "txtCopyright", .Kind = "QLineEdit", .Place = {5520, 4440, 2055, 285},
+             .Caption = "Enter Copyright Info", .Enabled = false});
+        row({.Name = "chkRevisit", .Kind = "QCheckBox", .Place = {120, 4800, 1455, 255}, .Caption = "Robots Revisit:"});
+        row({.Name = "txtRevisit", .Kind = "QLineEdit", .Place = {1560, 4800, 855, 285}, .Caption = "15 days",
+             .Enabled = false});
+        row({.Name = "cmdOutput", .Kind = "QPushButton", .Place = {120, 5280, 2175, 735},
+             .Caption = "Create Meta Tags NOW", .Font = Font("MS Sans Serif", 9.75)});
+        row({.Name = "Label2", .Kind = "QLabel", .Place = {2640, 4920, 2655, 255}, .Caption = "Advanced Control Panel",
+             .Font = Font("MS Sans Serif", 9.75, true, true), .Background = FaceColour()});
+        row({.Name = "Label3", .Kind = "QLabel", .Place = {5520, 4920, 2175, 495},
+             .Caption = "Add a javascript redirect or meta-refresh to your webpage", .Background = FaceColour()});
+        row({.Name = "cmdACPon", .Kind = "QPushButton", .Place = {2640, 5160, 495, 195}, .Caption = "ON"});
+        row({.Name = "cmdACPoff", .Kind = "QPushButton", .Place = {3240, 5160, 495, 195}, .Caption = "OFF"});
+        row({.Name = "Label6", .Kind = "QLabel", .Place = {3960, 5160, 375, 135}, .Caption = "Status:",
+             .Font = Font("MS Serif", 6), .Background = FaceColour()});
+        row({.Name = "lblACP", .Kind = "QLabel", .Place = {4320, 5160, 375, 135}, .Caption = "OFF",
+             .Font = Font("MS Serif", 6), .Background = Red});
+        row({.Name = "Label4", .Kind = "QLabel", .Place = {2640, 5400, 2655, 255},
+             .Caption = "Redirect or Refresh URL/Webpage.", .Background = FaceColour()});
+        row({.Name = "Label5", .Kind = "QLabel", .Place = {5400, 5400, 1095, 255}, .Caption = "Timer:Seconds",
+             .Background = FaceColour()});
+        row({.Name = "Frame1", .Kind = "QGroupBox", .Place = {6600, 5400, 1095, 855}, .Caption = "Type"});
+        row({.Name = "optJava", .Kind = "QRadioButton", .Place = {120, 240, 735, 195}, .Caption = "Java",
+             .Enabled = false, .Container = "Frame1"});
+        row({.Name = "optMeta", .Kind = "QRadioButton", .Place = {120, 480, 735, 195}, .Caption = "Meta",
+             .Enabled = false, .Container = "Frame1"});
+        row({.Name = "txtRedirectURL", .Kind = "QLineEdit", .Place = {2640, 5640, 3375, 285}, .Caption = "http://",
+             .Enabled = false});
+        row({.Name = "txtJavatime", .Kind = "QLineEdit", .Place = {6120, 5640, 375, 285}, .Caption = "0",
+             .Enabled = false});
+        row({.Name = "lblOutput", .Kind = "QLabel", .Place = {120, 6120, 6375, 255},
+             .Caption = "Copy and Paste below Meta Tag Code into webpage in HEAD Section.",
+             .Font = Font("MS Sans Serif", 9.75), .Background = FaceColour()});
+        row({.Name = "txtOutput2", .Kind = "QPlainTextEdit", .Place = {0, 6360, 7695, 1335}, .Caption = ""});
+        row({.Name = "cmdReturn", .Kind = "QPushButton", .Place = {2760, 7680, 2175, 255}, .Caption = "EXIT"});
         // clang-format on
     }
 
@@ -191,8 +193,8 @@ private slots:
     void furtherPropertiesOfTheKinds()
     {
         // Labels wrap at word boundaries and never take the focus.
-        for (const char* name : {"lblTitle", "lblDescription", "lblKeywords", "Label10", "Label2", "Label3",
-                                 "Label4", "Label5", "Label6", "lblACP", "lblOutput", "lblBanner", "Label1"}) {
+        for (const char* name : {"lblTitle", "lblDescription", "lblKeywords", "Label10", "Label2", "Label3", "Label4",
+                                 "Label5", "Label6", "lblACP", "lblOutput", "lblBanner", "Label1"}) {
             auto* label = Control<QLabel>(m_window, name);
             QVERIFY2(label->wordWrap(), name);
             QCOMPARE(label->focusPolicy(), Qt::NoFocus);
@@ -240,8 +242,12 @@ private slots:
         };
         const QList<Menu> designed{
             {"mnuFile", "File", {{"mnuCreate", "&Create Meta Tags"}, {"mnuExit", "E&xit"}}},
-            {"mnuHelp", "Help", {{"mnuMeta", "&Meta Tag Manual"}, {"mnuTitle", "&Title Secrets"},
-                                 {"mnuDescription", "&Description Secrets"}, {"mnuKeyword", "&Keyword Secrets"}}},
+            {"mnuHelp",
+             "Help",
+             {{"mnuMeta", "&Meta Tag Manual"},
+              {"mnuTitle", "&Title Secrets"},
+              {"mnuDescription", "&Description Secrets"},
+              {"mnuKeyword", "&Keyword Secrets"}}},
             {"mnuAbout", "About", {{"mnuQuobi", "#1 &QUOBI"}}},
         };
 
@@ -252,7 +258,7 @@ private slots:
             QVERIFY(menu);
             QCOMPARE(menu->objectName(), QLatin1String(designed[m].name));
             QCOMPARE(bar[m]->text(), QLatin1String(designed[m].title)); // no access key
-            const QList<QAction*> items = menu->actions(); // separators would show among them
+            const QList<QAction*> items = menu->actions();              // separators would show among them
             QCOMPARE(items.size(), designed[m].items.size());
             for (qsizetype i = 0; i < items.size(); ++i) {
                 const QAction* item = items[i];
@@ -270,20 +276,82 @@ private slots:
     void siteClassificationList()
     {
         const QStringList designed{
-            "Advertising and Marketing", "Agriculture", "Antiques", "Arts and Craft", "Avaition", "Bar",
-            "Business Banking", "Business Supplies", "Business and Economy", "Career Services", "Catalogs",
-            "Children", "Christmas", "Commercial", "Communications", "Communications and Networking",
-            "Computer Multimedia", "Computers", "Construction", "Consumer", "Consumer Children",
-            "Consumer Electronics", "Design", "Drinks", "Education", "Emergency Services", "Engineering",
-            "Entertainment", "Entertainment - Information", "Entertainment - Software", "Entertainment - Support",
-            "Entertainment - Site", "Family", "Family - Services", "Flags", "Flowers", "Flowers and Gardening",
-            "Food and Beverage", "Freelance Services", "Fund Raising", "General Hardware", "General Merchandise",
-            "General Software", "Gift Baskets", "Gifts", "Government", "Hardware", "Hardware Peripherals",
-            "Health", "Health Nursing", "Hobbies", "Human Resources", "Index Site", "Internet",
-            "Internet Services", "Macintosh", "Mass Storage", "Math", "Media", "Media Services", "Medical",
-            "Medical Dentistry", "Medical Equipment", "Museums", "Personal", "Recreational", "Science",
-            "Security Services", "Social Science", "Software", "Sports", "Tourism Airlines", "Travel Agents",
-            "Veterinary", "Web Hosting", "Web Programming",
+            "Advertising and Marketing",
+            "Agriculture",
+            "Antiques",
+            "Arts and Craft",
+            "Avaition",
+            "Bar",
+            "Business Banking",
+            "Business Supplies",
+            "Business and Economy",
+            "Career Services",
+            "Catalogs",
+            "Children",
+            "Christmas",
+            "Commercial",
+            "Communications",
+            "Communications and Networking",
+            "Computer Multimedia",
+            "Computers",
+            "Construction",
+            "Consumer",
+            "Consumer Children",
+            "Consumer Electronics",
+            "Design",
+            "Drinks",
+            "Education",
+            "Emergency Services",
+            "Engineering",
+            "Entertainment",
+            "Entertainment - Information",
+            "Entertainment - Software",
+            "Entertainment - Support",
+            "Entertainment - Site",
+            "Family",
+            "Family - Services",
+            "Flags",
+            "Flowers",
+            "Flowers and Gardening",
+            "Food and Beverage",
+            "Freelance Services",
+            "Fund Raising",
+            "General Hardware",
+            "General Merchandise",
+            "General Software",
+            "Gift Baskets",
+            "Gifts",
+            "Government",
+            "Hardware",
+            "Hardware Peripherals",
+            "Health",
+            "Health Nursing",
+            "Hobbies",
+            "Human Resources",
+            "Index Site",
+            "Internet",
+            "Internet Services",
+            "Macintosh",
+            "Mass Storage",
+            "Math",
+            "Media",
+            "Media Services",
+            "Medical",
+            "Medical Dentistry",
+            "Medical Equipment",
+            "Museums",
+            "Personal",
+            "Recreational",
+            "Science",
+            "Security Services",
+            "Social Science",
+            "Software",
+            "Sports",
+            "Tourism Airlines",
+            "Travel Agents",
+            "Veterinary",
+            "Web Hosting",
+            "Web Programming",
         };
         QCOMPARE(designed.size(), 76);
         QCOMPARE(listOf("cboClass"), designed);
@@ -296,8 +364,9 @@ private slots:
 
     void robotsList()
     {
-        QCOMPARE(listOf("cboRobots"), (QStringList{"ALL", "INDEX,FOLLOW", "INDEX", "FOLLOW", "NOINDEX", "NOFOLLOW",
-                                                   "NOINDEX, NOFOLLOW", "NONE"}));
+        QCOMPARE(listOf("cboRobots"),
+                 (QStringList{"ALL", "INDEX,FOLLOW", "INDEX", "FOLLOW", "NOINDEX", "NOFOLLOW", "NOINDEX, NOFOLLOW",
+                              "NONE"}));
     }
 
     void panelOutlineIsDrawnInFull_data()
@@ -328,10 +397,7 @@ private slots:
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
 
-    void emblemLiesOverTheBanner()
-    {
-        QVERIFY(ShowsUncovered(client(), Control<QWidget>(m_window, "Picture1")));
-    }
+    void emblemLiesOverTheBanner() { QVERIFY(ShowsUncovered(client(), Control<QWidget>(m_window, "Picture1"))); }
 
     void bannerIsDrawnUnnarrowed()
     {
@@ -358,8 +424,9 @@ private slots:
                 }
         QVERIFY(right >= left);
         const int drawnWidth = right - left + 1;
-        QVERIFY2(std::abs(drawnWidth - designedWidth) <= 2,
-                 qPrintable(QStringLiteral("drawn %1 pixels wide, %2 at full width").arg(drawnWidth).arg(designedWidth)));
+        QVERIFY2(
+            std::abs(drawnWidth - designedWidth) <= 2,
+            qPrintable(QStringLiteral("drawn %1 pixels wide, %2 at full width").arg(drawnWidth).arg(designedWidth)));
     }
 };
 

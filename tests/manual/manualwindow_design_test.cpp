@@ -1,12 +1,14 @@
 // The manual window as the user sees it when it opens: the window itself and
 // every control's kind, place, text, font, colours and state.
 #include "common/application.h"
+#include "common/programwindows.h"
 #include "manual/manualtext.h"
-#include "manual/manualwindow.h"
 #include "support/designtable.h"
 #include "support/windows.h"
 
+#include <QLabel>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QtTest>
@@ -27,7 +29,7 @@ private slots:
     void init()
     {
         ShowManualWindow();
-        m_window = OpenWindow(QStringLiteral("frmHelpMeta"));
+        m_window = OpenWindow(ManualWindowName);
         QVERIFY(m_window);
         QVERIFY(QTest::qWaitForWindowActive(m_window));
     }
@@ -62,29 +64,26 @@ private slots:
     }
 
     // MS Sans Serif 8.25 pt, for every control that names no font.
-    void windowDefaultFont()
-    {
-        VerifyDesignedFont(m_window->font(), DesignedFont{});
-    }
+    void windowDefaultFont() { VerifyDesignedFont(m_window->font(), DesignedFont{}); }
 
     void controlsAsDesigned_data()
     {
         QTest::addColumn<DesignedControl>("row");
-        const auto row = [](const DesignedControl& control) { QTest::newRow(control.name) << control; };
+        const auto row = [](const DesignedControl& control) { QTest::newRow(control.Name) << control; };
         // clang-format off
-        row({.name = "Label2", .kind = "QLabel", .twips = {0, 0, 7335, 1215}, .caption = "",
-             .background = QColor(0, 0, 0)});
-        row({.name = "Picture1", .kind = "QLabel", .twips = {840, 0, 5655, 1215}, .background = QColor(64, 64, 64),
-             .picture = {378, 79}});
-        row({.name = "Label1", .kind = "QLabel", .twips = {0, 1200, 7335, 375}, .caption = "META TAG MANUAL",
-             .font = {"MS Sans Serif", 18, true, true}, .background = QApplication::palette().color(QPalette::Window),
-             .centred = true});
-        row({.name = "txtMetaManual", .kind = "QPlainTextEdit", .twips = {0, 1680, 7335, 4695},
-             .caption = ManualText()});
-        row({.name = "cmdPrint", .kind = "QPushButton", .twips = {1200, 6360, 1935, 375},
-             .caption = "Print META TAG Manual"});
-        row({.name = "cmdReturn", .kind = "QPushButton", .twips = {3720, 6360, 2415, 375},
-             .caption = "Return To Meta Tag Generator"});
+        row({.Name = "Label2", .Kind = "QLabel", .Place = {0, 0, 7335, 1215}, .Caption = "",
+             .Background = QColor(0, 0, 0)});
+        row({.Name = "Picture1", .Kind = "QLabel", .Place = {840, 0, 5655, 1215}, .Background = QColor(64, 64, 64),
+             .Picture = {378, 79}});
+        row({.Name = "Label1", .Kind = "QLabel", .Place = {0, 1200, 7335, 375}, .Caption = "META TAG MANUAL",
+             .Font = {"MS Sans Serif", 18, true, true}, .Background = QApplication::palette().color(QPalette::Window),
+             .Centred = true});
+        row({.Name = "txtMetaManual", .Kind = "QPlainTextEdit", .Place = {0, 1680, 7335, 4695},
+             .Caption = ManualText()});
+        row({.Name = "cmdPrint", .Kind = "QPushButton", .Place = {1200, 6360, 1935, 375},
+             .Caption = "Print META TAG Manual"});
+        row({.Name = "cmdReturn", .Kind = "QPushButton", .Place = {3720, 6360, 2415, 375},
+             .Caption = "Return To Meta Tag Generator"});
         // clang-format on
     }
 
