@@ -124,8 +124,10 @@ struct ToolFile {
 struct FindToolCase {
     const char* Name;
     std::vector<ToolFile> Files;
-    std::vector<std::string> Folders; // below the test's folder, in PATH order
-    std::string Expected;             // below the test's folder; empty for none
+    // Below the test's folder, in PATH order; "relative" stays a relative
+    // folder on the PATH.
+    std::vector<std::string> Folders;
+    std::string Expected; // below the test's folder; empty for none
 };
 
 void PrintTo(const FindToolCase& row, std::ostream* out)
@@ -133,8 +135,27 @@ void PrintTo(const FindToolCase& row, std::ostream* out)
     *out << row.Name;
 }
 
+// Run from the test's folder, so that a relative folder on the PATH holds
+// the tools the case puts there.
 class FindSysInfoToolTest : public LinuxPlatformTest,
-                            public testing::WithParamInterface<FindToolCase> {};
+                            public testing::WithParamInterface<FindToolCase> {
+protected:
+    void SetUp() override
+    {
+        LinuxPlatformTest::SetUp();
+        savedFolder_ = fs::current_path();
+        fs::current_path(root_);
+    }
+
+    void TearDown() override
+    {
+        fs::current_path(savedFolder_);
+        LinuxPlatformTest::TearDown();
+    }
+
+private:
+    fs::path savedFolder_;
+};
 
 TEST_P(FindSysInfoToolTest, FindsFirstKnownToolOnPath)
 {
@@ -165,7 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {{"a/hardinfo", false}, {"b/hardinfo"}}, {"a", "b"}, "b/hardinfo"},
         FindToolCase{"FolderNamedLikeToolSkipped",
                      {{"a/hardinfo/placeholder"}, {"b/kinfocenter"}}, {"a", "b"}, "b/kinfocenter"},
-        FindToolCase{"RelativeFolderSkipped", {}, {"relative"}, ""},
+        FindToolCase{"RelativeFolderSkipped",
+                     {{"relative/hardinfo"}, {"b/kinfocenter"}}, {"relative", "b"}, "b/kinfocenter"},
         FindToolCase{"UnknownToolIgnored", {{"a/sysinfo"}}, {"a"}, ""},
         FindToolCase{"NoTool", {}, {"a"}, ""}),
     [](const testing::TestParamInfo<FindToolCase>& info) { return std::string(info.param.Name); });
