@@ -112,8 +112,12 @@ private slots:
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         m_display.reset(XOpenDisplay(nullptr));
         XSetErrorHandler(IgnoreVanishedWindow);
-        if (!m_display)
+        if (!m_display) {
+            // ./x test starts an X server for the tests: there, none is a fault.
+            if (qEnvironmentVariableIntValue("METATAG_TEST_REQUIRE_ALL") == 1)
+                QFAIL("no X server to connect to, though this test run should provide one");
             QSKIP("needs an X server: run through ./x test, which provides one");
+        }
     }
 
     void init()
