@@ -21,7 +21,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION web)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${METATAG_MAKER_WEBSITE}")
 # dpkg-shlibdeps finds the libraries the program links: Qt 6 Widgets,
-# PrintSupport, Gui and Core, CUPS for printing, and the C and C++ runtimes.
+# PrintSupport, Gui and Core, and the C and C++ runtimes.
 # Debian's
 # libqt6gui6 also carries the X11 and offscreen platform plugins and the
 # JPEG reader for the banner, which Qt loads at run time.
