@@ -186,9 +186,12 @@ private slots:
 
         QTest::newRow("txtTitle") << "txtTitle" << QString() << "<title>" << "</title>\r\n";
         const QList<std::tuple<const char*, const char*, const char*>> tags{
-            {"cboClass", "chkClass", "classification"}, {"cboRating", "chkRating", "rating"},
-            {"cboRobots", "chkRobots", "robots"},       {"txtRevisit", "chkRevisit", "revisit-after"},
-            {"txtAuthor", "chkAuthor", "author"},       {"txtReplyTo", "chkReplyTo", "reply-to"},
+            {"cboClass", "chkClass", "classification"},
+            {"cboRating", "chkRating", "rating"},
+            {"cboRobots", "chkRobots", "robots"},
+            {"txtRevisit", "chkRevisit", "revisit-after"},
+            {"txtAuthor", "chkAuthor", "author"},
+            {"txtReplyTo", "chkReplyTo", "reply-to"},
             {"txtCopyright", "chkCopyright", "copyright"},
         };
         for (const auto& [box, check, name] : tags)
