@@ -642,7 +642,7 @@ protected:
             // ./x test installs the locales: there, a missing one is a fault.
             const char* requireAll = std::getenv("METATAG_TEST_REQUIRE_ALL");
             if (requireAll != nullptr && std::string_view(requireAll) == "1")
-                FAIL() << "no German locale on this machine, though ./x test installs them (Debian package locales-all)";
+                FAIL() << "no German locale, though ./x test installs them (Debian package locales-all)";
             GTEST_SKIP() << "no German locale on this machine (Debian package locales-all)";
         }
         ASSERT_STREQ(std::localeconv()->decimal_point, ",");

@@ -198,8 +198,7 @@ private slots:
             {"txtCopyright", "chkCopyright", "copyright"},
         };
         for (const auto& [box, check, name] : tags)
-            QTest::newRow(box) << box << check << QStringLiteral("<meta name=\"%1\" content=\"").arg(name)
-                               << "\">\r\n";
+            QTest::newRow(box) << box << check << QStringLiteral("<meta name=\"%1\" content=\"").arg(name) << "\">\r\n";
         QTest::newRow("txtRedirectURL") << "txtRedirectURL" << "cmdACPon" << "location.href=('" << "')";
     }
 

@@ -71,9 +71,8 @@ void FakePlatform::closeKey(KeyHandle key)
 bool FakePlatform::isPlainFile(const std::string& path)
 {
     TestedFiles.push_back(path);
-    return std::ranges::any_of(PlainFiles, [&](const std::string& file) {
-        return Lower(file) == Lower(AsCString(path));
-    });
+    return std::ranges::any_of(PlainFiles,
+                               [&](const std::string& file) { return Lower(file) == Lower(AsCString(path)); });
 }
 
 bool FakePlatform::startProcess(const std::string& commandLine)

@@ -137,8 +137,7 @@ void PrintTo(const FindToolCase& row, std::ostream* out)
 
 // Run from the test's folder, so that a relative folder on the PATH holds
 // the tools the case puts there.
-class FindSysInfoToolTest : public LinuxPlatformTest,
-                            public testing::WithParamInterface<FindToolCase> {
+class FindSysInfoToolTest : public LinuxPlatformTest, public testing::WithParamInterface<FindToolCase> {
 protected:
     void SetUp() override
     {
