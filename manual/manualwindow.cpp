@@ -11,6 +11,7 @@
 #include "generator/generatorwindow.h"
 #include "manual/manualprinter.h"
 #include "manual/manualtext.h"
+#include "manual/tabstop.h"
 
 #include <QEventLoopLocker>
 #include <QFontMetricsF>
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr int ColumnsPerTabStop = 8;
 const QColor BannerBackground(64, 64, 64);
 
 } // namespace
@@ -92,8 +92,7 @@ void ManualWindow::buildManual()
     m_manual->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_manual->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_manual->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const QFontMetricsF metrics(m_manual->font());
-    m_manual->setTabStopDistance(metrics.horizontalAdvance(QLatin1Char(' ')) * ColumnsPerTabStop);
+    m_manual->setTabStopDistance(TabStopDistance(QFontMetricsF(m_manual->font())));
 
     m_manual->moveCursor(QTextCursor::Start);
 }

@@ -10,11 +10,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QProcess>
-#include <QPushButton>
 #include <QFontMetricsF>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -82,10 +85,12 @@ bool IndentedWithTabsOnly(const QString& line)
 }
 
 // A printed line that holds text, from the words' boxes that pdftotext
-// reports: where its first word starts and its last word ends, in points.
+// reports: where each word starts, left to right, and where the last word
+// ends, in points.
 struct PrintedLine {
-    double left = 0;
+    QList<double> wordStarts;
     double right = 0;
+    double left() const { return wordStarts.first(); }
 };
 
 // The printed lines top to bottom, page by page.
@@ -101,17 +106,42 @@ QList<PrintedLine> PrintedLines(const QString& bboxXhtml)
         std::map<qint64, PrintedLine> pageLines;
         for (auto match = word.globalMatch(page); match.hasNext();) {
             const QRegularExpressionMatch found = match.next();
-            const qint64 top = qRound64(found.captured(2).toDouble() * 100);
-            const PrintedLine box{found.captured(1).toDouble(), found.captured(3).toDouble()};
-            const auto [line, added] = pageLines.try_emplace(top, box);
-            line->second.left = std::min(line->second.left, box.left);
-            line->second.right = std::max(line->second.right, box.right);
+            PrintedLine& line = pageLines[qRound64(found.captured(2).toDouble() * 100)];
+            line.wordStarts << found.captured(1).toDouble();
+            line.right = std::max(line.right, found.captured(3).toDouble());
         }
-        for (const auto& [top, line] : pageLines)
+        for (auto& [top, line] : pageLines) {
+            std::sort(line.wordStarts.begin(), line.wordStarts.end());
             lines << line;
+        }
     }
     return lines;
 }
+
+// The printing service's default page: where printing starts on it, and the
+// width of a tab stop there, in points. A stop is 8 columns, and a column is
+// the average character width of the printing font (the application's
+// default font) as the printer measures it.
+struct PrintedPage {
+    double left = 0;
+    double tabStop = 0;
+};
+
+PrintedPage DefaultPage()
+{
+    QPrinter printer(QPrinterInfo::defaultPrinter());
+    const QFontMetricsF metrics(QApplication::font(), &printer);
+    const double pointsPerUnit = 72.0 / printer.resolution();
+    return {printer.pageLayout().paintRect(QPageLayout::Point).left(), 8 * metrics.averageCharWidth() * pointsPerUnit};
+}
+
+// The manual's terms whose explanation goes on over further lines, with the
+// tabs before them.
+const std::pair<const char*, int> TermsWithFurtherLines[] = {
+    {"TITLE", 1}, {"DESCRIPTION", 1}, {"KEYWORDS", 1}, {"SITE CLASS", 1}, {"ROBOTS", 1},
+    {"INDEX", 4}, {"FOLLOW", 4}, {"NONE", 4}, {"ROBOTS REVISIT", 1}, {"AUTHOR", 1},
+    {"EMAIL", 1}, {"COPYRIGHT", 1}, {"NOTES:", 1},
+};
 
 } // namespace
 
@@ -198,8 +228,7 @@ void ManualPrintTest::eachClickPrintsTheWholeManualOnce()
         QVERIFY(pages.hasMatch());
         QVERIFY2(pages.captured(1).toInt() >= 2, qPrintable(pages.captured(0)));
 
-        // Indentation: lines indented by tabs alone start at their tab stop,
-        // whole stops apart, and deeper lines start further right.
+        // Where each printed line's words start.
         const ToolRun boxes = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
         QVERIFY2(boxes.error.isEmpty(), qPrintable(boxes.error));
         const QList<PrintedLine> printed = PrintedLines(boxes.output);
@@ -209,25 +238,30 @@ void ManualPrintTest::eachClickPrintsTheWholeManualOnce()
                 printedLines << line;
         QCOMPARE(printed.size(), printedLines.size());
 
-        // A stop every 8 columns is 8 spaces of the printing font, which is
-        // the application's default font. The first line, which has no tab
-        // inside, gives the scale from that font's pixels to points.
-        const QFontMetricsF metrics(QApplication::font());
-        const QString firstLine = printedLines.first().trimmed();
-        const double pointsPerPixel = (printed.first().right - printed.first().left) / metrics.horizontalAdvance(firstLine);
-        const double tabWidth = 8 * metrics.horizontalAdvance(QLatin1Char(' ')) * pointsPerPixel;
-        const double firstStop = printed.first().left; // the first line starts at column 8
-        QCOMPARE(LeadingColumn(printedLines.first()), 8);
+        // Each term's explanation starts where its further lines start.
+        for (const auto& [term, tabs] : TermsWithFurtherLines) {
+            const QString start = QString(tabs, QLatin1Char('\t')) + QLatin1String(term) + QLatin1Char('\t');
+            const qsizetype line = printedLines.indexOf(QRegularExpression(QRegularExpression::escape(start) + QStringLiteral(".*")));
+            QVERIFY2(line >= 0 && line + 1 < printedLines.size(), term);
+            const double explanation = printed.at(line).wordStarts.value(WordsOf(QLatin1String(term)).size());
+            const double further = printed.at(line + 1).left();
+            QVERIFY2(qAbs(explanation - further) < 0.5,
+                     qPrintable(QStringLiteral("%1: the explanation starts at %2 pt, its further lines at %3 pt")
+                                    .arg(QLatin1String(term)).arg(explanation).arg(further)));
+        }
 
+        // Indentation: lines indented by tabs alone start at their tab stop,
+        // counted from where printing starts on the page (so the one tab of
+        // the top-level items shows), and deeper lines start further right.
+        const PrintedPage page = DefaultPage();
         for (qsizetype i = 0; i < printedLines.size(); ++i) {
             const QString& line = printedLines.at(i);
-            const int column = LeadingColumn(line);
-            const double tabStopEdge = firstStop + (column / 8 - 1) * tabWidth;
+            const double tabStopEdge = page.left + LeadingColumn(line) / 8 * page.tabStop;
             if (IndentedWithTabsOnly(line))
-                QVERIFY2(qAbs(printed.at(i).left - tabStopEdge) < 0.5,
-                         qPrintable(QStringLiteral("%1 starts at %2, not %3").arg(line).arg(printed.at(i).left).arg(tabStopEdge)));
+                QVERIFY2(qAbs(printed.at(i).left() - tabStopEdge) < 0.5,
+                         qPrintable(QStringLiteral("%1 starts at %2, not %3").arg(line).arg(printed.at(i).left()).arg(tabStopEdge)));
             else // tabs, then spaces up to a word of the line above
-                QVERIFY2(printed.at(i).left > tabStopEdge + 1.0, qPrintable(line));
+                QVERIFY2(printed.at(i).left() > tabStopEdge + 1.0, qPrintable(line));
         }
     }
 }
