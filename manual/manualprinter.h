@@ -7,6 +7,15 @@
 // lines stay lines, tabs stop every 8 columns, lines wider than the page
 // wrap at word boundaries, and the text runs over as many pages as it needs.
 //
-// Returns, in words for the user, why no job went out; an empty string means
-// the printing service took the job.
-QString PrintOnDefaultPrinter(const QString& text, const QString& jobName);
+// What became of a job.
+struct PrintOutcome {
+    // In words for the user, why no job went out; empty when the printing
+    // service took the job.
+    QString problem;
+    // The job was taken by a stopped printer: it waits in the printer's
+    // queue until the printer is started again.
+    bool waitsInStoppedQueue = false;
+    QString printerName;
+};
+
+PrintOutcome PrintOnDefaultPrinter(const QString& text, const QString& jobName);

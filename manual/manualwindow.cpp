@@ -110,9 +110,13 @@ void ManualWindow::printManual()
 {
     // The box is read-only, so its text is the whole manual whatever is
     // scrolled into view or selected.
-    const QString problem = PrintOnDefaultPrinter(m_manual->crlfText(), ApplicationTitle());
-    if (!problem.isEmpty())
-        ShowMessage(QStringLiteral("The META TAG Manual was not printed.\n\n%1").arg(problem));
+    const PrintOutcome outcome = PrintOnDefaultPrinter(m_manual->crlfText(), ApplicationTitle());
+    if (!outcome.problem.isEmpty())
+        ShowMessage(QStringLiteral("The META TAG Manual was not printed.\n\n%1").arg(outcome.problem));
+    else if (outcome.waitsInStoppedQueue)
+        ShowMessage(QStringLiteral("The META TAG Manual is waiting in the queue of the printer \"%1\", which is "
+                                   "stopped. It will print when the printer is started again.")
+                        .arg(outcome.printerName));
 }
 
 void ManualWindow::returnToGenerator()

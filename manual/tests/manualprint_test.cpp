@@ -15,6 +15,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <algorithm>
@@ -153,6 +154,7 @@ private slots:
     void eachClickPrintsTheWholeManualOnce();
     void failedJobIsReported_data();
     void failedJobIsReported();
+    void stoppedQueueKeepsTheJobUntilStarted();
 
 private:
     QWidget* m_window = nullptr;
@@ -274,9 +276,6 @@ void ManualPrintTest::failedJobIsReported_data()
     // cupsreject: the server turns every job down.
     QTest::newRow("queue rejecting jobs") << QStringLiteral("manual-rejecting")
                                           << QStringLiteral("The printing service did not take the job for \"manual-rejecting\": ");
-    // cupsdisable: a job would wait in the queue without printing.
-    QTest::newRow("queue stopped") << QStringLiteral("manual-stopped")
-                                   << QStringLiteral("The default printer \"manual-stopped\" is stopped.");
 }
 
 void ManualPrintTest::failedJobIsReported()
@@ -306,6 +305,51 @@ void ManualPrintTest::failedJobIsReported()
     QCOMPARE(queued.output, QString());
     QTest::qWait(1000);
     QCOMPARE(JobFiles(), before);
+}
+
+// cupsdisable: the queue takes jobs and keeps them until it is started again.
+void ManualPrintTest::stoppedQueueKeepsTheJobUntilStarted()
+{
+    const QString queue = QStringLiteral("manual-stopped");
+    const QString cupsEnable = QStandardPaths::findExecutable(QStringLiteral("cupsenable"), {QStringLiteral("/usr/sbin")});
+    const QString cupsDisable = QStandardPaths::findExecutable(QStringLiteral("cupsdisable"), {QStringLiteral("/usr/sbin")});
+    QVERIFY2(!cupsEnable.isEmpty() && !cupsDisable.isEmpty(), "cupsenable and cupsdisable are missing");
+    // The queue is left stopped for the next run, as the print server has it.
+    const auto stopAgain = qScopeGuard([&] { RunTool(cupsDisable, {queue}); });
+
+    qputenv("LPDEST", queue.toLocal8Bit()); // this queue becomes the default printer
+    const QStringList before = JobFiles();
+    const ManualView view = ViewOf(m_box);
+
+    const std::optional<SeenMessage> message = ClickAndCatchMessage(m_print);
+    QVERIFY2(message, "no message box came up");
+    QCOMPARE(message->text, QStringLiteral("The META TAG Manual is waiting in the queue of the printer "
+                                           "\"manual-stopped\", which is stopped. It will print when the "
+                                           "printer is started again."));
+    QCOMPARE(message->title, ApplicationTitle());
+    QCOMPARE(message->buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+    QCOMPARE(message->icon, QMessageBox::NoIcon);
+    QCOMPARE(message->modality, Qt::ApplicationModal);
+    QCOMPARE(ViewOf(m_box), view);
+
+    // The job waits in the queue, and nothing comes out.
+    const ToolRun queued = RunTool(QStringLiteral("lpstat"), {QStringLiteral("-o"), queue});
+    QVERIFY2(queued.error.isEmpty(), qPrintable(queued.error));
+    QCOMPARE(queued.output.count(QLatin1Char('\n')), 1);
+    QVERIFY2(queued.output.startsWith(queue + QLatin1Char('-')), qPrintable(queued.output));
+    QTest::qWait(1000);
+    QCOMPARE(JobFiles(), before);
+
+    // Started again, the queue prints it: the whole manual.
+    const ToolRun started = RunTool(cupsEnable, {queue});
+    QVERIFY2(started.error.isEmpty(), qPrintable(started.error));
+    QStringList jobs;
+    QTRY_COMPARE_WITH_TIMEOUT((jobs = JobFiles()).size(), before.size() + 1, 30000);
+    for (const QString& job : before)
+        jobs.removeOne(job);
+    const ToolRun text = RunTool(QStringLiteral("pdftotext"), {QDir(JobFileDir).filePath(jobs.first()), QStringLiteral("-")});
+    QVERIFY2(text.error.isEmpty(), qPrintable(text.error));
+    QCOMPARE(WordsOf(text.output), WordsOf(ManualText()));
 }
 
 int main(int argc, char* argv[])
