@@ -1,19 +1,19 @@
 // Runs the real program under a real window manager (openbox, on an X
 // server of the test's own: see support/run-under-openbox.sh) and checks
 // what the window manager makes of its windows: the About window is an
-// ordinary window with only a close box, the generator window opens at its
-// fixed place with its title bar on the screen, and either window can be
-// brought in front of the other.
+// ordinary window that asks for a close box only, the generator window
+// opens at its fixed place with its title bar on the screen, and either
+// window can be brought in front of the other.
 #include <QProcess>
 #include <QtTest>
 
+// After Qt's headers: X11's macros (Bool, Status) break those included later.
+#include "support/xwindows.h"
+
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-
-#include <memory>
 
 namespace {
 
@@ -38,11 +38,6 @@ constexpr unsigned long MotifDecorationTitle = 1 << 3;
 constexpr unsigned long MotifDecorationMinimize = 1 << 5;
 constexpr unsigned long MotifDecorationMaximize = 1 << 6;
 
-struct DisplayCloser {
-    void operator()(Display* display) const { XCloseDisplay(display); }
-};
-using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
-
 // A property of 32-bit items (windows, atoms, cardinals) as a list.
 QList<unsigned long> ListProperty(Display* display, Window window, const char* name, Atom type)
 {
@@ -62,23 +57,6 @@ QList<unsigned long> ListProperty(Display* display, Window window, const char* n
         XFree(data);
     }
     return values;
-}
-
-QString WindowName(Display* display, Window window)
-{
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    QString name;
-    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 1024, False,
-                           XInternAtom(display, "UTF8_STRING", False), &type, &format, &items, &after, &data)
-            == Success
-        && data) {
-        name = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(items));
-        XFree(data);
-    }
-    return name;
 }
 
 QStringList AtomNames(Display* display, const QList<unsigned long>& atoms)
@@ -235,7 +213,7 @@ private slots:
     }
 
     // The steps build on each other, in the order a user meets them.
-    void aboutWindowIsAnOrdinaryWindowWithOnlyACloseBox()
+    void aboutWindowIsAnOrdinaryWindowAskingForACloseBoxOnly()
     {
         const Window about = waitForWindow(AboutCaption);
         QVERIFY2(about, "the About window did not open");
