@@ -2,12 +2,7 @@
 
 #include <QString>
 
-// Prints plain text as one job on the system's default printer: no dialog,
-// and the printing service's default font and page setup. The text's CR LF
-// lines stay lines, tabs stop every 8 columns, lines wider than the page
-// wrap at word boundaries, and the text runs over as many pages as it needs.
-//
-// What became of a job.
+// What became of a print job.
 struct PrintOutcome {
     // In words for the user, why no job went out; empty when the printing
     // service took the job.
@@ -18,4 +13,9 @@ struct PrintOutcome {
     QString printerName;
 };
 
+// Prints plain text as one job on the system's default printer: no dialog,
+// and the printing service's default font and page setup. The text's CR LF
+// lines stay lines, tabs stop every 8 columns (see tabstop.h), lines wider
+// than the page wrap at word boundaries, and the text runs over as many
+// pages as it needs.
 PrintOutcome PrintOnDefaultPrinter(const QString& text, const QString& jobName);
