@@ -9,8 +9,8 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QProcess>
 #include <QFontMetricsF>
+#include <QProcess>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -86,11 +86,9 @@ bool IndentedWithTabsOnly(const QString& line)
 }
 
 // A printed line that holds text, from the words' boxes that pdftotext
-// reports: where each word starts, left to right, and where the last word
-// ends, in points.
+// reports: where each word starts, left to right, in points.
 struct PrintedLine {
     QList<double> wordStarts;
-    double right = 0;
     double left() const { return wordStarts.first(); }
 };
 
@@ -98,7 +96,7 @@ struct PrintedLine {
 QList<PrintedLine> PrintedLines(const QString& bboxXhtml)
 {
     static const QRegularExpression word(
-        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\""));
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\""));
     QList<PrintedLine> lines;
     const QStringList pages = bboxXhtml.split(QStringLiteral("<page "));
     for (const QString& page : pages) {
@@ -107,9 +105,7 @@ QList<PrintedLine> PrintedLines(const QString& bboxXhtml)
         std::map<qint64, PrintedLine> pageLines;
         for (auto match = word.globalMatch(page); match.hasNext();) {
             const QRegularExpressionMatch found = match.next();
-            PrintedLine& line = pageLines[qRound64(found.captured(2).toDouble() * 100)];
-            line.wordStarts << found.captured(1).toDouble();
-            line.right = std::max(line.right, found.captured(3).toDouble());
+            pageLines[qRound64(found.captured(2).toDouble() * 100)].wordStarts << found.captured(1).toDouble();
         }
         for (auto& [top, line] : pageLines) {
             std::sort(line.wordStarts.begin(), line.wordStarts.end());
