@@ -34,7 +34,8 @@ until [ -s "$work/display" ]; do
   fi
   sleep 0.1
 done
-export DISPLAY=:$(cat "$work/display")
+DISPLAY=:$(cat "$work/display")
+export DISPLAY
 
 # openbox manages the screen once it names its check window on the root,
 # and that window names openbox back.
