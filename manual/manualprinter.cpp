@@ -1,6 +1,6 @@
 #include "manual/manualprinter.h"
 
-#include "manual/tabstop.h"
+#include "manual/manualtext.h"
 
 #include <QFontMetricsF>
 #include <QLibrary>
@@ -24,7 +24,7 @@ bool PaintText(QPainter& painter, QPrinter& printer, const QString& text)
     const QFont font = painter.font();
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setTabStopDistance(TabStopDistance(QFontMetricsF(font, &printer)));
+    option.setTabStopDistance(ManualTabStopDistance(QFontMetricsF(font, &printer)));
 
     const qreal pageWidth = printer.width();
     const qreal pageHeight = printer.height();
@@ -84,7 +84,7 @@ PrintOutcome PrintOnDefaultPrinter(const QString& text, const QString& jobName)
 {
     const QPrinterInfo defaultPrinter = QPrinterInfo::defaultPrinter();
     if (defaultPrinter.isNull())
-        return {QStringLiteral("There is no default printer.")};
+        return {QStringLiteral("There is no default printer."), false, {}};
     const QString name = defaultPrinter.printerName();
     const auto failed = [&name](const QString& problem) { return PrintOutcome{problem, false, name}; };
     // A stopped printer still takes jobs and keeps them in its queue.

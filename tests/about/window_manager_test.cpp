@@ -127,8 +127,7 @@ void Activate(Display* display, Window window)
     event.xclient.format = 32;
     event.xclient.data.l[0] = 2; // a request from a pager, which the window manager obeys
     event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &event);
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XFlush(display);
 }
 
@@ -221,14 +220,13 @@ private slots:
         Window owner = 0;
         QVERIFY2(!XGetTransientForHint(display(), about, &owner),
                  qPrintable(QStringLiteral("WM_TRANSIENT_FOR is 0x%1").arg(owner, 0, 16)));
-        const QStringList types =
-            AtomNames(display(), ListProperty(display(), about, "_NET_WM_WINDOW_TYPE", XA_ATOM));
+        const QStringList types = AtomNames(display(), ListProperty(display(), about, "_NET_WM_WINDOW_TYPE", XA_ATOM));
         QCOMPARE(types, QStringList{QStringLiteral("_NET_WM_WINDOW_TYPE_NORMAL")});
 
         // Asked of the window manager through the Motif hints: a title and a
         // close box, and neither a minimise nor a maximise box nor function.
-        const QList<unsigned long> motif = ListProperty(display(), about, "_MOTIF_WM_HINTS",
-                                                        XInternAtom(display(), "_MOTIF_WM_HINTS", False));
+        const QList<unsigned long> motif =
+            ListProperty(display(), about, "_MOTIF_WM_HINTS", XInternAtom(display(), "_MOTIF_WM_HINTS", False));
         QCOMPARE(motif.size(), 5);
         const unsigned long flags = motif.at(0), functions = motif.at(1), decorations = motif.at(2);
         QCOMPARE(flags & (MotifFunctions | MotifDecorations), MotifFunctions | MotifDecorations);
@@ -241,10 +239,10 @@ private slots:
         // minimise every ordinary window, whatever the hints say, so that
         // action is not looked at here.
         QStringList actions;
-        QTRY_VERIFY((actions = AtomNames(display(), ListProperty(display(), about, "_NET_WM_ALLOWED_ACTIONS",
-                                                                 XA_ATOM)))
+        QTRY_VERIFY((actions = AtomNames(display(), ListProperty(display(), about, "_NET_WM_ALLOWED_ACTIONS", XA_ATOM)))
                         .contains(QStringLiteral("_NET_WM_ACTION_CLOSE")));
-        for (const char* action : {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_RESIZE"})
+        for (const char* action :
+             {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_RESIZE"})
             QVERIFY2(!actions.contains(QLatin1String(action)), qPrintable(actions.join(QLatin1Char(' '))));
     }
 
@@ -310,7 +308,8 @@ private:
     {
         const int width = 300;
         const int row = client.y() + menuBarHeight / 2;
-        XImage* image = XGetImage(display(), DefaultRootWindow(display()), client.x(), row, width, 1, AllPlanes, ZPixmap);
+        XImage* image =
+            XGetImage(display(), DefaultRootWindow(display()), client.x(), row, width, 1, AllPlanes, ZPixmap);
         if (!image)
             return {};
         QList<QPair<int, int>> titles; // first and last dark pixel of each title

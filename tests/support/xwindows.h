@@ -24,7 +24,8 @@ inline QString WindowName(Display* display, Window window)
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
     QString name;
-    if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &items, &after, &data) == Success
+    if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &items, &after, &data)
+            == Success
         && data) {
         name = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(items));
         XFree(data);

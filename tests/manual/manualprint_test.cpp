@@ -4,15 +4,17 @@
 
 #include "common/application.h"
 #include "common/crlftextedit.h"
+#include "common/programwindows.h"
 #include "manual/manualtext.h"
-#include "manual/manualwindow.h"
+#include "support/messageboxanswerer.h"
+#include "support/windows.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFontMetricsF>
-#include <QProcess>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -34,8 +36,8 @@ QStringList WordsOf(const QString& text)
 
 // A tool's standard output, or why it did not run cleanly.
 struct ToolRun {
-    QString output;
-    QString error;
+    QString Output;
+    QString Error;
 };
 
 ToolRun RunTool(const QString& program, const QStringList& arguments)
@@ -88,15 +90,14 @@ bool IndentedWithTabsOnly(const QString& line)
 // A printed line that holds text, from the words' boxes that pdftotext
 // reports: where each word starts, left to right, in points.
 struct PrintedLine {
-    QList<double> wordStarts;
-    double left() const { return wordStarts.first(); }
+    QList<double> WordStarts;
+    double left() const { return WordStarts.first(); }
 };
 
 // The printed lines top to bottom, page by page.
 QList<PrintedLine> PrintedLines(const QString& bboxXhtml)
 {
-    static const QRegularExpression word(
-        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\""));
+    static const QRegularExpression word(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\""));
     QList<PrintedLine> lines;
     const QStringList pages = bboxXhtml.split(QStringLiteral("<page "));
     for (const QString& page : pages) {
@@ -105,10 +106,10 @@ QList<PrintedLine> PrintedLines(const QString& bboxXhtml)
         std::map<qint64, PrintedLine> pageLines;
         for (auto match = word.globalMatch(page); match.hasNext();) {
             const QRegularExpressionMatch found = match.next();
-            pageLines[qRound64(found.captured(2).toDouble() * 100)].wordStarts << found.captured(1).toDouble();
+            pageLines[qRound64(found.captured(2).toDouble() * 100)].WordStarts << found.captured(1).toDouble();
         }
         for (auto& [top, line] : pageLines) {
-            std::sort(line.wordStarts.begin(), line.wordStarts.end());
+            std::sort(line.WordStarts.begin(), line.WordStarts.end());
             lines << line;
         }
     }
@@ -120,8 +121,8 @@ QList<PrintedLine> PrintedLines(const QString& bboxXhtml)
 // the average character width of the printing font (the application's
 // default font) as the printer measures it.
 struct PrintedPage {
-    double left = 0;
-    double tabStop = 0;
+    double Left = 0;
+    double TabStop = 0;
 };
 
 PrintedPage DefaultPage()
@@ -135,9 +136,9 @@ PrintedPage DefaultPage()
 // The manual's terms whose explanation goes on over further lines, with the
 // tabs before them.
 const std::pair<const char*, int> TermsWithFurtherLines[] = {
-    {"TITLE", 1}, {"DESCRIPTION", 1}, {"KEYWORDS", 1}, {"SITE CLASS", 1}, {"ROBOTS", 1},
-    {"INDEX", 4}, {"FOLLOW", 4}, {"NONE", 4}, {"ROBOTS REVISIT", 1}, {"AUTHOR", 1},
-    {"EMAIL", 1}, {"COPYRIGHT", 1}, {"NOTES:", 1},
+    {"TITLE", 1}, {"DESCRIPTION", 1}, {"KEYWORDS", 1}, {"SITE CLASS", 1},     {"ROBOTS", 1},
+    {"INDEX", 4}, {"FOLLOW", 4},      {"NONE", 4},     {"ROBOTS REVISIT", 1}, {"AUTHOR", 1},
+    {"EMAIL", 1}, {"COPYRIGHT", 1},   {"NOTES:", 1},
 };
 
 } // namespace
@@ -167,12 +168,10 @@ void ManualPrintTest::initTestCase()
     QVERIFY2(QDir(JobFileDir).exists(), qPrintable(JobFileDir + QStringLiteral(" is missing: is the print server up?")));
 
     ShowManualWindow();
-    m_window = OpenManualWindow();
+    m_window = OpenWindow(ManualWindowName);
     QVERIFY(m_window);
-    m_box = ManualBox(m_window);
-    QVERIFY(m_box);
-    m_print = m_window->findChild<QPushButton*>(QStringLiteral("cmdPrint"));
-    QVERIFY(m_print);
+    m_box = Control<CrLfTextEdit>(m_window, "txtMetaManual");
+    m_print = Control<QPushButton>(m_window, "cmdPrint");
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
 }
 
@@ -186,15 +185,16 @@ void ManualPrintTest::eachClickPrintsTheWholeManualOnce()
 {
     const QStringList before = JobFiles();
     const ManualView view = ViewOf(m_box);
-    QVERIFY(view.scrollPosition > 0);
-    QVERIFY(view.anchor != view.position);
+    QVERIFY(view.ScrollPosition > 0);
+    QVERIFY(view.Anchor != view.Position);
 
     for (int click = 0; click < 2; ++click) {
-        const std::optional<SeenMessage> message = ClickAndCatchMessage(m_print);
-        QVERIFY2(!message, qPrintable(message ? message->text : QString()));
+        const MessageBoxAnswerer answerer;
+        QTest::mouseClick(m_print, Qt::LeftButton);
+        QVERIFY2(answerer.seen().isEmpty(), qPrintable(answerer.seen().value(0).Text));
     }
     QCOMPARE(ViewOf(m_box), view);
-    QCOMPARE(OpenWindows("frmHelpMeta"), QList<QWidget*>{m_window});
+    QCOMPARE(OpenWindows(ManualWindowName), QList<QWidget*>{m_window});
 
     QStringList jobs;
     QTRY_VERIFY_WITH_TIMEOUT((jobs = JobFiles()).size() >= before.size() + 2, 30000);
@@ -210,26 +210,26 @@ void ManualPrintTest::eachClickPrintsTheWholeManualOnce()
         // The text as it stands on paper, line by line down each page, so
         // that no guess at columns reorders it.
         const ToolRun text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-        QVERIFY2(text.error.isEmpty(), qPrintable(text.error));
+        QVERIFY2(text.Error.isEmpty(), qPrintable(text.Error));
 
         // The whole text, word for word and in order.
-        QCOMPARE(WordsOf(text.output), manualWords);
+        QCOMPARE(WordsOf(text.Output), manualWords);
 
         // Each line of the manual is a line on paper: none is joined to the
         // next, and every line break of the text shows.
-        QCOMPARE(TextLines(text.output.split(QLatin1Char('\n'))), TextLines(manualLines));
+        QCOMPARE(TextLines(text.Output.split(QLatin1Char('\n'))), TextLines(manualLines));
 
         // The text needs more than one page, and gets them.
         const ToolRun info = RunTool(QStringLiteral("pdfinfo"), {path});
-        QVERIFY2(info.error.isEmpty(), qPrintable(info.error));
-        const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info.output);
+        QVERIFY2(info.Error.isEmpty(), qPrintable(info.Error));
+        const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info.Output);
         QVERIFY(pages.hasMatch());
         QVERIFY2(pages.captured(1).toInt() >= 2, qPrintable(pages.captured(0)));
 
         // Where each printed line's words start.
         const ToolRun boxes = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
-        QVERIFY2(boxes.error.isEmpty(), qPrintable(boxes.error));
-        const QList<PrintedLine> printed = PrintedLines(boxes.output);
+        QVERIFY2(boxes.Error.isEmpty(), qPrintable(boxes.Error));
+        const QList<PrintedLine> printed = PrintedLines(boxes.Output);
         QStringList printedLines;
         for (const QString& line : manualLines)
             if (!line.simplified().isEmpty())
@@ -239,13 +239,16 @@ void ManualPrintTest::eachClickPrintsTheWholeManualOnce()
         // Each term's explanation starts where its further lines start.
         for (const auto& [term, tabs] : TermsWithFurtherLines) {
             const QString start = QString(tabs, QLatin1Char('\t')) + QLatin1String(term) + QLatin1Char('\t');
-            const qsizetype line = printedLines.indexOf(QRegularExpression(QRegularExpression::escape(start) + QStringLiteral(".*")));
+            const qsizetype line =
+                printedLines.indexOf(QRegularExpression(QRegularExpression::escape(start) + QStringLiteral(".*")));
             QVERIFY2(line >= 0 && line + 1 < printedLines.size(), term);
-            const double explanation = printed.at(line).wordStarts.value(WordsOf(QLatin1String(term)).size());
+            const double explanation = printed.at(line).WordStarts.value(WordsOf(QLatin1String(term)).size());
             const double further = printed.at(line + 1).left();
             QVERIFY2(qAbs(explanation - further) < 0.5,
                      qPrintable(QStringLiteral("%1: the explanation starts at %2 pt, its further lines at %3 pt")
-                                    .arg(QLatin1String(term)).arg(explanation).arg(further)));
+                                    .arg(QLatin1String(term))
+                                    .arg(explanation)
+                                    .arg(further)));
         }
 
         // Indentation: lines indented by tabs alone start at their tab stop,
@@ -254,10 +257,13 @@ void ManualPrintTest::eachClickPrintsTheWholeManualOnce()
         const PrintedPage page = DefaultPage();
         for (qsizetype i = 0; i < printedLines.size(); ++i) {
             const QString& line = printedLines.at(i);
-            const double tabStopEdge = page.left + LeadingColumn(line) / 8 * page.tabStop;
+            const double tabStopEdge = page.Left + LeadingColumn(line) / 8 * page.TabStop;
             if (IndentedWithTabsOnly(line))
                 QVERIFY2(qAbs(printed.at(i).left() - tabStopEdge) < 0.5,
-                         qPrintable(QStringLiteral("%1 starts at %2, not %3").arg(line).arg(printed.at(i).left()).arg(tabStopEdge)));
+                         qPrintable(QStringLiteral("%1 starts at %2, not %3")
+                                        .arg(line)
+                                        .arg(printed.at(i).left())
+                                        .arg(tabStopEdge)));
             else // tabs, then spaces up to a word of the line above
                 QVERIFY2(printed.at(i).left() > tabStopEdge + 1.0, qPrintable(line));
         }
@@ -270,8 +276,9 @@ void ManualPrintTest::failedJobIsReported_data()
     QTest::addColumn<QString>("reason");
 
     // cupsreject: the server turns every job down.
-    QTest::newRow("queue rejecting jobs") << QStringLiteral("manual-rejecting")
-                                          << QStringLiteral("The printing service did not take the job for \"manual-rejecting\": ");
+    QTest::newRow("queue rejecting jobs")
+        << QStringLiteral("manual-rejecting")
+        << QStringLiteral("The printing service did not take the job for \"manual-rejecting\": ");
 }
 
 void ManualPrintTest::failedJobIsReported()
@@ -283,22 +290,24 @@ void ManualPrintTest::failedJobIsReported()
     const QStringList before = JobFiles();
     const ManualView view = ViewOf(m_box);
 
-    const std::optional<SeenMessage> message = ClickAndCatchMessage(m_print);
-    QVERIFY2(message, "no message box came up");
-    QVERIFY2(message->text.startsWith(QStringLiteral("The META TAG Manual was not printed.\n\n") + reason),
-             qPrintable(message->text));
-    QCOMPARE(message->title, ApplicationTitle());
-    QCOMPARE(message->buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
-    QCOMPARE(message->icon, QMessageBox::NoIcon);
-    QCOMPARE(message->modality, Qt::ApplicationModal);
+    const MessageBoxAnswerer answerer;
+    QTest::mouseClick(m_print, Qt::LeftButton);
+    QVERIFY2(!answerer.seen().isEmpty(), "no message box came up");
+    const SeenMessageBox& message = answerer.seen().first();
+    QVERIFY2(message.Text.startsWith(QStringLiteral("The META TAG Manual was not printed.\n\n") + reason),
+             qPrintable(message.Text));
+    QCOMPARE(message.Title, ApplicationTitle());
+    QCOMPARE(message.Buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+    QCOMPARE(message.Icon, QMessageBox::NoIcon);
+    QCOMPARE(message.Modality, Qt::ApplicationModal);
 
     QCOMPARE(ViewOf(m_box), view);
-    QCOMPARE(OpenWindows("frmHelpMeta"), QList<QWidget*>{m_window});
+    QCOMPARE(OpenWindows(ManualWindowName), QList<QWidget*>{m_window});
 
     // No job is waiting in the queue, and none comes out.
     const ToolRun queued = RunTool(QStringLiteral("lpstat"), {QStringLiteral("-o"), queue});
-    QVERIFY2(queued.error.isEmpty(), qPrintable(queued.error));
-    QCOMPARE(queued.output, QString());
+    QVERIFY2(queued.Error.isEmpty(), qPrintable(queued.Error));
+    QCOMPARE(queued.Output, QString());
     QTest::qWait(1000);
     QCOMPARE(JobFiles(), before);
 }
@@ -307,8 +316,10 @@ void ManualPrintTest::failedJobIsReported()
 void ManualPrintTest::stoppedQueueKeepsTheJobUntilStarted()
 {
     const QString queue = QStringLiteral("manual-stopped");
-    const QString cupsEnable = QStandardPaths::findExecutable(QStringLiteral("cupsenable"), {QStringLiteral("/usr/sbin")});
-    const QString cupsDisable = QStandardPaths::findExecutable(QStringLiteral("cupsdisable"), {QStringLiteral("/usr/sbin")});
+    const QString cupsEnable =
+        QStandardPaths::findExecutable(QStringLiteral("cupsenable"), {QStringLiteral("/usr/sbin")});
+    const QString cupsDisable =
+        QStandardPaths::findExecutable(QStringLiteral("cupsdisable"), {QStringLiteral("/usr/sbin")});
     QVERIFY2(!cupsEnable.isEmpty() && !cupsDisable.isEmpty(), "cupsenable and cupsdisable are missing");
     // The queue is left stopped for the next run, as the print server has it.
     const auto stopAgain = qScopeGuard([&] { RunTool(cupsDisable, {queue}); });
@@ -317,35 +328,39 @@ void ManualPrintTest::stoppedQueueKeepsTheJobUntilStarted()
     const QStringList before = JobFiles();
     const ManualView view = ViewOf(m_box);
 
-    const std::optional<SeenMessage> message = ClickAndCatchMessage(m_print);
-    QVERIFY2(message, "no message box came up");
-    QCOMPARE(message->text, QStringLiteral("The META TAG Manual is waiting in the queue of the printer "
-                                           "\"manual-stopped\", which is stopped. It will print when the "
-                                           "printer is started again."));
-    QCOMPARE(message->title, ApplicationTitle());
-    QCOMPARE(message->buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
-    QCOMPARE(message->icon, QMessageBox::NoIcon);
-    QCOMPARE(message->modality, Qt::ApplicationModal);
+    const MessageBoxAnswerer answerer;
+    QTest::mouseClick(m_print, Qt::LeftButton);
+    QCOMPARE(answerer.seen().size(), 1);
+    const SeenMessageBox& message = answerer.seen().first();
+    QCOMPARE(message.Text,
+             QStringLiteral("The META TAG Manual is waiting in the queue of the printer "
+                            "\"manual-stopped\", which is stopped. It will print when the "
+                            "printer is started again."));
+    QCOMPARE(message.Title, ApplicationTitle());
+    QCOMPARE(message.Buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+    QCOMPARE(message.Icon, QMessageBox::NoIcon);
+    QCOMPARE(message.Modality, Qt::ApplicationModal);
     QCOMPARE(ViewOf(m_box), view);
 
     // The job waits in the queue, and nothing comes out.
     const ToolRun queued = RunTool(QStringLiteral("lpstat"), {QStringLiteral("-o"), queue});
-    QVERIFY2(queued.error.isEmpty(), qPrintable(queued.error));
-    QCOMPARE(queued.output.count(QLatin1Char('\n')), 1);
-    QVERIFY2(queued.output.startsWith(queue + QLatin1Char('-')), qPrintable(queued.output));
+    QVERIFY2(queued.Error.isEmpty(), qPrintable(queued.Error));
+    QCOMPARE(queued.Output.count(QLatin1Char('\n')), 1);
+    QVERIFY2(queued.Output.startsWith(queue + QLatin1Char('-')), qPrintable(queued.Output));
     QTest::qWait(1000);
     QCOMPARE(JobFiles(), before);
 
     // Started again, the queue prints it: the whole manual.
     const ToolRun started = RunTool(cupsEnable, {queue});
-    QVERIFY2(started.error.isEmpty(), qPrintable(started.error));
+    QVERIFY2(started.Error.isEmpty(), qPrintable(started.Error));
     QStringList jobs;
     QTRY_COMPARE_WITH_TIMEOUT((jobs = JobFiles()).size(), before.size() + 1, 30000);
     for (const QString& job : before)
         jobs.removeOne(job);
-    const ToolRun text = RunTool(QStringLiteral("pdftotext"), {QDir(JobFileDir).filePath(jobs.first()), QStringLiteral("-")});
-    QVERIFY2(text.error.isEmpty(), qPrintable(text.error));
-    QCOMPARE(WordsOf(text.output), WordsOf(ManualText()));
+    const ToolRun text =
+        RunTool(QStringLiteral("pdftotext"), {QDir(JobFileDir).filePath(jobs.first()), QStringLiteral("-")});
+    QVERIFY2(text.Error.isEmpty(), qPrintable(text.Error));
+    QCOMPARE(WordsOf(text.Output), WordsOf(ManualText()));
 }
 
 int main(int argc, char* argv[])
