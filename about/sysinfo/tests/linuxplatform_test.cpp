@@ -241,6 +241,22 @@ TEST_F(LinuxPlatformTest, LauncherStartsToolFoundOnPath)
     EndTool(lines);
 }
 
+// The stand-in's value is one program path, blanks and all.
+TEST_F(LinuxPlatformTest, LauncherStartsToolInFolderWithBlankInItsName)
+{
+    const fs::path marker = m_root / "marker";
+    WriteMarkingTool(makeFolder("my tools") / "hardinfo", marker);
+    SetSearchPath(makeFolder("my tools").string());
+    TestPlatform platform;
+
+    StartSysInfo(platform);
+
+    const std::vector<std::string> lines = WaitForMarker(marker);
+    EXPECT_EQ(lines.size(), 1u) << "the tool did not run, or ran with arguments";
+    EXPECT_TRUE(platform.Messages.empty());
+    EndTool(lines);
+}
+
 TEST_F(LinuxPlatformTest, LauncherWithoutToolShowsMessage)
 {
     SetSearchPath(makeFolder("bin").string());
@@ -271,23 +287,33 @@ TEST_F(LinuxPlatformTest, OnlyVisiblePlainFilesCount)
 
 // ---- Starting a program ----
 
-TEST_F(LinuxPlatformTest, StartSplitsAtBlanksWithoutShellAndDoesNotWait)
+TEST_F(LinuxPlatformTest, StartRunsWholeLineAsOneProgramWithoutShellAndDoesNotWait)
 {
+    // Blanks, quotes and shell characters are all part of the program's path.
     const fs::path marker = m_root / "marker";
-    const fs::path tool = WriteMarkingTool(makeFolder("bin") / "tool", marker);
+    const fs::path tool = WriteMarkingTool(makeFolder("my  tools\t'quoted' $HOME *") / "tool one", marker);
     TestPlatform platform;
 
     const auto before = std::chrono::steady_clock::now();
-    ASSERT_TRUE(platform.startProcess(tool.string() + "  one\ttwo 'three four' $HOME *"));
+    ASSERT_TRUE(platform.startProcess(tool.string()));
     const auto took = std::chrono::steady_clock::now() - before;
 
     // The tool lives for 30 s: returning at once means the start did not wait.
     EXPECT_LT(took, 5s);
     const std::vector<std::string> lines = WaitForMarker(marker);
     ASSERT_FALSE(lines.empty()) << "the tool did not run";
-    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()),
-              (std::vector<std::string>{"one", "two", "'three", "four'", "$HOME", "*"}));
+    EXPECT_EQ(lines.size(), 1u) << "the tool got arguments";
     EndTool(lines);
+}
+
+TEST_F(LinuxPlatformTest, StartOfPathWithArgumentsFails)
+{
+    // A tool followed by words is no program path on this platform.
+    const fs::path marker = m_root / "marker";
+    const fs::path tool = WriteMarkingTool(makeFolder("bin") / "tool", marker);
+    TestPlatform platform;
+
+    EXPECT_FALSE(platform.startProcess(tool.string() + " one"));
 }
 
 TEST_F(LinuxPlatformTest, StartedToolIsNotOurChild)
