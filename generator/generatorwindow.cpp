@@ -85,7 +85,7 @@ QCheckBox* MakeOptionalTag(QWidget* parent, const char* name, const QString& cap
     return check;
 }
 
-QString FromUtf8(const std::string& text)
+QString FromUtf8(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -247,9 +247,9 @@ void GeneratorWindow::buildRedirectPanel(QWidget* client)
     m_java = Place(new QRadioButton(QStringLiteral("Java"), type), "optJava", twipsRect(120, 240, 735, 195));
     m_meta = Place(new QRadioButton(QStringLiteral("Meta"), type), "optMeta", twipsRect(120, 480, 735, 195));
 
-    m_redirectUrl = MakeLineEdit(client, "txtRedirectURL", QStringLiteral("http://"), twipsRect(2640, 5640, 3375, 285));
+    m_redirectUrl = MakeLineEdit(client, "txtRedirectURL", FromUtf8(DefaultRedirectUrl), twipsRect(2640, 5640, 3375, 285));
     NameAfterLabel(m_redirectUrl, urlLabel);
-    m_redirectSeconds = MakeLineEdit(client, "txtJavatime", QStringLiteral("0"), twipsRect(6120, 5640, 375, 285));
+    m_redirectSeconds = MakeLineEdit(client, "txtJavatime", FromUtf8(DefaultRedirectSeconds), twipsRect(6120, 5640, 375, 285));
     NameAfterLabel(m_redirectSeconds, secondsLabel);
 
     // The panel's outline; it has no right edge.
@@ -361,7 +361,7 @@ void GeneratorWindow::createMetaTags()
     // may be gone or hidden by the end of the program; then nothing follows.
     const QPointer<GeneratorWindow> self(this);
     for (MetaTagWarning warning : result.Warnings) {
-        ShowMessage(FromUtf8(std::string(WarningMessage(warning))), FromUtf8(std::string(WarningTitle(warning))));
+        ShowMessage(FromUtf8(WarningMessage(warning)), FromUtf8(WarningTitle(warning)));
         if (!self || !isVisible())
             return;
     }
