@@ -1,0 +1,45 @@
+// Reading page descriptions: the JSON that metatag-compose takes, turned
+// into the fields and ticks the generator window would hand the composer.
+// Standard C++ only; texts are UTF-8.
+#pragma once
+
+#include "compose/inputerror.h"
+#include "composer/metatags.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Parses a whole JSON text. Malformed JSON throws InputError with the line
+// and column where reading stopped.
+nlohmann::json ParseJson(std::string_view text);
+
+// One page: a JSON object whose keys stand for the window's controls.
+//   title, description, keywords     the three text boxes; absent = empty
+//   revisit, robots, classification,
+//   rating, author, replyTo,
+//   copyright                        an optional tag, ticked with that value;
+//                                    absent = not ticked
+//   redirect                         the redirect panel switched on:
+//                                    {"type": "javascript" | "refresh",
+//                                     "url": absent = "http://",
+//                                     "seconds": absent = "0"}
+// Every value is a string, taken exactly as given. Anything else (another
+// key, another type of value, another redirect type) throws InputError.
+MetaTagInput ReadPage(const nlohmann::json& page);
+
+struct SitePage {
+    std::string Name;
+    MetaTagInput Input;
+};
+
+// A whole site: a JSON array of page objects, each with one more key,
+// "name", a plain file name that no other page has. The first problem found
+// throws InputError naming the page by its place (from 1) and its name.
+std::vector<SitePage> ReadSite(const nlohmann::json& site);
+
+// Whether a name can stand as a file name in a folder: not empty, not "."
+// or "..", and no separator ("/" or "\") or NUL character in it.
+bool IsPlainFileName(std::string_view name);
