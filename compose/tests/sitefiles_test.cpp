@@ -48,12 +48,16 @@ TEST_F(SiteFiles, WritesTheBytesExactlyAndLeavesNoOtherFile)
     EXPECT_EQ(FileNames(dir), std::set<std::string>{"a.head.html"});
 }
 
-TEST_F(SiteFiles, ReplacesAFileWhole)
+TEST_F(SiteFiles, ReplacesAFileWithANewOneRatherThanRewritingIt)
 {
+    // A second name for the old file stands for a reader that has it open:
+    // it must go on seeing the old text whole.
     std::ofstream(dir / "a.head.html") << "an older and much longer text than the new one";
+    fs::create_hard_link(dir / "a.head.html", dir / "reader");
     WriteFileWhole(dir / "a.head.html", "new");
     EXPECT_EQ(Contents(dir / "a.head.html"), "new");
-    EXPECT_EQ(FileNames(dir), std::set<std::string>{"a.head.html"});
+    EXPECT_EQ(Contents(dir / "reader"), "an older and much longer text than the new one");
+    EXPECT_EQ(FileNames(dir), (std::set<std::string>{"a.head.html", "reader"}));
 }
 
 TEST_F(SiteFiles, AFailedWriteLeavesNothingBehind)
