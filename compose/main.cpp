@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -89,9 +90,9 @@ int ComposePage(const nlohmann::json& document, const Options& options)
 {
     if (document.is_array())
         throw InputError("a list of pages needs --out-dir DIR, which writes one file per page");
-    const MetaTagResult result = ComposeMetaTags(ReadPage(document));
+    MetaTagResult result = ComposeMetaTags(ReadPage(document));
 
-    const std::string text = WithLineBreaks(result.Text, options.lfLineBreaks);
+    const std::string text = WithLineBreaks(std::move(result.Text), options.lfLineBreaks);
     std::fwrite(text.data(), 1, text.size(), stdout);
     if (std::fflush(stdout) != 0)
         throw std::system_error(errno, std::generic_category(), "cannot write standard output");
@@ -106,15 +107,15 @@ int ComposeSite(const nlohmann::json& document, const Options& options)
     const std::vector<SitePage> pages = ReadSite(document);
     CheckSiteFiles(options.outDir, pages, options.force);
 
-    std::filesystem::create_directories(options.outDir);
+    WholeFileWriter writer(options.outDir);
     int status = Composed;
     for (std::size_t index = 0; index < pages.size(); ++index) {
-        const MetaTagResult result = ComposeMetaTags(pages[index].Input);
-        WriteFileWhole(HeadFilePath(options.outDir, pages[index].Name),
-                       WithLineBreaks(result.Text, options.lfLineBreaks));
-        PrintWarnings(result.Warnings, PageLabel(index + 1, pages[index].Name) + ": ");
-        if (!result.Warnings.empty())
+        MetaTagResult result = ComposeMetaTags(pages[index].Input);
+        writer.write(HeadFileName(pages[index].Name), WithLineBreaks(std::move(result.Text), options.lfLineBreaks));
+        if (!result.Warnings.empty()) {
+            PrintWarnings(result.Warnings, PageLabel(index + 1, pages[index].Name) + ": ");
             status = ComposedWithWarnings;
+        }
     }
     return status;
 }

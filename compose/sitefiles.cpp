@@ -22,34 +22,28 @@ struct CloseFile {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-struct TemporaryFile {
-    std::unique_ptr<std::FILE, CloseFile> file;
-    fs::path path;
-};
-
-// A new file in the same folder, created exclusively so that two runs never
-// share one; its name starts with "." and ends with ".tmp".
-TemporaryFile CreateTemporaryBeside(const fs::path& path)
+// A new folder inside `dir`, hidden, whose name no other folder has.
+fs::path CreateStagingFolder(const fs::path& dir)
 {
     static std::mt19937_64 random{std::random_device{}()};
     for (int attempt = 1;; ++attempt) {
         std::array<char, 16> suffix{};
         const auto end = std::to_chars(suffix.data(), suffix.data() + suffix.size(), random(), 16).ptr;
-        fs::path temporary = path;
-        temporary.replace_filename("." + path.filename().string() + "." + std::string(suffix.data(), end) + ".tmp");
-        // "x": fail rather than open a file that is already there.
-        if (std::FILE* file = std::fopen(temporary.c_str(), "wbx"))
-            return {std::unique_ptr<std::FILE, CloseFile>(file), std::move(temporary)};
-        if (errno != EEXIST || attempt == 100)
-            throw std::system_error(errno, std::generic_category(), "cannot create a file beside " + Describe(path));
+        fs::path staging = dir / (".metatag-compose-" + std::string(suffix.data(), end));
+        // create_directory is false, without an error, for a folder that is there.
+        if (fs::create_directory(staging))
+            return staging;
+        if (attempt == 100)
+            throw std::system_error(std::make_error_code(std::errc::file_exists),
+                                    "cannot create a staging folder in " + Describe(dir));
     }
 }
 
 } // namespace
 
-fs::path HeadFilePath(const fs::path& dir, std::string_view name)
+fs::path HeadFileName(std::string_view name)
 {
-    return dir / (std::string(name) + ".head.html");
+    return std::string(name) + ".head.html";
 }
 
 void CheckSiteFiles(const fs::path& dir, const std::vector<SitePage>& pages, bool overwrite)
@@ -64,7 +58,7 @@ void CheckSiteFiles(const fs::path& dir, const std::vector<SitePage>& pages, boo
         throw InputError(Describe(dir) + " is not a folder");
 
     for (std::size_t index = 0; index < pages.size(); ++index) {
-        const fs::path file = HeadFilePath(dir, pages[index].Name);
+        const fs::path file = dir / HeadFileName(pages[index].Name);
         const fs::file_status status = fs::symlink_status(file, error);
         const std::string label = PageLabel(index + 1, pages[index].Name);
         if (status.type() == fs::file_type::none)
@@ -76,28 +70,42 @@ void CheckSiteFiles(const fs::path& dir, const std::vector<SitePage>& pages, boo
     }
 }
 
-void WriteFileWhole(const fs::path& path, std::string_view bytes)
+WholeFileWriter::WholeFileWriter(const fs::path& dir)
+    : m_dir(dir)
 {
-    TemporaryFile temporary = CreateTemporaryBeside(path);
-    const auto discard = [&temporary] {
+    fs::create_directories(m_dir);
+    m_staging = CreateStagingFolder(m_dir);
+}
+
+WholeFileWriter::~WholeFileWriter()
+{
+    std::error_code ignored;
+    fs::remove_all(m_staging, ignored);
+}
+
+void WholeFileWriter::write(const fs::path& fileName, std::string_view bytes)
+{
+    const fs::path staged = m_staging / fileName;
+    const fs::path path = m_dir / fileName;
+    const auto fail = [&](std::error_code error) {
         std::error_code ignored;
-        fs::remove(temporary.path, ignored);
+        fs::remove(staged, ignored);
+        throw std::system_error(error, "cannot write " + Describe(path));
     };
 
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), temporary.file.get()) == bytes.size();
+    std::unique_ptr<std::FILE, CloseFile> file(std::fopen(staged.c_str(), "wb"));
+    if (!file)
+        fail(std::error_code(errno, std::generic_category()));
+    // The bytes go to the file in one write, without a copy into a buffer.
+    std::setvbuf(file.get(), nullptr, _IONBF, 0);
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
     const int writeError = errno;
-    // fclose flushes what is still buffered; its failure loses data too.
-    const bool closed = std::fclose(temporary.file.release()) == 0;
-    if (!written || !closed) {
-        const int cause = written ? errno : writeError;
-        discard();
-        throw std::system_error(cause, std::generic_category(), "cannot write " + Describe(path));
-    }
+    const bool closed = std::fclose(file.release()) == 0;
+    if (!written || !closed)
+        fail(std::error_code(written ? errno : writeError, std::generic_category()));
 
     std::error_code error;
-    fs::rename(temporary.path, path, error);
-    if (error) {
-        discard();
-        throw std::system_error(error, "cannot write " + Describe(path));
-    }
+    fs::rename(staged, path, error);
+    if (error)
+        fail(error);
 }

@@ -43,9 +43,14 @@ protected:
 TEST_F(SiteFiles, WritesTheBytesExactlyAndLeavesNoOtherFile)
 {
     const std::string bytes("<head>\r\n\0\xff</head>", 18);
-    WriteFileWhole(dir / "a.head.html", bytes);
-    EXPECT_EQ(Contents(dir / "a.head.html"), bytes);
-    EXPECT_EQ(FileNames(dir), std::set<std::string>{"a.head.html"});
+    {
+        WholeFileWriter writer(dir / "new" / "heads");
+        writer.write("a.head.html", bytes);
+        writer.write("b.head.html", "");
+    }
+    EXPECT_EQ(Contents(dir / "new/heads/a.head.html"), bytes);
+    EXPECT_EQ(Contents(dir / "new/heads/b.head.html"), "");
+    EXPECT_EQ(FileNames(dir / "new/heads"), (std::set<std::string>{"a.head.html", "b.head.html"}));
 }
 
 TEST_F(SiteFiles, ReplacesAFileWithANewOneRatherThanRewritingIt)
@@ -54,21 +59,34 @@ TEST_F(SiteFiles, ReplacesAFileWithANewOneRatherThanRewritingIt)
     // it must go on seeing the old text whole.
     std::ofstream(dir / "a.head.html") << "an older and much longer text than the new one";
     fs::create_hard_link(dir / "a.head.html", dir / "reader");
-    WriteFileWhole(dir / "a.head.html", "new");
-    EXPECT_EQ(Contents(dir / "a.head.html"), "new");
-    EXPECT_EQ(Contents(dir / "reader"), "an older and much longer text than the new one");
+    {
+        WholeFileWriter writer(dir);
+        writer.write("a.head.html", "new");
+        EXPECT_EQ(Contents(dir / "a.head.html"), "new");
+        EXPECT_EQ(Contents(dir / "reader"), "an older and much longer text than the new one");
+    }
     EXPECT_EQ(FileNames(dir), (std::set<std::string>{"a.head.html", "reader"}));
 }
 
-TEST_F(SiteFiles, AFailedWriteLeavesNothingBehind)
+TEST_F(SiteFiles, AFailedWriteLeavesWhatWasThere)
 {
-    // The rename cannot replace a folder: the new file must go again.
+    // The rename cannot replace a folder: the folder stays, and the staged
+    // file goes with the writer.
     fs::create_directory(dir / "a.head.html");
-    EXPECT_THROW(WriteFileWhole(dir / "a.head.html", "new"), std::system_error);
-    EXPECT_EQ(FileNames(dir), std::set<std::string>{"a.head.html"});
+    {
+        WholeFileWriter writer(dir);
+        EXPECT_THROW(writer.write("a.head.html", "new"), std::system_error);
+        writer.write("b.head.html", "next");
+    }
     EXPECT_TRUE(fs::is_directory(dir / "a.head.html"));
+    EXPECT_TRUE(fs::is_empty(dir / "a.head.html"));
+    EXPECT_EQ(FileNames(dir), (std::set<std::string>{"a.head.html", "b.head.html"}));
+}
 
-    EXPECT_THROW(WriteFileWhole(dir / "missing" / "a.head.html", "new"), std::system_error);
+TEST_F(SiteFiles, AWriterNeedsAFolderToWriteIn)
+{
+    std::ofstream(dir / "plain") << "x";
+    EXPECT_THROW(WholeFileWriter{dir / "plain"}, std::system_error);
 }
 
 TEST_F(SiteFiles, AnExistingFileStopsTheSiteUnlessOverwriting)
@@ -98,10 +116,10 @@ TEST_F(SiteFiles, TheOutputFolderMustBeAFolderIfItExists)
     EXPECT_NO_THROW(CheckSiteFiles(dir / "not-yet", Pages({"about"}), false));
 }
 
-TEST(HeadFilePath, IsTheNameWithTheHeadExtensionInTheFolder)
+TEST(HeadFileName, IsTheNameWithTheHeadExtension)
 {
-    EXPECT_EQ(HeadFilePath("out/site", "about"), fs::path("out/site/about.head.html"));
-    EXPECT_EQ(HeadFilePath("out", "v1.2"), fs::path("out/v1.2.head.html"));
+    EXPECT_EQ(HeadFileName("about"), fs::path("about.head.html"));
+    EXPECT_EQ(HeadFileName("v1.2"), fs::path("v1.2.head.html"));
 }
 
 TEST(IsPlainFileName, RefusesWhatIsNotOneFileNameInAFolder)
