@@ -7,7 +7,6 @@
 #include "composer/metatags.h"
 
 #include <CLI/CLI.hpp>
-#include <nlohmann/json.hpp>
 
 #include <cerrno>
 #include <cstdio>
@@ -86,11 +85,9 @@ void PrintWarnings(const std::vector<MetaTagWarning>& warnings, const std::strin
         std::cerr << prefix << WarningMessage(warning) << '\n';
 }
 
-int ComposePage(const nlohmann::json& document, const Options& options)
+int ComposePage(std::string_view json, const Options& options)
 {
-    if (document.is_array())
-        throw InputError("a list of pages needs --out-dir DIR, which writes one file per page");
-    MetaTagResult result = ComposeMetaTags(ReadPage(document));
+    MetaTagResult result = ComposeMetaTags(ReadPage(json));
 
     const std::string text = WithLineBreaks(std::move(result.Text), options.lfLineBreaks);
     std::fwrite(text.data(), 1, text.size(), stdout);
@@ -101,10 +98,10 @@ int ComposePage(const nlohmann::json& document, const Options& options)
     return result.Warnings.empty() ? Composed : ComposedWithWarnings;
 }
 
-int ComposeSite(const nlohmann::json& document, const Options& options)
+int ComposeSite(std::string_view json, const Options& options)
 {
     // Every page is read and every file checked before the first is written.
-    const std::vector<SitePage> pages = ReadSite(document);
+    const std::vector<SitePage> pages = ReadSite(json);
     CheckSiteFiles(options.outDir, pages, options.force);
 
     WholeFileWriter writer(options.outDir);
@@ -124,8 +121,8 @@ int Run(const Options& options)
 {
     const std::string source = options.file == "-" ? "standard input" : options.file;
     try {
-        const nlohmann::json document = ParseJson(ReadInput(options.file));
-        return options.site ? ComposeSite(document, options) : ComposePage(document, options);
+        const std::string json = ReadInput(options.file);
+        return options.site ? ComposeSite(json, options) : ComposePage(json, options);
     } catch (const InputError& error) {
         std::cerr << ProgramName << ": " << source << ": " << error.what() << '\n';
     } catch (const std::system_error& error) {

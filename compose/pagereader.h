@@ -6,15 +6,9 @@
 #include "compose/inputerror.h"
 #include "composer/metatags.h"
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <string>
 #include <string_view>
 #include <vector>
-
-// Parses a whole JSON text. Malformed JSON throws InputError with the line
-// and column where reading stopped.
-nlohmann::json ParseJson(std::string_view text);
 
 // One page: a JSON object whose keys stand for the window's controls.
 //   title, description, keywords     the three text boxes; absent = empty
@@ -26,9 +20,10 @@ nlohmann::json ParseJson(std::string_view text);
 //                                    {"type": "javascript" | "refresh",
 //                                     "url": absent = "http://",
 //                                     "seconds": absent = "0"}
-// Every value is a string, taken exactly as given. Anything else (another
-// key, another type of value, another redirect type) throws InputError.
-MetaTagInput ReadPage(const nlohmann::json& page);
+// Every value is a string, taken exactly as given. Malformed JSON (the
+// message gives the line and column), another key, another type of value
+// or another redirect type throws InputError.
+MetaTagInput ReadPage(std::string_view json);
 
 struct SitePage {
     std::string Name;
@@ -36,9 +31,9 @@ struct SitePage {
 };
 
 // A whole site: a JSON array of page objects, each with one more key,
-// "name", a plain file name that no other page has. The first problem found
-// throws InputError naming the page by its place (from 1) and its name.
-std::vector<SitePage> ReadSite(const nlohmann::json& site);
+// "name", a plain file name that no other page has. The first problem
+// throws InputError naming the page by its place and, once read, its name.
+std::vector<SitePage> ReadSite(std::string_view json);
 
 // Whether a name can stand as a file name in a folder: not empty, not "."
 // or "..", and no separator ("/" or "\") or NUL character in it.

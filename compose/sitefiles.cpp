@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 #include <system_error>
+#include <unordered_map>
 
 namespace fs = std::filesystem;
 
@@ -57,16 +58,26 @@ void CheckSiteFiles(const fs::path& dir, const std::vector<SitePage>& pages, boo
     if (!fs::is_directory(dirStatus))
         throw InputError(Describe(dir) + " is not a folder");
 
+    // One listing of the folder rather than a look-up per page: a site's
+    // folder is often empty, or holds the files of the run before.
+    std::unordered_map<std::string, bool> isFolderByName;
+    try {
+        for (const fs::directory_entry& entry : fs::directory_iterator(dir))
+            isFolderByName.emplace(entry.path().filename().string(), entry.is_directory());
+    } catch (const fs::filesystem_error& failure) {
+        throw InputError("cannot look into " + Describe(dir) + ": " + failure.code().message());
+    }
+
     for (std::size_t index = 0; index < pages.size(); ++index) {
-        const fs::path file = dir / HeadFileName(pages[index].Name);
-        const fs::file_status status = fs::symlink_status(file, error);
-        const std::string label = PageLabel(index + 1, pages[index].Name);
-        if (status.type() == fs::file_type::none)
-            throw InputError(label + ": cannot look for " + Describe(file) + ": " + error.message());
-        if (fs::is_directory(status))
-            throw InputError(label + ": " + Describe(file) + " is a folder");
-        if (fs::exists(status) && !overwrite)
-            throw InputError(label + ": " + Describe(file) + " exists; --force overwrites it");
+        const fs::path fileName = HeadFileName(pages[index].Name);
+        const auto found = isFolderByName.find(fileName.string());
+        if (found == isFolderByName.end())
+            continue;
+        const std::string file = PageLabel(index + 1, pages[index].Name) + ": " + Describe(dir / fileName);
+        if (found->second)
+            throw InputError(file + " is a folder");
+        if (!overwrite)
+            throw InputError(file + " exists; --force overwrites it");
     }
 }
 
