@@ -48,17 +48,18 @@ public:
 
     std::vector<SitePage> takePages() { return std::move(m_pages); }
 
-    bool null() override { return notAString("null"); }
-    bool boolean(bool) override { return notAString("a boolean"); }
-    bool number_integer(number_integer_t) override { return notAString("a number"); }
-    bool number_unsigned(number_unsigned_t) override { return notAString("a number"); }
-    bool number_float(number_float_t, const string_t&) override { return notAString("a number"); }
-    bool binary(binary_t&) override { return notAString("binary data"); }
+    // No value of these types belongs anywhere in a page or a site.
+    bool null() override { refuseValue("null"); }
+    bool boolean(bool) override { refuseValue("a boolean"); }
+    bool number_integer(number_integer_t) override { refuseValue("a number"); }
+    bool number_unsigned(number_unsigned_t) override { refuseValue("a number"); }
+    bool number_float(number_float_t, const string_t&) override { refuseValue("a number"); }
+    bool binary(binary_t&) override { refuseValue("binary data"); }
 
     bool string(string_t& value) override
     {
-        if (m_level != Level::Page && m_level != Level::Redirect)
-            return notAString("a string");
+        if ((m_level != Level::Page && m_level != Level::Redirect) || m_slot == Slot::Redirect)
+            refuseValue("a string");
         switch (m_slot) {
         case Slot::Text:
             m_page.Input.*(m_textKey->text) = std::move(value);
@@ -69,8 +70,8 @@ public:
             m_page.Name = std::move(value);
             m_named = true;
             break;
-        case Slot::Redirect:
-            fail("the value of \"redirect\" is a string, not an object");
+        case Slot::Redirect: // refused above
+            break;
         case Slot::RedirectType:
             m_redirectType = std::move(value);
             break;
@@ -86,9 +87,7 @@ public:
 
     bool start_object(std::size_t) override
     {
-        if (m_level == Level::Document && !m_site) {
-            startPage();
-        } else if (m_level == Level::Site) {
+        if ((m_level == Level::Document && !m_site) || m_level == Level::Site) {
             startPage();
         } else if (m_level == Level::Page && m_slot == Slot::Redirect) {
             // As with any key given twice, the last redirect counts.
@@ -96,7 +95,7 @@ public:
             m_redirectType.reset();
             m_page.Input.JavaSelected = m_page.Input.MetaSelected = false;
         } else {
-            notAString("an object");
+            refuseValue("an object");
         }
         return true;
     }
@@ -146,7 +145,7 @@ public:
         else if (m_level == Level::Document)
             fail("a page must be a JSON object, not an array; a list of pages needs --out-dir");
         else
-            notAString("an array");
+            refuseValue("an array");
         return true;
     }
 
@@ -176,8 +175,10 @@ private:
         throw InputError(label + ": " + problem);
     }
 
-    // Any value other than a string, where a string or a page belongs.
-    [[noreturn]] bool notAString(const std::string& found) const
+    // A value found where it does not belong: anything but a page where a
+    // page belongs, anything but an object for "redirect", anything but a
+    // string for the other keys.
+    [[noreturn]] void refuseValue(const std::string& found) const
     {
         switch (m_level) {
         case Level::Document:
