@@ -4,10 +4,6 @@
 
 class QTimer;
 
-// Opens the About window, or brings it to the front when it is open (its
-// ten-second count goes on). There is never a second one.
-void ShowAboutWindow();
-
 // The About window, which is also the start-up window: it closes itself ten
 // seconds after it opened, or on OK, Enter or Esc, and the generator window
 // takes its place. Its close box only closes it.
@@ -23,11 +19,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void load();
     void closeAndShowGenerator();
     void startSysInfo();
 
-    QTimer* m_startTimer = nullptr;
+    QTimer* tmrStart = nullptr;
     bool m_sysInfoRunning = false;
     bool m_closeWhenSysInfoDone = false;
 };

@@ -1,7 +1,7 @@
 // The program's entry: opens the About window, which doubles as the start-up
 // window, and runs the event loop. It reads no command line.
-#include "about/aboutwindow.h"
 #include "common/application.h"
+#include "common/programwindows.h"
 
 #include <QApplication>
 

@@ -19,10 +19,7 @@ namespace {
 // message box.
 class AppSysInfoPlatform final : public NativeSysInfoPlatform {
 public:
-    void ShowMessage(const std::string& text) override
-    {
-        ::ShowMessage(QString::fromLocal8Bit(text));
-    }
+    void showMessage(const std::string& text) override { ShowMessage(QString::fromLocal8Bit(text)); }
 };
 
 } // namespace

@@ -40,9 +40,9 @@ const fs::path SiteFile = WorkDir / "site.json";
 const fs::path OutDir = WorkDir / "heads";
 
 struct Page {
-    std::string name;
-    std::string json; // the page's object
-    std::string block; // the block the program is to write for it
+    std::string Name;
+    std::string Json;  // the page's object
+    std::string Block; // the block the program is to write for it
 };
 
 // Typical fields: title, description, keywords, four optional tags and a
@@ -51,22 +51,21 @@ Page TypicalPage(int number)
 {
     const std::string n = std::to_string(number);
     const std::string title = "Wooden Toys, page " + n;
-    const std::string description = "Wooden toys made by hand in our workshop, for children of all ages. Page " + n + ".";
+    const std::string description =
+        "Wooden toys made by hand in our workshop, for children of all ages. Page " + n + ".";
     const std::string keywords = "wooden toys, hand-made toys, puzzles, gifts, page " + n;
     const std::string url = "https://www.example.com/shop/page" + n + ".html";
 
     Page page;
-    page.name = "page" + n;
-    page.json = R"({"name": ")" + page.name + R"(", "title": ")" + title + R"(", "description": ")" + description
+    page.Name = "page" + n;
+    page.Json = R"({"name": ")" + page.Name + R"(", "title": ")" + title + R"(", "description": ")" + description
         + R"(", "keywords": ")" + keywords
         + R"(", "revisit": "15 days", "robots": "INDEX,FOLLOW", "author": "Web Team",)"
           R"( "copyright": "2024 Wooden Toy Workshop", "redirect": {"type": "javascript", "url": ")"
         + url + R"(", "seconds": "5"}})";
-    page.block = "<head>\r\n<title>" + title + "</title>\r\n"
-        + "<meta name=\"revisit-after\" content=\"15 days\">\r\n"
-        + "<meta name=\"robots\" content=\"INDEX,FOLLOW\">\r\n"
-        + "<meta name=\"description\" content=\"" + description + "\">\r\n"
-        + "<meta name=\"keywords\" content=\"" + keywords + "\">\r\n"
+    page.Block = "<head>\r\n<title>" + title + "</title>\r\n" + "<meta name=\"revisit-after\" content=\"15 days\">\r\n"
+        + "<meta name=\"robots\" content=\"INDEX,FOLLOW\">\r\n" + "<meta name=\"description\" content=\"" + description
+        + "\">\r\n" + "<meta name=\"keywords\" content=\"" + keywords + "\">\r\n"
         + "<meta name=\"author\" content=\"Web Team\">\r\n"
         + "<meta name=\"copyright\" content=\"2024 Wooden Toy Workshop\">\r\n"
         + "<script language=\"javascript\">\r\nsetTimeout(\"location.href=('" + url + "')\", \"5000\");\r\n"
@@ -83,14 +82,14 @@ std::vector<Page> MakeSite()
     std::ofstream out(SiteFile, std::ios::binary);
     out << "[\n";
     for (const Page& page : site)
-        out << page.json << (&page == &site.back() ? "\n" : ",\n");
+        out << page.Json << (&page == &site.back() ? "\n" : ",\n");
     out << "]\n";
     return site;
 }
 
 fs::path HeadFile(const Page& page)
 {
-    return OutDir / (page.name + ".head.html");
+    return OutDir / (page.Name + ".head.html");
 }
 
 void EmptyOutDir()
@@ -100,8 +99,8 @@ void EmptyOutDir()
 }
 
 struct Sample {
-    double elapsedMs;
-    double cpuMs;
+    double ElapsedMs;
+    double CpuMs;
 };
 
 // Elapsed and processor time of this process (`who` RUSAGE_SELF) or of its
@@ -109,7 +108,9 @@ struct Sample {
 class Stopwatch {
 public:
     explicit Stopwatch(int who)
-        : m_who(who), m_start(std::chrono::steady_clock::now()), m_startCpuMs(CpuMs(who))
+        : m_who(who)
+        , m_start(std::chrono::steady_clock::now())
+        , m_startCpuMs(CpuMs(who))
     {
     }
 
@@ -151,7 +152,8 @@ Sample RunBaseline(const std::vector<Page>& site)
     EmptyOutDir();
     const Stopwatch stopwatch(RUSAGE_SELF);
     for (const Page& page : site)
-        std::ofstream(HeadFile(page), std::ios::binary).write(page.block.data(), static_cast<std::streamsize>(page.block.size()));
+        std::ofstream(HeadFile(page), std::ios::binary)
+            .write(page.Block.data(), static_cast<std::streamsize>(page.Block.size()));
     return stopwatch.read();
 }
 
@@ -160,19 +162,19 @@ void CheckProgramWroteTheBaselinesBytes(const std::vector<Page>& site)
 {
     for (const Page& page : site) {
         std::ifstream in(HeadFile(page), std::ios::binary);
-        if (std::string(std::istreambuf_iterator<char>(in), {}) != page.block)
-            throw std::runtime_error("metatag-compose wrote other bytes than the baseline for " + page.name);
+        if (std::string(std::istreambuf_iterator<char>(in), {}) != page.Block)
+            throw std::runtime_error("metatag-compose wrote other bytes than the baseline for " + page.Name);
     }
 }
 
 struct Samples {
-    std::vector<double> elapsedMs;
-    std::vector<double> cpuMs;
+    std::vector<double> ElapsedMs;
+    std::vector<double> CpuMs;
 
     void add(const Sample& sample)
     {
-        elapsedMs.push_back(sample.elapsedMs);
-        cpuMs.push_back(sample.cpuMs);
+        ElapsedMs.push_back(sample.ElapsedMs);
+        CpuMs.push_back(sample.CpuMs);
     }
 };
 Samples Program;
@@ -195,15 +197,15 @@ void Site(benchmark::State& state)
                 Program.add(RunProgram());
             }
             programFirst = !programFirst;
-            state.SetIterationTime(Program.elapsedMs.back() / 1000);
+            state.SetIterationTime(Program.ElapsedMs.back() / 1000);
         }
     } catch (const std::exception& error) {
         state.SkipWithError(error.what());
         return;
     }
-    state.counters["program_ms"] = Median(Program.elapsedMs);
-    state.counters["baseline_ms"] = Median(Baseline.elapsedMs);
-    state.counters["ratio"] = Median(Program.elapsedMs) / Median(Baseline.elapsedMs);
+    state.counters["program_ms"] = Median(Program.ElapsedMs);
+    state.counters["baseline_ms"] = Median(Baseline.ElapsedMs);
+    state.counters["ratio"] = Median(Program.ElapsedMs) / Median(Baseline.ElapsedMs);
 }
 
 } // namespace
@@ -219,9 +221,9 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
 
     std::cout << "\nA site of " << Pages << " pages, from the start of metatag-compose to every file written:\n";
-    PrintRatio(std::cout, "  elapsed", Program.elapsedMs, Baseline.elapsedMs, "writing the same bytes to the same files",
-               "ms", RatioLimit);
-    PrintRatio(std::cout, "  processor time", Program.cpuMs, Baseline.cpuMs, "writing the same bytes to the same files",
+    PrintRatio(std::cout, "  elapsed", Program.ElapsedMs, Baseline.ElapsedMs,
+               "writing the same bytes to the same files", "ms", RatioLimit);
+    PrintRatio(std::cout, "  processor time", Program.CpuMs, Baseline.CpuMs, "writing the same bytes to the same files",
                "ms");
     return 0;
 }

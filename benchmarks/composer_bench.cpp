@@ -32,12 +32,12 @@ constexpr double LargeInputRatioLimit = 1.5;
 constexpr std::size_t LargeInputFrom = 1 << 20;
 
 struct Workload {
-    std::string name;
-    MetaTagInput input;
+    std::string Name;
+    MetaTagInput Input;
     // The output cut into the input's texts and the fixed texts between
     // them: what the baseline appends.
-    std::vector<std::string_view> pieces;
-    std::size_t outputSize = 0;
+    std::vector<std::string_view> Pieces;
+    std::size_t OutputSize = 0;
 };
 
 MetaTagInput TypicalInput()
@@ -107,13 +107,13 @@ std::deque<Workload> MakeWorkloads()
     std::deque<Workload> workloads;
     const auto add = [&](std::string name, std::optional<std::size_t> descriptionSize) {
         Workload& w = workloads.emplace_back();
-        w.name = std::move(name);
-        w.input = TypicalInput();
+        w.Name = std::move(name);
+        w.Input = TypicalInput();
         if (descriptionSize)
-            w.input.Description = LongDescription(*descriptionSize);
-        w.pieces = OutputPieces(w.input);
-        for (std::string_view piece : w.pieces)
-            w.outputSize += piece.size();
+            w.Input.Description = LongDescription(*descriptionSize);
+        w.Pieces = OutputPieces(w.Input);
+        for (std::string_view piece : w.Pieces)
+            w.OutputSize += piece.size();
     };
     add("typical", std::nullopt);
     add("description_1MiB", std::size_t{1} << 20);
@@ -125,9 +125,9 @@ std::deque<Workload> MakeWorkloads()
 bool BaselineMatchesComposer(const Workload& w)
 {
     std::string expected;
-    for (std::string_view piece : w.pieces)
+    for (std::string_view piece : w.Pieces)
         expected += piece;
-    const MetaTagResult result = ComposeMetaTags(w.input);
+    const MetaTagResult result = ComposeMetaTags(w.Input);
     return result.Text == expected && result.Warnings.empty();
 }
 
@@ -138,24 +138,24 @@ void Compose(benchmark::State& state, const Workload& w)
         return;
     }
     for (auto _ : state) {
-        MetaTagResult result = ComposeMetaTags(w.input);
+        MetaTagResult result = ComposeMetaTags(w.Input);
         benchmark::DoNotOptimize(result.Text.data());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * w.outputSize));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * w.OutputSize));
 }
 
 void Baseline(benchmark::State& state, const Workload& w)
 {
     for (auto _ : state) {
         std::string text;
-        text.reserve(w.outputSize);
-        for (std::string_view piece : w.pieces)
+        text.reserve(w.OutputSize);
+        for (std::string_view piece : w.Pieces)
             text.append(piece);
         benchmark::DoNotOptimize(text.data());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * w.outputSize));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * w.OutputSize));
 }
 
 // The console table, followed by the ratios and the targets.
@@ -189,14 +189,14 @@ public:
         std::ostream& out = GetOutputStream();
         out << "\ncomposer/baseline, CPU time per call:\n";
         for (const Workload& w : workloads) {
-            const Times& times = timesByInput[w.name];
+            const Times& times = timesByInput[w.Name];
             if (!times.composer || !times.baseline)
                 continue;
             const double ratio = *times.composer / *times.baseline;
-            out << "  " << std::left << std::setw(20) << w.name << std::right << std::fixed
-                << std::setprecision(2) << std::setw(6) << ratio << "x  (composer "
-                << Duration(*times.composer) << ", baseline " << Duration(*times.baseline) << ")";
-            if (w.input.Description.size() >= LargeInputFrom)
+            out << "  " << std::left << std::setw(20) << w.Name << std::right << std::fixed << std::setprecision(2)
+                << std::setw(6) << ratio << "x  (composer " << Duration(*times.composer) << ", baseline "
+                << Duration(*times.baseline) << ")";
+            if (w.Input.Description.size() >= LargeInputFrom)
                 out << "  target <= " << LargeInputRatioLimit << "x: "
                     << (ratio <= LargeInputRatioLimit ? "met" : "MISSED");
             out << '\n';
@@ -244,9 +244,9 @@ int main(int argc, char** argv)
     const std::deque<Workload> workloads = MakeWorkloads();
     for (const Workload& w : workloads) {
         const benchmark::TimeUnit unit =
-            w.outputSize < LargeInputFrom ? benchmark::kNanosecond : benchmark::kMicrosecond;
-        benchmark::RegisterBenchmark(("Compose/" + w.name).c_str(), Compose, std::cref(w))->Unit(unit);
-        benchmark::RegisterBenchmark(("Baseline/" + w.name).c_str(), Baseline, std::cref(w))->Unit(unit);
+            w.OutputSize < LargeInputFrom ? benchmark::kNanosecond : benchmark::kMicrosecond;
+        benchmark::RegisterBenchmark(("Compose/" + w.Name).c_str(), Compose, std::cref(w))->Unit(unit);
+        benchmark::RegisterBenchmark(("Baseline/" + w.Name).c_str(), Baseline, std::cref(w))->Unit(unit);
     }
 
     RatioReporter reporter(workloads);

@@ -22,7 +22,7 @@
 // Usage: largeinput_bench [--benchmark_filter=lines]
 #include "common/application.h"
 #include "common/crlftextedit.h"
-#include "generator/generatorwindow.h"
+#include "common/programwindows.h"
 #include "support/medians.h"
 
 #include <benchmark/benchmark.h>
@@ -50,14 +50,14 @@ constexpr qsizetype DescriptionSize = qsizetype{16} << 20;
 constexpr int PaintTimeoutMs = 60000;
 
 struct Workload {
-    std::string name;
-    QString sentence; // repeated up to the description's size
-    Qt::Orientation scrolling;
-    int rounds; // of each side: a long line takes seconds to lay out, many lines do not
-    std::vector<double> createMs;
-    std::vector<double> baselineMs;
-    std::vector<double> keyMs;
-    std::vector<double> scrollMs;
+    std::string Name;
+    QString Sentence; // repeated up to the description's size
+    Qt::Orientation Scrolling;
+    int Rounds; // of each side: a long line takes seconds to lay out, many lines do not
+    std::vector<double> CreateMs;
+    std::vector<double> BaselineMs;
+    std::vector<double> KeyMs;
+    std::vector<double> ScrollMs;
 };
 
 std::deque<Workload> Workloads{
@@ -118,11 +118,11 @@ std::optional<double> TimeUntilPainted(const PaintCounter& painted, const std::f
 }
 
 struct Generator {
-    QWidget* window = nullptr;
-    QLineEdit* title = nullptr;
-    CrLfTextEdit* description = nullptr;
-    QPushButton* create = nullptr;
-    CrLfTextEdit* output = nullptr;
+    QWidget* Window = nullptr;
+    QLineEdit* txtTitle = nullptr;
+    CrLfTextEdit* txtDescription = nullptr;
+    QPushButton* cmdOutput = nullptr;
+    CrLfTextEdit* txtOutput2 = nullptr;
 };
 
 std::optional<Generator> OpenGenerator()
@@ -130,15 +130,15 @@ std::optional<Generator> OpenGenerator()
     ShowGeneratorWindow();
     Generator g;
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == QLatin1String("frmMetaAdvancedNew"))
-            g.window = widget;
-    if (!g.window || !QTest::qWaitForWindowExposed(g.window))
+        if (widget->objectName() == GeneratorWindowName)
+            g.Window = widget;
+    if (!g.Window || !QTest::qWaitForWindowExposed(g.Window))
         return std::nullopt;
-    g.title = g.window->findChild<QLineEdit*>(QStringLiteral("txtTitle"));
-    g.description = g.window->findChild<CrLfTextEdit*>(QStringLiteral("txtDescription"));
-    g.create = g.window->findChild<QPushButton*>(QStringLiteral("cmdOutput"));
-    g.output = g.window->findChild<CrLfTextEdit*>(QStringLiteral("txtOutput2"));
-    if (!g.title || !g.description || !g.create || !g.output)
+    g.txtTitle = g.Window->findChild<QLineEdit*>(QStringLiteral("txtTitle"));
+    g.txtDescription = g.Window->findChild<CrLfTextEdit*>(QStringLiteral("txtDescription"));
+    g.cmdOutput = g.Window->findChild<QPushButton*>(QStringLiteral("cmdOutput"));
+    g.txtOutput2 = g.Window->findChild<CrLfTextEdit*>(QStringLiteral("txtOutput2"));
+    if (!g.txtTitle || !g.txtDescription || !g.cmdOutput || !g.txtOutput2)
         return std::nullopt;
     return g;
 }
@@ -150,39 +150,39 @@ void LargeInput(benchmark::State& state, Workload& workload)
         state.SkipWithError("the generator window did not open with its controls");
         return;
     }
-    const QString description = Description(workload.sentence);
-    g->description->setPlainText(description);
-    const PaintCounter outputPainted(g->output->viewport());
-    const PaintCounter titlePainted(g->title);
-    QScrollBar* scrollBar = workload.scrolling == Qt::Horizontal ? g->output->horizontalScrollBar()
-                                                                 : g->output->verticalScrollBar();
+    const QString description = Description(workload.Sentence);
+    g->txtDescription->setPlainText(description);
+    const PaintCounter outputPainted(g->txtOutput2->viewport());
+    const PaintCounter titlePainted(g->txtTitle);
+    QScrollBar* scrollBar = workload.Scrolling == Qt::Horizontal ? g->txtOutput2->horizontalScrollBar()
+                                                                 : g->txtOutput2->verticalScrollBar();
 
     // What Create shows, as the box holds it: the baseline puts exactly this
     // into the box.
-    QTest::mouseClick(g->create, Qt::LeftButton);
-    const QString shown = g->output->toPlainText();
+    QTest::mouseClick(g->cmdOutput, Qt::LeftButton);
+    const QString shown = g->txtOutput2->toPlainText();
     if (!shown.contains(description)) {
         state.SkipWithError("Create did not show the description");
         return;
     }
 
-    const auto clearOutput = [&] { return TimeUntilPainted(outputPainted, [&] { g->output->clear(); }); };
+    const auto clearOutput = [&] { return TimeUntilPainted(outputPainted, [&] { g->txtOutput2->clear(); }); };
     for (auto _ : state) {
         std::optional<double> baseline, create;
-        if (!clearOutput() || !(baseline = TimeUntilPainted(outputPainted, [&] { g->output->setPlainText(shown); }))
+        if (!clearOutput() || !(baseline = TimeUntilPainted(outputPainted, [&] { g->txtOutput2->setPlainText(shown); }))
             || !clearOutput()
-            || !(create = TimeUntilPainted(outputPainted, [&] { QTest::mouseClick(g->create, Qt::LeftButton); }))) {
+            || !(create = TimeUntilPainted(outputPainted, [&] { QTest::mouseClick(g->cmdOutput, Qt::LeftButton); }))) {
             state.SkipWithError("the output box did not paint");
             return;
         }
-        workload.baselineMs.push_back(*baseline);
-        workload.createMs.push_back(*create);
+        workload.BaselineMs.push_back(*baseline);
+        workload.CreateMs.push_back(*create);
         state.SetIterationTime(*create / 1000);
 
         // With Create's result in the box: a key in the title box, a page
         // along the text in the output box.
-        g->title->setFocus();
-        const auto key = TimeUntilPainted(titlePainted, [&] { QTest::keyClick(g->title, Qt::Key_A); });
+        g->txtTitle->setFocus();
+        const auto key = TimeUntilPainted(titlePainted, [&] { QTest::keyClick(g->txtTitle, Qt::Key_A); });
         const auto scroll = TimeUntilPainted(outputPainted, [&] {
             scrollBar->triggerAction(QAbstractSlider::SliderPageStepAdd);
         });
@@ -190,15 +190,15 @@ void LargeInput(benchmark::State& state, Workload& workload)
             state.SkipWithError("the window did not paint after a key or a scroll");
             return;
         }
-        workload.keyMs.push_back(*key);
-        workload.scrollMs.push_back(*scroll);
-        g->title->clear();
+        workload.KeyMs.push_back(*key);
+        workload.ScrollMs.push_back(*scroll);
+        g->txtTitle->clear();
     }
-    state.counters["create_ms"] = Median(workload.createMs);
-    state.counters["baseline_ms"] = Median(workload.baselineMs);
-    state.counters["ratio"] = Median(workload.createMs) / Median(workload.baselineMs);
-    state.counters["key_ms"] = Median(workload.keyMs);
-    state.counters["scroll_ms"] = Median(workload.scrollMs);
+    state.counters["create_ms"] = Median(workload.CreateMs);
+    state.counters["baseline_ms"] = Median(workload.BaselineMs);
+    state.counters["ratio"] = Median(workload.CreateMs) / Median(workload.BaselineMs);
+    state.counters["key_ms"] = Median(workload.KeyMs);
+    state.counters["scroll_ms"] = Median(workload.ScrollMs);
 }
 
 void PrintResponse(std::ostream& out, const std::string& what, const std::vector<double>& times)
@@ -224,21 +224,21 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     for (Workload& workload : Workloads)
-        benchmark::RegisterBenchmark(("LargeInput/" + workload.name).c_str(), LargeInput, std::ref(workload))
-            ->Iterations(workload.rounds)
+        benchmark::RegisterBenchmark(("LargeInput/" + workload.Name).c_str(), LargeInput, std::ref(workload))
+            ->Iterations(workload.Rounds)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
     for (const Workload& workload : Workloads) {
-        if (workload.createMs.empty())
+        if (workload.CreateMs.empty())
             continue;
-        std::cout << "\nCreate with a 16 MiB description (" << workload.name << "):\n";
-        PrintRatio(std::cout, "  click to output painted", workload.createMs, workload.baselineMs,
+        std::cout << "\nCreate with a 16 MiB description (" << workload.Name << "):\n";
+        PrintRatio(std::cout, "  click to output painted", workload.CreateMs, workload.BaselineMs,
                    "setPlainText of the same text into the box", "ms", RatioLimit);
-        PrintResponse(std::cout, "  then a key in txtTitle until painted", workload.keyMs);
-        PrintResponse(std::cout, "  then a page along the text in txtOutput2 until painted", workload.scrollMs);
+        PrintResponse(std::cout, "  then a key in txtTitle until painted", workload.KeyMs);
+        PrintResponse(std::cout, "  then a page along the text in txtOutput2 until painted", workload.ScrollMs);
     }
     return 0;
 }

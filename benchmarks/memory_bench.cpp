@@ -47,7 +47,7 @@ std::optional<double> MinimalPeakMiB(WindowWatch& watch, const std::vector<std::
     ChildProcess minimal(MINIMAL_WINDOW_PROGRAM, arguments);
     if (!watch.waitForPaintedWindow(minimal, MinimalCaption, WindowTimeout))
         return std::nullopt;
-    return static_cast<double>(minimal.end().peakResidentKiB) / KiBPerMiB;
+    return static_cast<double>(minimal.end().PeakResidentKiB) / KiBPerMiB;
 }
 
 std::optional<double> ProgramPeakMiB(WindowWatch& watch)
@@ -56,10 +56,10 @@ std::optional<double> ProgramPeakMiB(WindowWatch& watch)
     const auto about = watch.waitForPaintedWindow(program, AboutCaption, WindowTimeout);
     if (!about)
         return std::nullopt;
-    watch.pressReturn(about->window);
+    watch.pressReturn(about->Id);
     if (!watch.waitForPaintedWindow(program, GeneratorCaption, WindowTimeout))
         return std::nullopt;
-    return static_cast<double>(program.end().peakResidentKiB) / KiBPerMiB;
+    return static_cast<double>(program.end().PeakResidentKiB) / KiBPerMiB;
 }
 
 void PeakMemory(benchmark::State& state)

@@ -35,12 +35,12 @@ constexpr int WarmUpRounds = 2;     // launches of each first, to fill the file 
 constexpr std::chrono::seconds WindowTimeout{20};
 
 struct Contender {
-    std::string name;
-    std::string program;
-    std::vector<std::string> arguments;
-    std::string caption;
-    std::vector<double> wallMs; // from the start of the process to its window painted
-    std::vector<double> cpuMs;  // used by all its threads meanwhile
+    std::string Name;
+    std::string Program;
+    std::vector<std::string> Arguments;
+    std::string Caption;
+    std::vector<double> WallMs; // from the start of the process to its window painted
+    std::vector<double> CpuMs;  // used by all its threads meanwhile
 };
 
 std::array<Contender, 3> Contenders{{
@@ -55,15 +55,15 @@ Contender& WindowWithText = Contenders[2];
 // Launches it once; false when its window was not painted in time.
 bool Launch(WindowWatch& watch, Contender& contender, bool record)
 {
-    ChildProcess process(contender.program, contender.arguments);
-    const auto shown = watch.waitForPaintedWindow(process, contender.caption, WindowTimeout);
+    ChildProcess process(contender.Program, contender.Arguments);
+    const auto shown = watch.waitForPaintedWindow(process, contender.Caption, WindowTimeout);
     if (!shown)
         return false;
-    const double wallMs = std::chrono::duration<double, std::milli>(shown->painted - process.started()).count();
-    const double cpuMs = process.end().cpuMilliseconds;
+    const double wallMs = std::chrono::duration<double, std::milli>(shown->Painted - process.started()).count();
+    const double cpuMs = process.end().CpuMilliseconds;
     if (record) {
-        contender.wallMs.push_back(wallMs);
-        contender.cpuMs.push_back(cpuMs);
+        contender.WallMs.push_back(wallMs);
+        contender.CpuMs.push_back(cpuMs);
     }
     return true;
 }
@@ -82,23 +82,23 @@ void StartUp(benchmark::State& state)
             for (std::size_t i = 0; i < Contenders.size(); ++i) {
                 Contender& contender = Contenders[(first + i) % Contenders.size()];
                 if (!Launch(watch, contender, true)) {
-                    state.SkipWithError(("the window of the " + contender.name + " was not painted").c_str());
+                    state.SkipWithError(("the window of the " + contender.Name + " was not painted").c_str());
                     return;
                 }
             }
             first = (first + 1) % Contenders.size();
-            state.SetIterationTime(Program.wallMs.back() / 1000);
+            state.SetIterationTime(Program.WallMs.back() / 1000);
         }
     } catch (const std::exception& error) {
         state.SkipWithError(error.what());
         return;
     }
-    state.counters["program_ms"] = Median(Program.wallMs);
-    state.counters["empty_ms"] = Median(EmptyWindow.wallMs);
-    state.counters["text_ms"] = Median(WindowWithText.wallMs);
-    state.counters["ratio"] = Median(Program.wallMs) / Median(EmptyWindow.wallMs);
-    state.counters["program_cpu_ms"] = Median(Program.cpuMs);
-    state.counters["empty_cpu_ms"] = Median(EmptyWindow.cpuMs);
+    state.counters["program_ms"] = Median(Program.WallMs);
+    state.counters["empty_ms"] = Median(EmptyWindow.WallMs);
+    state.counters["text_ms"] = Median(WindowWithText.WallMs);
+    state.counters["ratio"] = Median(Program.WallMs) / Median(EmptyWindow.WallMs);
+    state.counters["program_cpu_ms"] = Median(Program.CpuMs);
+    state.counters["empty_cpu_ms"] = Median(EmptyWindow.CpuMs);
 }
 
 } // namespace
@@ -114,9 +114,9 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
 
     std::cout << "\nStart-up, from process start to the first window painted:\n";
-    PrintRatio(std::cout, "  elapsed", Program.wallMs, EmptyWindow.wallMs, "minimal Qt program", "ms", RatioLimit);
-    PrintRatio(std::cout, "  for reference", Program.wallMs, WindowWithText.wallMs,
+    PrintRatio(std::cout, "  elapsed", Program.WallMs, EmptyWindow.WallMs, "minimal Qt program", "ms", RatioLimit);
+    PrintRatio(std::cout, "  for reference", Program.WallMs, WindowWithText.WallMs,
                "minimal Qt program with one line of text", "ms");
-    PrintRatio(std::cout, "  processor time", Program.cpuMs, EmptyWindow.cpuMs, "minimal Qt program", "ms");
+    PrintRatio(std::cout, "  processor time", Program.CpuMs, EmptyWindow.CpuMs, "minimal Qt program", "ms");
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "common/fixedlayout.h"
 
+#include "common/picture.h"
+
 #include <QLabel>
 #include <QPushButton>
 
@@ -17,6 +19,18 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
     auto* button = Place(new QPushButton(caption, parent), name, geometry);
     button->setAutoDefault(false);
     return button;
+}
+
+QLabel* MakePictureBox(QWidget* parent, const char* name, QRect geometry, const QString& picture,
+                       const QColor& background, const QString& accessibleName)
+{
+    auto* box = Place(new QLabel(parent), name, geometry);
+    box->setPixmap(NaturalSizePicture(picture));
+    box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    SetBackground(box, background);
+    box->setFocusPolicy(Qt::StrongFocus);
+    box->setAccessibleName(accessibleName);
+    return box;
 }
 
 void SetBackground(QWidget* widget, const QColor& colour)

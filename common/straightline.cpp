@@ -1,14 +1,11 @@
 #include "common/straightline.h"
 
-#include "common/twips.h"
-
 #include <QPainter>
 
-StraightLine::StraightLine(QWidget* parent, QPoint fromTwips, QPoint toTwips, int penWidth,
-                           QColor colour)
+StraightLine::StraightLine(QWidget* parent, QPoint from, QPoint to, int penWidth, QColor colour)
     : QWidget(parent)
-    , m_from(twips(fromTwips.x()), twips(fromTwips.y()))
-    , m_to(twips(toTwips.x()), twips(toTwips.y()))
+    , m_from(from)
+    , m_to(to)
     , m_penWidth(penWidth)
     , m_colour(colour)
 {

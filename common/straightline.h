@@ -4,15 +4,14 @@
 #include <QPoint>
 #include <QWidget>
 
-// A straight line drawn on a window between two points given in twips, like
-// the outline of the generator window's redirect panel or the About window's
-// etched rule. It takes no focus and lets clicks through.
+// A straight line drawn on a window between two points in its parent's
+// pixels, like the outline of the generator window's redirect panel or the
+// About window's etched rule. It takes no focus and lets clicks through.
 class StraightLine : public QWidget {
     Q_OBJECT
 public:
     // An invalid colour draws in the palette's text colour.
-    StraightLine(QWidget* parent, QPoint fromTwips, QPoint toTwips, int penWidth = 1,
-                 QColor colour = QColor());
+    StraightLine(QWidget* parent, QPoint from, QPoint to, int penWidth = 1, QColor colour = QColor());
 
     QPoint from() const { return m_from; }
     QPoint to() const { return m_to; }

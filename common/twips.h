@@ -9,22 +9,22 @@
 
 constexpr int TwipsPerPixel = 15;
 
-constexpr int twips(int value)
+constexpr int Twips(int value)
 {
     return (value + (value >= 0 ? TwipsPerPixel / 2 : -TwipsPerPixel / 2)) / TwipsPerPixel;
 }
 
-constexpr QRect twipsRect(int left, int top, int width, int height)
+constexpr QRect TwipsRect(int left, int top, int width, int height)
 {
-    return QRect(twips(left), twips(top), twips(width), twips(height));
+    return QRect(Twips(left), Twips(top), Twips(width), Twips(height));
 }
 
-constexpr QSize twipsSize(int width, int height)
+constexpr QSize TwipsSize(int width, int height)
 {
-    return QSize(twips(width), twips(height));
+    return QSize(Twips(width), Twips(height));
 }
 
-constexpr QPoint twipsPoint(int x, int y)
+constexpr QPoint TwipsPoint(int x, int y)
 {
-    return QPoint(twips(x), twips(y));
+    return QPoint(Twips(x), Twips(y));
 }

@@ -31,11 +31,11 @@ enum ExitStatus : int {
 };
 
 struct Options {
-    std::string file = "-";
-    std::filesystem::path outDir; // set only for a site
-    bool site = false;
-    bool lfLineBreaks = false;
-    bool force = false;
+    std::string File = "-";
+    std::filesystem::path OutDir; // set only for a site
+    bool Site = false;
+    bool LfLineBreaks = false;
+    bool Force = false;
 };
 
 std::string Version()
@@ -90,7 +90,7 @@ int ComposePage(std::string_view json, const Options& options)
 {
     MetaTagResult result = ComposeMetaTags(ReadPage(json));
 
-    const std::string text = WithLineBreaks(std::move(result.Text), options.lfLineBreaks);
+    const std::string text = WithLineBreaks(std::move(result.Text), options.LfLineBreaks);
     std::fwrite(text.data(), 1, text.size(), stdout);
     if (std::fflush(stdout) != 0)
         throw std::system_error(errno, std::generic_category(), "cannot write standard output");
@@ -103,13 +103,13 @@ int ComposeSite(std::string_view json, const Options& options)
 {
     // Every page is read and every file checked before the first is written.
     const std::vector<SitePage> pages = ReadSite(json);
-    CheckSiteFiles(options.outDir, pages, options.force);
+    CheckSiteFiles(options.OutDir, pages, options.Force);
 
-    WholeFileWriter writer(options.outDir);
+    WholeFileWriter writer(options.OutDir);
     int status = Composed;
     for (std::size_t index = 0; index < pages.size(); ++index) {
         MetaTagResult result = ComposeMetaTags(pages[index].Input);
-        writer.write(HeadFileName(pages[index].Name), WithLineBreaks(std::move(result.Text), options.lfLineBreaks));
+        writer.write(HeadFileName(pages[index].Name), WithLineBreaks(std::move(result.Text), options.LfLineBreaks));
         if (!result.Warnings.empty()) {
             PrintWarnings(result.Warnings, PageLabel(index + 1, pages[index].Name) + ": ");
             status = ComposedWithWarnings;
@@ -120,10 +120,10 @@ int ComposeSite(std::string_view json, const Options& options)
 
 int Run(const Options& options)
 {
-    const std::string source = options.file == "-" ? "standard input" : options.file;
+    const std::string source = options.File == "-" ? "standard input" : options.File;
     try {
-        const std::string json = ReadInput(options.file);
-        return options.site ? ComposeSite(json, options) : ComposePage(json, options);
+        const std::string json = ReadInput(options.File);
+        return options.Site ? ComposeSite(json, options) : ComposePage(json, options);
     } catch (const InputError& error) {
         std::cerr << ProgramName << ": " << source << ": " << error.what() << '\n';
     } catch (const std::system_error& error) {
@@ -142,16 +142,16 @@ int main(int argc, char** argv)
     app.set_version_flag("--version", std::string(ProgramName) + ' ' + Version());
 
     Options options;
-    app.add_option("FILE", options.file,
+    app.add_option("FILE", options.File,
                    "JSON file describing one page (or, with --out-dir, an array of pages); "
                    "standard input when absent or -")
         ->type_name("");
-    CLI::Option* outDir = app.add_option("--out-dir", options.outDir,
+    CLI::Option* outDir = app.add_option("--out-dir", options.OutDir,
                                          "Read an array of pages, each with a \"name\", and write each page's "
                                          "block to DIR/<name>.head.html")
                               ->option_text("DIR");
-    app.add_flag("--force", options.force, "With --out-dir, replace files that exist")->needs(outDir);
-    app.add_flag("--lf", options.lfLineBreaks, "End lines with LF instead of CR LF");
+    app.add_flag("--force", options.Force, "With --out-dir, replace files that exist")->needs(outDir);
+    app.add_flag("--lf", options.LfLineBreaks, "End lines with LF instead of CR LF");
     app.footer("Exit status: 0 composed, 1 composed with warnings (on standard error), 2 input that cannot be "
                "used (nothing written).\nSee metatag-compose(1) for the keys of a page.");
 
@@ -161,6 +161,6 @@ int main(int argc, char** argv)
         const int status = app.exit(error);
         return status == 0 ? Composed : Unusable;
     }
-    options.site = outDir->count() > 0;
+    options.Site = outDir->count() > 0;
     return Run(options);
 }

@@ -15,9 +15,9 @@ namespace {
 // A key that stands for one of the window's texts and, for an optional tag,
 // the check box that a present key ticks.
 struct TextKey {
-    std::string_view key;
-    std::string MetaTagInput::*text;
-    bool MetaTagInput::*ticked; // null for the title, description and keywords boxes
+    std::string_view Key;
+    std::string MetaTagInput::*Text;
+    bool MetaTagInput::*Ticked; // null for the title, description and keywords boxes
 };
 
 constexpr TextKey TextKeys[]{
@@ -62,9 +62,9 @@ public:
             refuseValue("a string");
         switch (m_slot) {
         case Slot::Text:
-            m_page.Input.*(m_textKey->text) = std::move(value);
-            if (m_textKey->ticked)
-                m_page.Input.*(m_textKey->ticked) = true;
+            m_page.Input.*(m_textKey->Text) = std::move(value);
+            if (m_textKey->Ticked)
+                m_page.Input.*(m_textKey->Ticked) = true;
             break;
         case Slot::Name:
             m_page.Name = std::move(value);
@@ -117,7 +117,7 @@ public:
             m_slot = Slot::Name;
         } else {
             m_textKey = std::find_if(std::begin(TextKeys), std::end(TextKeys),
-                                     [&key](const TextKey& k) { return k.key == key; });
+                                     [&key](const TextKey& k) { return k.Key == key; });
             if (m_textKey == std::end(TextKeys))
                 fail("unknown key " + Quoted(key));
             m_slot = Slot::Text;

@@ -25,23 +25,23 @@ void Check(bool condition, const char* what)
 }
 
 struct RegistryAnswer {
-    bool opens = false;
-    bool reads = false;
-    std::uint32_t type = 0;
-    std::uint32_t reportedSize = 0;
-    std::string data;
+    bool Opens = false;
+    bool Reads = false;
+    std::uint32_t Type = 0;
+    std::uint32_t ReportedSize = 0;
+    std::string Data;
 };
 
 RegistryAnswer DrawAnswer(FuzzedDataProvider& bytes)
 {
     RegistryAnswer answer;
-    answer.opens = bytes.ConsumeBool();
-    answer.reads = bytes.ConsumeBool();
-    answer.type = bytes.ConsumeBool() ? bytes.ConsumeIntegralInRange<std::uint32_t>(0, 5)
+    answer.Opens = bytes.ConsumeBool();
+    answer.Reads = bytes.ConsumeBool();
+    answer.Type = bytes.ConsumeBool() ? bytes.ConsumeIntegralInRange<std::uint32_t>(0, 5)
                                       : bytes.ConsumeIntegral<std::uint32_t>();
-    answer.data = bytes.ConsumeRandomLengthString(1100);
+    answer.Data = bytes.ConsumeRandomLengthString(1100);
     // Mostly the data's true size; sometimes any size at all.
-    answer.reportedSize = bytes.ConsumeBool() ? static_cast<std::uint32_t>(answer.data.size())
+    answer.ReportedSize = bytes.ConsumeBool() ? static_cast<std::uint32_t>(answer.Data.size())
                                               : bytes.ConsumeIntegralInRange<std::uint32_t>(0, 4096);
     return answer;
 }
@@ -49,66 +49,66 @@ RegistryAnswer DrawAnswer(FuzzedDataProvider& bytes)
 // A registry with one answer per lookup, in order, and bookkeeping of keys.
 class FuzzPlatform : public SysInfoPlatform {
 public:
-    std::vector<RegistryAnswer> answers;
-    std::size_t lookups = 0;
-    std::set<KeyHandle> openKeys;
-    KeyHandle nextKey = 1;
-    int badCloses = 0;
-    bool plainFile = false;
-    bool startWorks = false;
-    int starts = 0;
-    int successfulStarts = 0;
-    int messages = 0;
+    std::vector<RegistryAnswer> Answers;
+    std::size_t Lookups = 0;
+    std::set<KeyHandle> OpenKeys;
+    KeyHandle NextKey = 1;
+    int BadCloses = 0;
+    bool PlainFile = false;
+    bool StartWorks = false;
+    int Starts = 0;
+    int SuccessfulStarts = 0;
+    int Messages = 0;
 
-    std::optional<KeyHandle> OpenKey(RegistryRoot root, const std::string&, std::uint32_t accessMask) override
+    std::optional<KeyHandle> openKey(RegistryRoot root, const std::string&, std::uint32_t accessMask) override
     {
         Check(root == LocalMachineRoot, "a lookup outside HKEY_LOCAL_MACHINE");
         Check(accessMask == KeyReadAccess, "a key opened with more than read access");
-        current = lookups < answers.size() ? &answers[lookups] : nullptr;
-        ++lookups;
-        if (!current || !current->opens)
+        m_current = Lookups < Answers.size() ? &Answers[Lookups] : nullptr;
+        ++Lookups;
+        if (!m_current || !m_current->Opens)
             return std::nullopt;
-        openKeys.insert(nextKey);
-        return nextKey++;
+        OpenKeys.insert(NextKey);
+        return NextKey++;
     }
 
-    bool QueryValue(KeyHandle key, const std::string&, std::span<char> buffer, std::uint32_t& type,
+    bool queryValue(KeyHandle key, const std::string&, std::span<char> buffer, std::uint32_t& type,
                     std::uint32_t& size) override
     {
-        Check(openKeys.count(key) == 1, "read from a key that is not open");
+        Check(OpenKeys.count(key) == 1, "read from a key that is not open");
         Check(buffer.size() == RegistryValueBufferSize, "buffer is not 1024 bytes");
         Check(std::all_of(buffer.begin(), buffer.end(), [](char c) { return c == 0; }), "buffer not zero-filled");
-        if (!current->reads)
+        if (!m_current->Reads)
             return false;
-        std::copy_n(current->data.begin(), std::min(current->data.size(), buffer.size()), buffer.begin());
-        type = current->type;
-        size = current->reportedSize;
+        std::copy_n(m_current->Data.begin(), std::min(m_current->Data.size(), buffer.size()), buffer.begin());
+        type = m_current->Type;
+        size = m_current->ReportedSize;
         return true;
     }
 
-    void CloseKey(KeyHandle key) override { badCloses += openKeys.erase(key) == 1 ? 0 : 1; }
-    bool IsPlainFile(const std::string&) override { return plainFile; }
-    bool StartProcess(const std::string&) override
+    void closeKey(KeyHandle key) override { BadCloses += OpenKeys.erase(key) == 1 ? 0 : 1; }
+    bool isPlainFile(const std::string&) override { return PlainFile; }
+    bool startProcess(const std::string&) override
     {
-        ++starts;
-        successfulStarts += startWorks ? 1 : 0;
-        return startWorks;
+        ++Starts;
+        SuccessfulStarts += StartWorks ? 1 : 0;
+        return StartWorks;
     }
-    void ShowMessage(const std::string& text) override
+    void showMessage(const std::string& text) override
     {
         Check(text == SysInfoUnavailableMessage, "another message than the one");
-        ++messages;
+        ++Messages;
     }
 
 private:
-    const RegistryAnswer* current = nullptr;
+    const RegistryAnswer* m_current = nullptr;
 };
 
 // What GetKeyValue must make of one answer, with keyVal coming in as given.
 void CheckOneLookup(const RegistryAnswer& answer, const std::string& incoming)
 {
     FuzzPlatform platform;
-    platform.answers.push_back(answer);
+    platform.Answers.push_back(answer);
     std::string keyVal = incoming;
     bool result = false;
     bool threw = false;
@@ -117,28 +117,28 @@ void CheckOneLookup(const RegistryAnswer& answer, const std::string& incoming)
     } catch (const EmptyRegistryValue&) {
         threw = true;
     }
-    Check(platform.openKeys.empty() && platform.badCloses == 0, "a key left open or closed twice");
+    Check(platform.OpenKeys.empty() && platform.BadCloses == 0, "a key left open or closed twice");
 
-    const bool readable = answer.opens && answer.reads && answer.reportedSize <= RegistryValueBufferSize;
+    const bool readable = answer.Opens && answer.Reads && answer.ReportedSize <= RegistryValueBufferSize;
     if (!readable) {
         Check(!threw && !result && keyVal.empty(), "a failed lookup gave a value");
         return;
     }
-    if (answer.reportedSize == 0) {
+    if (answer.ReportedSize == 0) {
         Check(threw, "a value of size 0 raised no error");
         return;
     }
     Check(!threw && result, "a readable value failed");
 
     // The first n bytes of the zero-filled buffer, one trailing NUL dropped.
-    std::string text(answer.reportedSize, '\0');
-    std::copy_n(answer.data.begin(), std::min<std::size_t>(answer.data.size(), text.size()), text.begin());
+    std::string text(answer.ReportedSize, '\0');
+    std::copy_n(answer.Data.begin(), std::min<std::size_t>(answer.Data.size(), text.size()), text.begin());
     if (text.back() == '\0')
         text.pop_back();
 
-    if (answer.type == RegistryStringType) {
+    if (answer.Type == RegistryStringType) {
         Check(keyVal == text, "a string value did not come back as it was stored");
-    } else if (answer.type == RegistryDwordType) {
+    } else if (answer.Type == RegistryDwordType) {
         std::string expected = "&h" + incoming;
         static const char digits[] = "0123456789ABCDEF";
         for (auto byte = text.rbegin(); byte != text.rend(); ++byte) {
@@ -166,14 +166,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The whole launcher over the same registry: one click ends either in a
     // started tool or in exactly one message, and leaves no key open.
     FuzzPlatform platform;
-    platform.answers = {first, second};
-    platform.plainFile = bytes.ConsumeBool();
-    platform.startWorks = bytes.ConsumeBool();
+    platform.Answers = {first, second};
+    platform.PlainFile = bytes.ConsumeBool();
+    platform.StartWorks = bytes.ConsumeBool();
     StartSysInfo(platform);
-    Check(platform.openKeys.empty() && platform.badCloses == 0, "the launcher left a key open");
-    Check(platform.lookups <= 2 && platform.starts <= 1, "more than two lookups or one start");
-    Check((platform.successfulStarts == 1 && platform.messages == 0)
-              || (platform.successfulStarts == 0 && platform.messages == 1),
+    Check(platform.OpenKeys.empty() && platform.BadCloses == 0, "the launcher left a key open");
+    Check(platform.Lookups <= 2 && platform.Starts <= 1, "more than two lookups or one start");
+    Check((platform.SuccessfulStarts == 1 && platform.Messages == 0)
+              || (platform.SuccessfulStarts == 0 && platform.Messages == 1),
           "a click neither started the tool nor showed the one message");
     return 0;
 }

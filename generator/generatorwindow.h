@@ -12,10 +12,6 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-// Opens the generator window at its fixed place, or brings it to the front
-// unchanged when it is open. There is never a second one.
-void ShowGeneratorWindow();
-
 // The program's main window: the fields of the head block, the optional tags,
 // the redirect panel and the output box. Every control keeps its fixed place
 // and size, whatever the window's size.
@@ -34,7 +30,7 @@ private:
     void buildRedirectPanel(QWidget* client);
     void buildOutput(QWidget* client);
     void buildMenus();
-    void setTabOrder();
+    void setFocusOrder();
 
     MetaTagInput snapshot() const;
     void createMetaTags();
@@ -42,38 +38,39 @@ private:
     void turnRedirectPanelOff();
     void showRedirectStatus(const QString& caption, const QColor& background);
 
-    QLineEdit* m_title = nullptr;
-    CrLfTextEdit* m_description = nullptr;
-    CrLfTextEdit* m_keywords = nullptr;
-    QLabel* m_emblem = nullptr;
-    QPushButton* m_titleTip = nullptr;
-    QPushButton* m_descriptionTip = nullptr;
-    QPushButton* m_keywordsTip = nullptr;
+    // The controls that code reads or changes, by their names in the window.
+    QLabel* Picture1 = nullptr;
+    QPushButton* cmdTitle = nullptr;
+    QLineEdit* txtTitle = nullptr;
+    QPushButton* cmdDescription = nullptr;
+    CrLfTextEdit* txtDescription = nullptr;
+    QPushButton* cmdKeywords = nullptr;
+    CrLfTextEdit* txtKeywords = nullptr;
 
-    QCheckBox* m_classChecked = nullptr;
-    QComboBox* m_class = nullptr;
-    QCheckBox* m_ratingChecked = nullptr;
-    QComboBox* m_rating = nullptr;
-    QCheckBox* m_robotsChecked = nullptr;
-    QComboBox* m_robots = nullptr;
-    QCheckBox* m_revisitChecked = nullptr;
-    QLineEdit* m_revisit = nullptr;
-    QCheckBox* m_authorChecked = nullptr;
-    QLineEdit* m_author = nullptr;
-    QCheckBox* m_replyToChecked = nullptr;
-    QLineEdit* m_replyTo = nullptr;
-    QCheckBox* m_copyrightChecked = nullptr;
-    QLineEdit* m_copyright = nullptr;
+    QCheckBox* chkClass = nullptr;
+    QComboBox* cboClass = nullptr;
+    QCheckBox* chkAuthor = nullptr;
+    QLineEdit* txtAuthor = nullptr;
+    QCheckBox* chkRating = nullptr;
+    QComboBox* cboRating = nullptr;
+    QCheckBox* chkReplyTo = nullptr;
+    QLineEdit* txtReplyTo = nullptr;
+    QCheckBox* chkRobots = nullptr;
+    QComboBox* cboRobots = nullptr;
+    QCheckBox* chkCopyright = nullptr;
+    QLineEdit* txtCopyright = nullptr;
+    QCheckBox* chkRevisit = nullptr;
+    QLineEdit* txtRevisit = nullptr;
 
-    QPushButton* m_panelOn = nullptr;
-    QPushButton* m_panelOff = nullptr;
-    QLabel* m_panelStatus = nullptr;
-    QRadioButton* m_java = nullptr;
-    QRadioButton* m_meta = nullptr;
-    QLineEdit* m_redirectUrl = nullptr;
-    QLineEdit* m_redirectSeconds = nullptr;
+    QPushButton* cmdOutput = nullptr;
+    QPushButton* cmdACPon = nullptr;
+    QPushButton* cmdACPoff = nullptr;
+    QLabel* lblACP = nullptr;
+    QRadioButton* optJava = nullptr;
+    QRadioButton* optMeta = nullptr;
+    QLineEdit* txtRedirectURL = nullptr;
+    QLineEdit* txtJavatime = nullptr;
 
-    QPushButton* m_create = nullptr;
-    QPushButton* m_exit = nullptr;
-    CrLfTextEdit* m_output = nullptr;
+    CrLfTextEdit* txtOutput2 = nullptr;
+    QPushButton* cmdReturn = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "manual/manualprinter.h"
 
+#include "manual/manualtext.h"
+
 #include <QFontMetricsF>
 #include <QLibrary>
 #include <QPainter>
@@ -13,8 +15,6 @@
 
 namespace {
 
-constexpr int ColumnsPerTabStop = 8;
-
 // Lays the text out in the painter's font across the printable width of the
 // page and paints it from the top left of the first page, starting a new
 // page whenever the next line would not fit. Returns false when the printer
@@ -25,7 +25,7 @@ bool PaintText(QPainter& painter, QPrinter& printer, const QString& text)
     const QFontMetricsF metrics(font, &printer);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setTabStopDistance(metrics.horizontalAdvance(QLatin1Char(' ')) * ColumnsPerTabStop);
+    option.setTabStopDistance(metrics.horizontalAdvance(QLatin1Char(' ')) * ManualTabStopColumns);
 
     const qreal pageWidth = printer.width();
     const qreal pageHeight = printer.height();

@@ -5,14 +5,12 @@
 #include "common/crlftextedit.h"
 #include "common/fixedlayout.h"
 #include "common/messagebox.h"
-#include "common/picture.h"
+#include "common/programwindows.h"
 #include "common/singlewindow.h"
 #include "common/twips.h"
-#include "generator/generatorwindow.h"
 #include "manual/manualprinter.h"
 #include "manual/manualtext.h"
 
-#include <QEventLoopLocker>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLabel>
@@ -23,11 +21,12 @@
 
 namespace {
 
-constexpr int ColumnsPerTabStop = 8;
 const QColor BannerBackground(64, 64, 64);
 
 } // namespace
 
+// Opens the manual window centred on the screen, or brings it forward
+// unchanged (place, scroll position, selection) when it is open.
 void ShowManualWindow()
 {
     static QPointer<ManualWindow> window;
@@ -37,90 +36,80 @@ void ShowManualWindow()
 ManualWindow::ManualWindow(QWidget* parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("frmHelpMeta"));
+    setObjectName(ManualWindowName);
     setWindowTitle(QStringLiteral("#1 QUOBI Meta Tag Manual"));
 
     buildBanner();
     buildManual();
     buildButtons();
 
-    QWidget::setTabOrder(m_manual, m_banner);
-    QWidget::setTabOrder(m_banner, m_print);
-    QWidget::setTabOrder(m_print, m_return);
+    setTabOrder(txtMetaManual, Picture1);
+    setTabOrder(Picture1, cmdPrint);
+    setTabOrder(cmdPrint, cmdReturn);
 
     // The client area has its fixed size and opens centred on the screen.
     const QScreen* screen = QGuiApplication::primaryScreen();
-    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, twipsSize(7335, 6765),
-                                    screen->availableGeometry()));
+    setGeometry(
+        QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, TwipsSize(7335, 6765), screen->availableGeometry()));
 
-    m_manual->setFocus();
+    txtMetaManual->setFocus();
 }
 
 void ManualWindow::buildBanner()
 {
     // A black band across the top; the banner lies over its middle.
-    auto* band = Place(new QLabel(this), "Label2", twipsRect(0, 0, 7335, 1215));
-    SetBackground(band, Qt::black);
+    auto* Label2 = Place(new QLabel(this), "Label2", TwipsRect(0, 0, 7335, 1215));
+    SetBackground(Label2, Qt::black);
 
-    // Like any picture box the banner takes the focus in its turn.
-    m_banner = Place(new QLabel(this), "Picture1", twipsRect(840, 0, 5655, 1215));
-    m_banner->setPixmap(NaturalSizePicture(QStringLiteral(":/images/banner.jpg")));
-    m_banner->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    SetBackground(m_banner, BannerBackground);
-    m_banner->setFocusPolicy(Qt::StrongFocus);
-    m_banner->setAccessibleName(QStringLiteral("#1 QUOBI Meta Tag Generator banner"));
+    Picture1 = MakePictureBox(this, "Picture1", TwipsRect(840, 0, 5655, 1215), QStringLiteral(":/images/banner.jpg"),
+                              BannerBackground, QStringLiteral("#1 QUOBI Meta Tag Generator banner"));
 
-    m_heading = Place(new QLabel(QStringLiteral("META TAG MANUAL"), this), "Label1",
-                      twipsRect(0, 1200, 7335, 375));
-    m_heading->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_heading->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 18, true, true));
-    m_heading->setAutoFillBackground(true); // opaque, in the window's face colour
+    Label1 = Place(new QLabel(QStringLiteral("META TAG MANUAL"), this), "Label1", TwipsRect(0, 1200, 7335, 375));
+    Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Label1->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 18, true, true));
+    Label1->setAutoFillBackground(true); // opaque, in the window's face colour
 }
 
 void ManualWindow::buildManual()
 {
-    m_manual = Place(new CrLfTextEdit(this), "txtMetaManual", twipsRect(0, 1680, 7335, 4695));
-    NameAfterLabel(m_manual, m_heading);
-    m_manual->setCrlfText(ManualText());
+    txtMetaManual = Place(new CrLfTextEdit(this), "txtMetaManual", TwipsRect(0, 1680, 7335, 4695));
+    NameAfterLabel(txtMetaManual, Label1);
+    txtMetaManual->setCrlfText(ManualText());
 
     // Read-only, yet the keyboard still moves through the text and selects.
-    m_manual->setReadOnly(true);
-    m_manual->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_manual->setTabChangesFocus(true);
+    txtMetaManual->setReadOnly(true);
+    txtMetaManual->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    txtMetaManual->setTabChangesFocus(true);
 
-    m_manual->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    m_manual->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    m_manual->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_manual->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const QFontMetricsF metrics(m_manual->font());
-    m_manual->setTabStopDistance(metrics.horizontalAdvance(QLatin1Char(' ')) * ColumnsPerTabStop);
+    txtMetaManual->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    txtMetaManual->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    txtMetaManual->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtMetaManual->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const QFontMetricsF metrics(txtMetaManual->font());
+    txtMetaManual->setTabStopDistance(metrics.horizontalAdvance(QLatin1Char(' ')) * ManualTabStopColumns);
 
-    m_manual->moveCursor(QTextCursor::Start);
+    txtMetaManual->moveCursor(QTextCursor::Start);
 }
 
 void ManualWindow::buildButtons()
 {
-    m_print = MakeButton(this, "cmdPrint", QStringLiteral("Print META TAG Manual"), twipsRect(1200, 6360, 1935, 375));
-    m_return = MakeButton(this, "cmdReturn", QStringLiteral("Return To Meta Tag Generator"),
-                          twipsRect(3720, 6360, 2415, 375));
-    connect(m_print, &QPushButton::clicked, this, &ManualWindow::printManual);
-    connect(m_return, &QPushButton::clicked, this, &ManualWindow::returnToGenerator);
+    cmdPrint = MakeButton(this, "cmdPrint", QStringLiteral("Print META TAG Manual"), TwipsRect(1200, 6360, 1935, 375));
+    cmdReturn =
+        MakeButton(this, "cmdReturn", QStringLiteral("Return To Meta Tag Generator"), TwipsRect(3720, 6360, 2415, 375));
+    connect(cmdPrint, &QPushButton::clicked, this, &ManualWindow::printManual);
+    connect(cmdReturn, &QPushButton::clicked, this, &ManualWindow::returnToGenerator);
 }
 
 void ManualWindow::printManual()
 {
     // The box is read-only, so its text is the whole manual whatever is
     // scrolled into view or selected.
-    const QString problem = PrintOnDefaultPrinter(m_manual->crlfText(), ApplicationTitle());
+    const QString problem = PrintOnDefaultPrinter(txtMetaManual->crlfText(), ApplicationTitle());
     if (!problem.isEmpty())
         ShowMessage(QStringLiteral("The META TAG Manual was not printed.\n\n%1").arg(problem));
 }
 
 void ManualWindow::returnToGenerator()
 {
-    // For a moment no window may be open: hold the event loop so the program
-    // does not end between closing this window and showing the generator.
-    const QEventLoopLocker keepRunning;
-    close();
-    ShowGeneratorWindow();
+    CloseAndShowGenerator(this);
 }

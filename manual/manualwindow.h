@@ -6,11 +6,6 @@ class CrLfTextEdit;
 class QLabel;
 class QPushButton;
 
-// Opens the manual window centred on the screen, or brings it forward
-// unchanged (place, scroll position, selection) when it is open. There is
-// never a second one.
-void ShowManualWindow();
-
 // The manual in a read-only text box, with buttons to print it and to go
 // back to the generator window. Every control keeps its fixed place and
 // size, whatever the window's size.
@@ -27,9 +22,10 @@ private:
     void printManual();
     void returnToGenerator();
 
-    QLabel* m_banner = nullptr;
-    QLabel* m_heading = nullptr;
-    CrLfTextEdit* m_manual = nullptr;
-    QPushButton* m_print = nullptr;
-    QPushButton* m_return = nullptr;
+    // The controls that code reads or changes, by their names in the window.
+    QLabel* Picture1 = nullptr;
+    QLabel* Label1 = nullptr;
+    CrLfTextEdit* txtMetaManual = nullptr;
+    QPushButton* cmdPrint = nullptr;
+    QPushButton* cmdReturn = nullptr;
 };

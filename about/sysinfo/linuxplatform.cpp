@@ -64,21 +64,21 @@ std::string FindSysInfoTool()
     return {};
 }
 
-std::optional<SysInfoPlatform::KeyHandle> LinuxSysInfoPlatform::OpenKey(
+std::optional<SysInfoPlatform::KeyHandle> LinuxSysInfoPlatform::openKey(
     RegistryRoot root, const std::string& path, std::uint32_t accessMask)
 {
     // The stand-in is read-only, so it refuses any right beyond reading.
     if (root != LocalMachineRoot || path != ToolPathKey || (accessMask & ~KeyReadAccess) != 0) {
         return std::nullopt;
     }
-    toolPath_ = FindSysInfoTool();
-    if (toolPath_.empty()) {
+    m_toolPath = FindSysInfoTool();
+    if (m_toolPath.empty()) {
         return std::nullopt;
     }
     return ToolPathKeyHandle;
 }
 
-bool LinuxSysInfoPlatform::QueryValue(KeyHandle key, const std::string& valueName,
+bool LinuxSysInfoPlatform::queryValue(KeyHandle key, const std::string& valueName,
                                       std::span<char> buffer, std::uint32_t& type,
                                       std::uint32_t& size)
 {
@@ -86,21 +86,21 @@ bool LinuxSysInfoPlatform::QueryValue(KeyHandle key, const std::string& valueNam
         return false;
     }
     // Stored like a string value in the registry: with its terminating NUL.
-    const std::size_t dataSize = toolPath_.size() + 1;
+    const std::size_t dataSize = m_toolPath.size() + 1;
     if (dataSize > buffer.size()) {
         return false;
     }
-    std::memcpy(buffer.data(), toolPath_.c_str(), dataSize);
+    std::memcpy(buffer.data(), m_toolPath.c_str(), dataSize);
     type = RegistryStringType;
     size = static_cast<std::uint32_t>(dataSize);
     return true;
 }
 
-void LinuxSysInfoPlatform::CloseKey(KeyHandle /*key*/)
+void LinuxSysInfoPlatform::closeKey(KeyHandle /*key*/)
 {
 }
 
-bool LinuxSysInfoPlatform::IsPlainFile(const std::string& path)
+bool LinuxSysInfoPlatform::isPlainFile(const std::string& path)
 {
     // Names match exactly, as Linux file systems compare them. The stand-in
     // registry names no folder, so the launcher never gets here on Linux.
@@ -114,7 +114,7 @@ bool LinuxSysInfoPlatform::IsPlainFile(const std::string& path)
     return name.front() != '.';
 }
 
-bool LinuxSysInfoPlatform::StartProcess(const std::string& commandLine)
+bool LinuxSysInfoPlatform::startProcess(const std::string& commandLine)
 {
     std::vector<std::string> words = Split(commandLine, " \t");
     if (words.empty()) {

@@ -16,18 +16,18 @@ std::string FindSysInfoTool();
 // Everything but the message box, which belongs to the windowing toolkit.
 class LinuxSysInfoPlatform : public SysInfoPlatform {
 public:
-    std::optional<KeyHandle> OpenKey(RegistryRoot root, const std::string& path,
+    std::optional<KeyHandle> openKey(RegistryRoot root, const std::string& path,
                                      std::uint32_t accessMask) override;
-    bool QueryValue(KeyHandle key, const std::string& valueName, std::span<char> buffer,
+    bool queryValue(KeyHandle key, const std::string& valueName, std::span<char> buffer,
                     std::uint32_t& type, std::uint32_t& size) override;
-    void CloseKey(KeyHandle key) override;
-    bool IsPlainFile(const std::string& path) override;
+    void closeKey(KeyHandle key) override;
+    bool isPlainFile(const std::string& path) override;
     // Splits the command line at blanks and runs the program directly, not
     // through a shell. The program is detached: it is not our child, so it
     // leaves no zombie behind and outlives the generator.
-    bool StartProcess(const std::string& commandLine) override;
+    bool startProcess(const std::string& commandLine) override;
 
 private:
     // The tool found when the key was opened, the value the key holds.
-    std::string toolPath_;
+    std::string m_toolPath;
 };

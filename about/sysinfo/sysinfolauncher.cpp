@@ -13,18 +13,18 @@ namespace {
 class OpenRegistryKey {
 public:
     OpenRegistryKey(SysInfoPlatform& platform, SysInfoPlatform::KeyHandle key)
-        : platform_(platform), key_(key)
+        : m_platform(platform), m_key(key)
     {
     }
-    ~OpenRegistryKey() { platform_.CloseKey(key_); }
+    ~OpenRegistryKey() { m_platform.closeKey(m_key); }
     OpenRegistryKey(const OpenRegistryKey&) = delete;
     OpenRegistryKey& operator=(const OpenRegistryKey&) = delete;
 
-    SysInfoPlatform::KeyHandle Handle() const { return key_; }
+    SysInfoPlatform::KeyHandle handle() const { return m_key; }
 
 private:
-    SysInfoPlatform& platform_;
-    SysInfoPlatform::KeyHandle key_;
+    SysInfoPlatform& m_platform;
+    SysInfoPlatform::KeyHandle m_key;
 };
 
 // Upper-case hexadecimal digits of one byte without leading zeros: 0 gives
@@ -46,7 +46,7 @@ bool GetKeyValue(SysInfoPlatform& platform, RegistryRoot keyRoot, const std::str
                  const std::string& subKeyRef, std::string& keyVal)
 {
     const std::optional<SysInfoPlatform::KeyHandle> handle =
-        platform.OpenKey(keyRoot, keyName, KeyReadAccess);
+        platform.openKey(keyRoot, keyName, KeyReadAccess);
     if (!handle) {
         keyVal.clear();
         return false;
@@ -57,7 +57,7 @@ bool GetKeyValue(SysInfoPlatform& platform, RegistryRoot keyRoot, const std::str
     std::uint32_t type = 0;
     std::uint32_t size = 0;
     // A size beyond the buffer would be data that was never read into it.
-    if (!platform.QueryValue(key.Handle(), subKeyRef, buffer, type, size) || size > buffer.size()) {
+    if (!platform.queryValue(key.handle(), subKeyRef, buffer, type, size) || size > buffer.size()) {
         keyVal.clear();
         return false;
     }
@@ -98,7 +98,7 @@ void StartSysInfo(SysInfoPlatform& platform)
     try {
         std::string keyVal;
         if (GetKeyValue(platform, LocalMachineRoot, ToolPathKey, ToolPathValue, keyVal)) {
-            if (platform.StartProcess(keyVal)) {
+            if (platform.startProcess(keyVal)) {
                 return;
             }
         } else if (GetKeyValue(platform, LocalMachineRoot, ToolFolderKey, ToolFolderValue,
@@ -106,11 +106,11 @@ void StartSysInfo(SysInfoPlatform& platform)
             // The folder text is used as it is: one ending in a backslash
             // gives two in a row.
             const std::string program = keyVal + ToolFileName;
-            if (platform.IsPlainFile(program) && platform.StartProcess(program)) {
+            if (platform.isPlainFile(program) && platform.startProcess(program)) {
                 return;
             }
         }
     } catch (const std::exception&) {
     }
-    platform.ShowMessage(SysInfoUnavailableMessage);
+    platform.showMessage(SysInfoUnavailableMessage);
 }

@@ -32,27 +32,27 @@ public:
 
     // Opens the key below root with options 0 and the access mask. Nothing
     // when the key is missing or the platform refuses the access.
-    virtual std::optional<KeyHandle> OpenKey(RegistryRoot root, const std::string& path,
+    virtual std::optional<KeyHandle> openKey(RegistryRoot root, const std::string& path,
                                              std::uint32_t accessMask) = 0;
 
     // Reads the named value of an open key into buffer and gives its type
     // number and the data's size in bytes. False when the value was not read,
     // also when its data is larger than the buffer.
-    virtual bool QueryValue(KeyHandle key, const std::string& valueName, std::span<char> buffer,
+    virtual bool queryValue(KeyHandle key, const std::string& valueName, std::span<char> buffer,
                             std::uint32_t& type, std::uint32_t& size) = 0;
 
-    virtual void CloseKey(KeyHandle key) = 0;
+    virtual void closeKey(KeyHandle key) = 0;
 
     // True when a plain file of that path exists: folders, hidden and system
     // files don't count. False too when the test itself fails.
-    virtual bool IsPlainFile(const std::string& path) = 0;
+    virtual bool isPlainFile(const std::string& path) = 0;
 
     // Starts a command line (a program path, optionally followed by
     // arguments) as it is, without waiting for it and without keeping a
     // handle. False when it could not be started.
-    virtual bool StartProcess(const std::string& commandLine) = 0;
+    virtual bool startProcess(const std::string& commandLine) = 0;
 
     // Shows a modal message box with the text, one OK button, no icon and the
     // application title, and returns when the user has closed it.
-    virtual void ShowMessage(const std::string& text) = 0;
+    virtual void showMessage(const std::string& text) = 0;
 };

@@ -23,7 +23,7 @@ HKEY RootHkey(RegistryRoot root)
 
 } // namespace
 
-std::optional<SysInfoPlatform::KeyHandle> WindowsSysInfoPlatform::OpenKey(
+std::optional<SysInfoPlatform::KeyHandle> WindowsSysInfoPlatform::openKey(
     RegistryRoot root, const std::string& path, std::uint32_t accessMask)
 {
     HKEY key = nullptr;
@@ -33,7 +33,7 @@ std::optional<SysInfoPlatform::KeyHandle> WindowsSysInfoPlatform::OpenKey(
     return reinterpret_cast<KeyHandle>(key);
 }
 
-bool WindowsSysInfoPlatform::QueryValue(KeyHandle key, const std::string& valueName,
+bool WindowsSysInfoPlatform::queryValue(KeyHandle key, const std::string& valueName,
                                         std::span<char> buffer, std::uint32_t& type,
                                         std::uint32_t& size)
 {
@@ -49,12 +49,12 @@ bool WindowsSysInfoPlatform::QueryValue(KeyHandle key, const std::string& valueN
     return true;
 }
 
-void WindowsSysInfoPlatform::CloseKey(KeyHandle key)
+void WindowsSysInfoPlatform::closeKey(KeyHandle key)
 {
     RegCloseKey(ToHkey(key));
 }
 
-bool WindowsSysInfoPlatform::IsPlainFile(const std::string& path)
+bool WindowsSysInfoPlatform::isPlainFile(const std::string& path)
 {
     // Wildcards would turn the listing of one path into a search.
     if (path.find_first_of("*?") != std::string::npos) {
@@ -71,7 +71,7 @@ bool WindowsSysInfoPlatform::IsPlainFile(const std::string& path)
     return (found.dwFileAttributes & notPlain) == 0;
 }
 
-bool WindowsSysInfoPlatform::StartProcess(const std::string& commandLine)
+bool WindowsSysInfoPlatform::startProcess(const std::string& commandLine)
 {
     // CreateProcessA may write into the command line, so it gets a copy.
     std::vector<char> command(commandLine.begin(), commandLine.end());

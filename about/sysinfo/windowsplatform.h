@@ -7,13 +7,13 @@
 // Everything but the message box, which belongs to the windowing toolkit.
 class WindowsSysInfoPlatform : public SysInfoPlatform {
 public:
-    std::optional<KeyHandle> OpenKey(RegistryRoot root, const std::string& path,
+    std::optional<KeyHandle> openKey(RegistryRoot root, const std::string& path,
                                      std::uint32_t accessMask) override;
-    bool QueryValue(KeyHandle key, const std::string& valueName, std::span<char> buffer,
+    bool queryValue(KeyHandle key, const std::string& valueName, std::span<char> buffer,
                     std::uint32_t& type, std::uint32_t& size) override;
-    void CloseKey(KeyHandle key) override;
-    bool IsPlainFile(const std::string& path) override;
+    void closeKey(KeyHandle key) override;
+    bool isPlainFile(const std::string& path) override;
     // The program's window is shown in its normal size and position; both
     // handles of the new process are closed at once.
-    bool StartProcess(const std::string& commandLine) override;
+    bool startProcess(const std::string& commandLine) override;
 };

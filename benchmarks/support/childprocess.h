@@ -15,8 +15,8 @@ public:
 
     // What the process used over its whole life, all its threads together.
     struct Usage {
-        long peakResidentKiB = 0;
-        double cpuMilliseconds = 0;
+        long PeakResidentKiB = 0;
+        double CpuMilliseconds = 0;
     };
 
     // Starts the program on the X display of the environment, with Qt's xcb

@@ -94,7 +94,7 @@ std::optional<WindowWatch::ShownWindow> WindowWatch::waitForPaintedWindow(const 
                 }
             } else if (shown && event.type == m_damageEventBase + XDamageNotify
                        && area->intersects(reinterpret_cast<const XDamageNotifyEvent&>(event).area)) {
-                shown->painted = received;
+                shown->Painted = received;
                 return shown;
             }
         }

@@ -17,9 +17,9 @@ public:
     using Clock = ChildProcess::Clock;
 
     struct ShownWindow {
-        Window window = 0;
-        Clock::time_point mapped;
-        Clock::time_point painted;
+        Window Id = 0;
+        Clock::time_point Mapped;
+        Clock::time_point Painted;
     };
 
     // Opens the display of the environment. Throws std::runtime_error when

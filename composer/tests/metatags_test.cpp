@@ -86,15 +86,15 @@ MetaTagInput FullBlock()
 }
 
 struct ComposeCase {
-    std::string name;
-    MetaTagInput input;
-    std::string text;
-    Warnings warnings;
+    std::string Name;
+    MetaTagInput Input;
+    std::string Text;
+    Warnings ExpectedWarnings;
 };
 
 void PrintTo(const ComposeCase& c, std::ostream* os)
 {
-    *os << c.name;
+    *os << c.Name;
 }
 
 const std::vector<ComposeCase> ComposeCases = {
@@ -449,13 +449,13 @@ class ComposeMetaTagsCase : public ::testing::TestWithParam<ComposeCase> {};
 TEST_P(ComposeMetaTagsCase, ComposesTextAndWarnings)
 {
     const ComposeCase& c = GetParam();
-    const MetaTagResult result = ComposeMetaTags(c.input);
-    EXPECT_EQ(result.Text, c.text);
-    EXPECT_EQ(result.Warnings, c.warnings);
+    const MetaTagResult result = ComposeMetaTags(c.Input);
+    EXPECT_EQ(result.Text, c.Text);
+    EXPECT_EQ(result.Warnings, c.ExpectedWarnings);
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, ComposeMetaTagsCase, ::testing::ValuesIn(ComposeCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& info) { return info.param.Name; });
 
 // The seconds box, read and written out as the milliseconds of the script.
 // The frame around the milliseconds is the block for title "T" and a
@@ -469,14 +469,14 @@ const std::string ScriptBlockAfter = "\");\r\n"
                                      "</head>";
 
 struct SecondsCase {
-    std::string name;
-    std::string seconds;
-    std::string milliseconds;
+    std::string Name;
+    std::string Seconds;
+    std::string Milliseconds;
 };
 
 void PrintTo(const SecondsCase& c, std::ostream* os)
 {
-    *os << c.name;
+    *os << c.Name;
 }
 
 const std::vector<SecondsCase> ReadableSeconds = {
@@ -534,22 +534,22 @@ class ReadableSecondsCase : public ::testing::TestWithParam<SecondsCase> {};
 TEST_P(ReadableSecondsCase, ScriptCarriesMilliseconds)
 {
     const SecondsCase& c = GetParam();
-    const MetaTagResult result = ComposeMetaTags(TitleAndJavaRedirect(c.seconds));
-    EXPECT_EQ(result.Text, ScriptBlockBefore + c.milliseconds + ScriptBlockAfter);
+    const MetaTagResult result = ComposeMetaTags(TitleAndJavaRedirect(c.Seconds));
+    EXPECT_EQ(result.Text, ScriptBlockBefore + c.Milliseconds + ScriptBlockAfter);
     EXPECT_EQ(result.Warnings, Warnings{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Seconds, ReadableSecondsCase, ::testing::ValuesIn(ReadableSeconds),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& info) { return info.param.Name; });
 
 struct UnreadableSecondsText {
-    std::string name;
-    std::string seconds;
+    std::string Name;
+    std::string Seconds;
 };
 
 void PrintTo(const UnreadableSecondsText& c, std::ostream* os)
 {
-    *os << c.name;
+    *os << c.Name;
 }
 
 const std::vector<UnreadableSecondsText> UnreadableSeconds = {
@@ -589,7 +589,7 @@ class UnreadableSecondsCase : public ::testing::TestWithParam<UnreadableSecondsT
 
 TEST_P(UnreadableSecondsCase, DropBothRedirectFragmentsWithWarning)
 {
-    MetaTagInput input = TitleAndJavaRedirect(GetParam().seconds);
+    MetaTagInput input = TitleAndJavaRedirect(GetParam().Seconds);
     input.MetaSelected = true;
     const MetaTagResult result = ComposeMetaTags(input);
     EXPECT_EQ(result.Text, "<head>\r\n<title>T</title>\r\n</head>");
@@ -597,12 +597,12 @@ TEST_P(UnreadableSecondsCase, DropBothRedirectFragmentsWithWarning)
 }
 
 INSTANTIATE_TEST_SUITE_P(Seconds, UnreadableSecondsCase, ::testing::ValuesIn(UnreadableSeconds),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& info) { return info.param.Name; });
 
 struct WarningCase {
-    MetaTagWarning warning;
-    std::string message;
-    std::string title;
+    MetaTagWarning Warning;
+    std::string Message;
+    std::string Title;
 };
 
 TEST(MetaTagWarningTexts, MessageAndTitleOfEachWarning)
@@ -616,9 +616,9 @@ TEST(MetaTagWarningTexts, MessageAndTitleOfEachWarning)
          ""},
     };
     for (const WarningCase& c : cases) {
-        SCOPED_TRACE(::testing::PrintToString(c.warning));
-        EXPECT_EQ(WarningMessage(c.warning), c.message);
-        EXPECT_EQ(WarningTitle(c.warning), c.title);
+        SCOPED_TRACE(::testing::PrintToString(c.Warning));
+        EXPECT_EQ(WarningMessage(c.Warning), c.Message);
+        EXPECT_EQ(WarningTitle(c.Warning), c.Title);
     }
 }
 

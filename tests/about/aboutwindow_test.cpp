@@ -1,7 +1,6 @@
-#include "about/aboutwindow.h"
 #include "common/application.h"
-#include "generator/generatorwindow.h"
-#include "support/modalboxes.h"
+#include "common/programwindows.h"
+#include "support/messageboxanswerer.h"
 #include "support/windows.h"
 
 #include <QAction>
@@ -11,20 +10,19 @@
 #include <QtTest>
 
 namespace {
+
 QWidget* AboutWindowOpen()
 {
-    return OpenWindow(QStringLiteral("frmAbout"));
+    return OpenWindow(AboutWindowName);
 }
 
 QWidget* GeneratorWindowOpen()
 {
-    return OpenWindow(QStringLiteral("frmMetaAdvancedNew"));
+    return OpenWindow(GeneratorWindowName);
 }
 
-QTimer* StartTimer(QWidget* about)
-{
-    return about->findChild<QTimer*>(QStringLiteral("tmrStart"));
-}
+// How a test closes the About window so that the generator window follows.
+enum class GoOn { OkButton, Enter, EnterOnBanner, Escape, TimerTick };
 
 } // namespace
 
@@ -50,8 +48,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(about));
 
         QCOMPARE(about->windowTitle(), QStringLiteral("About #1 QUOBI Meta Tag Generator"));
-        QCOMPARE(about->findChild<QLabel*>(QStringLiteral("lblVersion"))->text(), QStringLiteral("Version 1.4.0"));
-        QCOMPARE(QApplication::focusWidget(), about->findChild<QPushButton*>(QStringLiteral("cmdOK")));
+        QCOMPARE(Control<QLabel>(about, "lblVersion")->text(), QStringLiteral("Version 1.4.0"));
+        QCOMPARE(QApplication::focusWidget(), Control<QPushButton>(about, "cmdOK"));
         QCOMPARE(about->size(), QSize(377, 269));
         QCOMPARE(about->minimumSize(), about->maximumSize()); // no resizing
         QVERIFY(!(about->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
@@ -59,7 +57,7 @@ private slots:
         const QPoint offCentre = about->frameGeometry().center() - about->screen()->availableGeometry().center();
         QVERIFY2(offCentre.manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
 
-        QTimer* timer = StartTimer(about);
+        QTimer* timer = Control<QTimer>(about, "tmrStart");
         QVERIFY(timer->isActive());
         QCOMPARE(timer->interval(), 10000);
 
@@ -74,36 +72,42 @@ private slots:
 
     void okEnterAndEscapeOpenTheGeneratorWindow_data()
     {
-        QTest::addColumn<QString>("action");
-        QTest::newRow("OK") << QStringLiteral("ok");
-        QTest::newRow("Enter") << QStringLiteral("enter");
-        QTest::newRow("Enter on the banner") << QStringLiteral("enter on banner");
-        QTest::newRow("Esc") << QStringLiteral("escape");
-        QTest::newRow("timer tick") << QStringLiteral("tick");
+        QTest::addColumn<GoOn>("goOn");
+        QTest::newRow("OK") << GoOn::OkButton;
+        QTest::newRow("Enter") << GoOn::Enter;
+        QTest::newRow("Enter on the banner") << GoOn::EnterOnBanner;
+        QTest::newRow("Esc") << GoOn::Escape;
+        QTest::newRow("timer tick") << GoOn::TimerTick;
     }
 
     void okEnterAndEscapeOpenTheGeneratorWindow()
     {
-        QFETCH(QString, action);
+        QFETCH(GoOn, goOn);
         ShowAboutWindow();
         QPointer<QWidget> about = AboutWindowOpen();
         QVERIFY(QTest::qWaitForWindowActive(about));
         QVERIFY(!GeneratorWindowOpen());
 
-        if (action == QLatin1String("ok")) {
-            QTest::mouseClick(about->findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
-        } else if (action == QLatin1String("enter")) {
+        switch (goOn) {
+        case GoOn::OkButton:
+            QTest::mouseClick(Control<QPushButton>(about, "cmdOK"), Qt::LeftButton);
+            break;
+        case GoOn::Enter:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        } else if (action == QLatin1String("enter on banner")) {
-            about->findChild<QWidget*>(QStringLiteral("Picture1"))->setFocus();
+            break;
+        case GoOn::EnterOnBanner:
+            Control(about, "Picture1")->setFocus();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
-        } else if (action == QLatin1String("escape")) {
+            break;
+        case GoOn::Escape:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        } else {
-            emit StartTimer(about)->timeout({});
+            break;
+        case GoOn::TimerTick:
+            emit Control<QTimer>(about, "tmrStart")->timeout({});
+            break;
         }
 
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        DeleteClosedWindows();
         QVERIFY(about.isNull());
         QVERIFY(GeneratorWindowOpen());
     }
@@ -113,14 +117,14 @@ private slots:
         ShowAboutWindow();
         QPointer<QWidget> about = AboutWindowOpen();
         QVERIFY(QTest::qWaitForWindowActive(about));
-        about->findChild<QPushButton*>(QStringLiteral("cmdSysInfo"))->setFocus();
+        Control<QPushButton>(about, "cmdSysInfo")->setFocus();
         MessageBoxAnswerer answerer; // with no tool there, the launcher says so
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        DeleteClosedWindows();
         QVERIFY(!about.isNull() && about->isVisible());
         QVERIFY(!GeneratorWindowOpen());
         QCOMPARE(answerer.seen().size(), 1);
-        QCOMPARE(answerer.seen().first().text, QStringLiteral("System Information Is Unavailable At This Time"));
+        QCOMPARE(answerer.seen().first().Text, QStringLiteral("System Information Is Unavailable At This Time"));
     }
 
     // The ten seconds may run out while the launcher's message is open. The
@@ -131,20 +135,20 @@ private slots:
         ShowAboutWindow();
         QPointer<QWidget> about = AboutWindowOpen();
         QVERIFY(QTest::qWaitForWindowExposed(about));
-        StartTimer(about)->start(100);
+        Control<QTimer>(about, "tmrStart")->start(100);
 
         bool aboutStayedOpen = false;
         MessageBoxAnswerer answerer([&] {
             QTest::qWait(400); // the tick comes while the message is open
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            DeleteClosedWindows();
             aboutStayedOpen = !about.isNull() && about->isVisible() && !GeneratorWindowOpen();
             return QString();
         });
-        QTest::mouseClick(about->findChild<QPushButton*>(QStringLiteral("cmdSysInfo")), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(about, "cmdSysInfo"), Qt::LeftButton);
 
         QCOMPARE(answerer.seen().size(), 1);
         QVERIFY(aboutStayedOpen);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        DeleteClosedWindows();
         QVERIFY(about.isNull());
         QVERIFY(GeneratorWindowOpen());
     }
@@ -156,18 +160,18 @@ private slots:
         QPointer<QWidget> about = AboutWindowOpen();
         QVERIFY(QTest::qWaitForWindowExposed(about));
         about->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        DeleteClosedWindows();
         QVERIFY(about.isNull());
         QVERIFY(!GeneratorWindowOpen());
 
         // Opened from the About menu: the generator window stays as it was.
         ShowGeneratorWindow();
         QPointer<QWidget> generator = GeneratorWindowOpen();
-        generator->findChild<QAction*>(QStringLiteral("mnuQuobi"))->trigger();
+        Control<QAction>(generator, "mnuQuobi")->trigger();
         about = AboutWindowOpen();
         QVERIFY(about);
         about->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        DeleteClosedWindows();
         QVERIFY(about.isNull());
         QCOMPARE(GeneratorWindowOpen(), generator.data());
     }
@@ -175,21 +179,18 @@ private slots:
     void aboutMenuBringsTheOpenWindowForwardWithItsCountGoingOn()
     {
         ShowGeneratorWindow();
-        QAction* aboutItem = GeneratorWindowOpen()->findChild<QAction*>(QStringLiteral("mnuQuobi"));
+        QAction* aboutItem = Control<QAction>(GeneratorWindowOpen(), "mnuQuobi");
         aboutItem->trigger();
         QPointer<QWidget> about = AboutWindowOpen();
         QVERIFY(about);
         QTest::qWait(400);
-        const int remainingBefore = StartTimer(about)->remainingTime();
+        const int remainingBefore = Control<QTimer>(about, "tmrStart")->remainingTime();
 
         aboutItem->trigger();
         QCOMPARE(AboutWindowOpen(), about.data());
-        int aboutWindows = 0;
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            aboutWindows += widget->objectName() == QLatin1String("frmAbout");
-        QCOMPARE(aboutWindows, 1);
-        QVERIFY(StartTimer(about)->remainingTime() <= remainingBefore);
-        QVERIFY(StartTimer(about)->remainingTime() <= 9600);
+        QCOMPARE(OpenWindows(AboutWindowName).size(), 1);
+        QVERIFY(Control<QTimer>(about, "tmrStart")->remainingTime() <= remainingBefore);
+        QVERIFY(Control<QTimer>(about, "tmrStart")->remainingTime() <= 9600);
     }
 
     void reopenedAfterClosingStartsAfresh()
@@ -197,28 +198,28 @@ private slots:
         ShowAboutWindow();
         QPointer<QWidget> first = AboutWindowOpen();
         QTest::qWait(300);
-        QTest::mouseClick(first->findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::mouseClick(Control<QPushButton>(first, "cmdOK"), Qt::LeftButton);
+        DeleteClosedWindows();
         QVERIFY(first.isNull());
 
-        GeneratorWindowOpen()->findChild<QAction*>(QStringLiteral("mnuQuobi"))->trigger();
+        Control<QAction>(GeneratorWindowOpen(), "mnuQuobi")->trigger();
         QWidget* second = AboutWindowOpen();
         QVERIFY(second);
         QCOMPARE(second->windowTitle(), QStringLiteral("About #1 QUOBI Meta Tag Generator"));
-        QVERIFY(StartTimer(second)->remainingTime() > 9800);
+        QVERIFY(Control<QTimer>(second, "tmrStart")->remainingTime() > 9800);
     }
 
     void okReopensAGeneratorWindowClosedMeanwhile()
     {
         ShowGeneratorWindow();
         QPointer<QWidget> generator = GeneratorWindowOpen();
-        generator->findChild<QAction*>(QStringLiteral("mnuQuobi"))->trigger();
+        Control<QAction>(generator, "mnuQuobi")->trigger();
         QWidget* about = AboutWindowOpen();
         generator->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        DeleteClosedWindows();
         QVERIFY(generator.isNull());
 
-        QTest::mouseClick(about->findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(about, "cmdOK"), Qt::LeftButton);
         QVERIFY(GeneratorWindowOpen());
     }
 
@@ -231,7 +232,7 @@ private slots:
         QVERIFY(about);
         QTRY_VERIFY_WITH_TIMEOUT(GeneratorWindowOpen() != nullptr, 12000);
         QVERIFY2(clock.elapsed() >= 9900, qPrintable(QString::number(clock.elapsed())));
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        DeleteClosedWindows();
         QVERIFY(about.isNull());
     }
 
@@ -251,9 +252,9 @@ private slots:
         ShowAboutWindow();
         QWidget* about = AboutWindowOpen();
         if (byTimer)
-            StartTimer(about)->setInterval(50);
+            Control<QTimer>(about, "tmrStart")->setInterval(50);
         else
-            QTimer::singleShot(50, about->findChild<QPushButton*>(QStringLiteral("cmdOK")), &QPushButton::click);
+            QTimer::singleShot(50, Control<QPushButton>(about, "cmdOK"), &QPushButton::click);
 
         bool generatorShown = false;
         QTimer::singleShot(byTimer ? 800 : 600, qApp, [&generatorShown] {

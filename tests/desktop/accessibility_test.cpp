@@ -1,11 +1,11 @@
 // What a screen reader finds in the program's windows: it walks each
 // window's accessibility tree, the way assistive tools see the windows,
 // and looks for controls without a name.
-#include "about/aboutwindow.h"
 #include "common/application.h"
-#include "generator/generatorwindow.h"
+#include "common/programwindows.h"
 #include "generator/writingtips.h"
-#include "manual/manualwindow.h"
+#include "support/teststeps.h"
+#include "support/windows.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
-#include "support/windows.h"
 
 #include <functional>
 
@@ -50,7 +49,7 @@ void CollectUnnamedControls(QAccessibleInterface* node, QStringList& unnamed, in
     for (int i = 0; i < node->childCount(); ++i) {
         QAccessibleInterface* child = node->child(i);
         QVERIFY2(child, qPrintable(QStringLiteral("child %1 of %2 is missing").arg(i).arg(Describe(node))));
-        CollectUnnamedControls(child, unnamed, depth + 1);
+        VERIFY_STEP(CollectUnnamedControls(child, unnamed, depth + 1));
     }
 }
 
@@ -69,12 +68,6 @@ QStringList UnnamedControls(QWidget* window)
 class AccessibilityTest : public QObject {
     Q_OBJECT
 
-    QWidget* control(const QString& window, const QString& name)
-    {
-        QWidget* top = OpenWindow(window);
-        return top ? top->findChild<QWidget*>(name) : nullptr;
-    }
-
 private slots:
     void initTestCase()
     {
@@ -89,16 +82,16 @@ private slots:
     void everyControlHasAName_data()
     {
         QTest::addColumn<std::function<void()>>("show");
-        QTest::addColumn<QString>("window");
-        QTest::newRow("generator window") << std::function<void()>(ShowGeneratorWindow) << QStringLiteral("frmMetaAdvancedNew");
-        QTest::newRow("About window") << std::function<void()>(ShowAboutWindow) << QStringLiteral("frmAbout");
-        QTest::newRow("manual window") << std::function<void()>(ShowManualWindow) << QStringLiteral("frmHelpMeta");
+        QTest::addColumn<QLatin1String>("window");
+        QTest::newRow("generator window") << std::function<void()>(ShowGeneratorWindow) << GeneratorWindowName;
+        QTest::newRow("About window") << std::function<void()>(ShowAboutWindow) << AboutWindowName;
+        QTest::newRow("manual window") << std::function<void()>(ShowManualWindow) << ManualWindowName;
     }
 
     void everyControlHasAName()
     {
         QFETCH(std::function<void()>, show);
-        QFETCH(QString, window);
+        QFETCH(QLatin1String, window);
         show();
         QWidget* top = OpenWindow(window);
         QVERIFY(top);
@@ -127,7 +120,7 @@ private slots:
     void fieldsAreNamedAfterTheCaptionBesideThem_data()
     {
         QTest::addColumn<std::function<void()>>("show");
-        QTest::addColumn<QString>("window");
+        QTest::addColumn<QLatin1String>("window");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("caption");
         const QList<std::pair<const char*, const char*>> generatorFields{
@@ -146,22 +139,22 @@ private slots:
             {"txtOutput2", "lblOutput"},
         };
         for (const auto& [field, caption] : generatorFields)
-            QTest::newRow(field) << std::function<void()>(ShowGeneratorWindow) << QStringLiteral("frmMetaAdvancedNew")
+            QTest::newRow(field) << std::function<void()>(ShowGeneratorWindow) << GeneratorWindowName
                                  << QString::fromLatin1(field) << QString::fromLatin1(caption);
-        QTest::newRow("txtMetaManual") << std::function<void()>(ShowManualWindow) << QStringLiteral("frmHelpMeta")
+        QTest::newRow("txtMetaManual") << std::function<void()>(ShowManualWindow) << ManualWindowName
                                        << QStringLiteral("txtMetaManual") << QStringLiteral("Label1");
     }
 
     void fieldsAreNamedAfterTheCaptionBesideThem()
     {
         QFETCH(std::function<void()>, show);
-        QFETCH(QString, window);
+        QFETCH(QLatin1String, window);
         QFETCH(QString, field);
         QFETCH(QString, caption);
         show();
-        QWidget* fieldWidget = control(window, field);
-        QWidget* captionWidget = control(window, caption);
-        QVERIFY(fieldWidget && captionWidget);
+        QWidget* top = OpenWindow(window);
+        QWidget* fieldWidget = Control(top, qPrintable(field));
+        QWidget* captionWidget = Control(top, qPrintable(caption));
 
         QString captionText;
         if (auto* label = qobject_cast<QLabel*>(captionWidget))

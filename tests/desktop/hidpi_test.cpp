@@ -3,11 +3,10 @@
 // sizes in logical pixels, so they grow in proportion; pictures and the
 // window icon use one picture pixel per device pixel; every caption fits
 // its box.
-#include "about/aboutwindow.h"
 #include "common/application.h"
+#include "common/programwindows.h"
 #include "common/twips.h"
-#include "generator/generatorwindow.h"
-#include "manual/manualwindow.h"
+#include "support/windows.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -32,27 +31,18 @@ qreal ExpectedRatio()
     return ok ? ratio : 1.0;
 }
 
-QWidget* Show(const ShowOperation& show, const QString& name)
+QWidget* Show(const ShowOperation& show, QLatin1String name)
 {
     show();
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == name && widget->isVisible())
-            return QTest::qWaitForWindowExposed(widget) ? widget : nullptr;
-    return nullptr;
-}
-
-void CloseAllWindows()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        widget->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QWidget* window = OpenWindow(name);
+    return window && QTest::qWaitForWindowExposed(window) ? window : nullptr;
 }
 
 // Where a control draws its caption, and how the caption is laid out there.
 struct CaptionBox {
-    QString text;
-    QRect box;
-    int flags = 0;
+    QString Text;
+    QRect Box;
+    int Flags = 0;
 };
 
 std::optional<CaptionBox> CaptionOf(QWidget* widget)
@@ -113,10 +103,10 @@ private slots:
     void windows_data()
     {
         QTest::addColumn<ShowOperation>("show");
-        QTest::addColumn<QString>("window");
-        QTest::newRow("generator window") << ShowOperation(ShowGeneratorWindow) << QStringLiteral("frmMetaAdvancedNew");
-        QTest::newRow("About window") << ShowOperation(ShowAboutWindow) << QStringLiteral("frmAbout");
-        QTest::newRow("manual window") << ShowOperation(ShowManualWindow) << QStringLiteral("frmHelpMeta");
+        QTest::addColumn<QLatin1String>("window");
+        QTest::newRow("generator window") << ShowOperation(ShowGeneratorWindow) << GeneratorWindowName;
+        QTest::newRow("About window") << ShowOperation(ShowAboutWindow) << AboutWindowName;
+        QTest::newRow("manual window") << ShowOperation(ShowManualWindow) << ManualWindowName;
     }
 
     // The window draws its fixed size in logical pixels onto ratio times
@@ -125,16 +115,16 @@ private slots:
     void windowsGrowInProportion()
     {
         QFETCH(ShowOperation, show);
-        QFETCH(QString, window);
+        QFETCH(QLatin1String, window);
         QWidget* top = Show(show, window);
         QVERIFY(top);
         QWidget* client = top;
         if (auto* main = qobject_cast<QMainWindow*>(top))
             client = main->centralWidget();
-        const QMap<QString, QSize> fixedSizes{
-            {QStringLiteral("frmMetaAdvancedNew"), twipsSize(7695, 7965)},
-            {QStringLiteral("frmAbout"), twipsSize(5655, 4035)},
-            {QStringLiteral("frmHelpMeta"), twipsSize(7335, 6765)},
+        const QMap<QLatin1String, QSize> fixedSizes{
+            {GeneratorWindowName, TwipsSize(7695, 7965)},
+            {AboutWindowName, TwipsSize(5655, 4035)},
+            {ManualWindowName, TwipsSize(7335, 6765)},
         };
         const QSize fixedSize = fixedSizes.value(window);
         QCOMPARE(client->size(), fixedSize);
@@ -148,7 +138,7 @@ private slots:
     void captionsFitTheirBoxes()
     {
         QFETCH(ShowOperation, show);
-        QFETCH(QString, window);
+        QFETCH(QLatin1String, window);
         QWidget* top = Show(show, window);
         QVERIFY(top);
         QStringList clipped;
@@ -157,14 +147,14 @@ private slots:
             if (!caption || !control->isVisible())
                 continue;
             const QFontMetrics metrics = control->fontMetrics();
-            const QRect needed = metrics.boundingRect(caption->box, caption->flags, caption->text);
-            if (needed.width() > caption->box.width() || needed.height() - metrics.descent() > caption->box.height())
+            const QRect needed = metrics.boundingRect(caption->Box, caption->Flags, caption->Text);
+            if (needed.width() > caption->Box.width() || needed.height() - metrics.descent() > caption->Box.height())
                 clipped << QStringLiteral("%1 needs %2x%3 in %4x%5")
                                .arg(control->objectName())
                                .arg(needed.width())
                                .arg(needed.height())
-                               .arg(caption->box.width())
-                               .arg(caption->box.height());
+                               .arg(caption->Box.width())
+                               .arg(caption->Box.height());
         }
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
     }
@@ -174,25 +164,21 @@ private slots:
     void picturesStaySharp_data()
     {
         QTest::addColumn<ShowOperation>("show");
-        QTest::addColumn<QString>("window");
+        QTest::addColumn<QLatin1String>("window");
         QTest::addColumn<QSize>("naturalSize");
-        QTest::newRow("banner, About window") << ShowOperation(ShowAboutWindow) << QStringLiteral("frmAbout")
-                                              << QSize(378, 79);
-        QTest::newRow("banner, manual window") << ShowOperation(ShowManualWindow) << QStringLiteral("frmHelpMeta")
-                                               << QSize(378, 79);
-        QTest::newRow("emblem") << ShowOperation(ShowGeneratorWindow) << QStringLiteral("frmMetaAdvancedNew")
-                                << QSize(55, 63);
+        QTest::newRow("banner, About window") << ShowOperation(ShowAboutWindow) << AboutWindowName << QSize(378, 79);
+        QTest::newRow("banner, manual window") << ShowOperation(ShowManualWindow) << ManualWindowName << QSize(378, 79);
+        QTest::newRow("emblem") << ShowOperation(ShowGeneratorWindow) << GeneratorWindowName << QSize(55, 63);
     }
 
     void picturesStaySharp()
     {
         QFETCH(ShowOperation, show);
-        QFETCH(QString, window);
+        QFETCH(QLatin1String, window);
         QFETCH(QSize, naturalSize);
         QWidget* top = Show(show, window);
         QVERIFY(top);
-        auto* box = top->findChild<QLabel*>(QStringLiteral("Picture1"));
-        QVERIFY(box);
+        auto* box = Control<QLabel>(top, "Picture1");
         const QPixmap picture = box->pixmap();
         QCOMPARE(picture.deviceIndependentSize().toSize(), naturalSize);
         QCOMPARE(picture.devicePixelRatio(), ExpectedRatio());

@@ -1,19 +1,23 @@
 // The program driven by the keyboard alone. Every key goes to the window
 // that has the keyboard focus, as a real key press does; no control is
 // clicked, set or triggered directly.
-#include "about/aboutwindow.h"
 #include "common/application.h"
 #include "common/crlftextedit.h"
-#include "generator/generatorwindow.h"
+#include "common/programwindows.h"
 #include "generator/writingtips.h"
+#include "support/messageboxanswerer.h"
+#include "support/teststeps.h"
 #include "support/windows.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QMessageBox>
 #include <QtTest>
 
 namespace {
+
+// The helpers below that check (Press, Type, TabTo, ChooseFromMenu,
+// RefocusAfterBox) are called through VERIFY_STEP, so that a test stops at
+// the first key that went astray.
 
 QString FocusName()
 {
@@ -44,7 +48,7 @@ void Type(const char* text)
 void TabTo(const QString& name, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     for (int presses = 0; presses < 40 && FocusName() != name; ++presses)
-        Press(Qt::Key_Tab, modifiers);
+        VERIFY_STEP(Press(Qt::Key_Tab, modifiers));
     QCOMPARE(FocusName(), name);
 }
 
@@ -53,13 +57,13 @@ void TabTo(const QString& name, Qt::KeyboardModifiers modifiers = Qt::NoModifier
 // chooses it.
 void ChooseFromMenu(int menuIndex, char accessKey)
 {
-    Press(Qt::Key_Alt);
+    VERIFY_STEP(Press(Qt::Key_Alt));
     for (int i = 0; i < menuIndex; ++i)
-        Press(Qt::Key_Right);
-    Press(Qt::Key_Down);
+        VERIFY_STEP(Press(Qt::Key_Right));
+    VERIFY_STEP(Press(Qt::Key_Down));
     QVERIFY2(QApplication::activePopupWidget(), "the menu did not open");
     const char key[] = {accessKey, '\0'};
-    Type(key);
+    VERIFY_STEP(Type(key));
 }
 
 // What a desktop's window manager does when a box closes: it gives the
@@ -71,40 +75,23 @@ void RefocusAfterBox(QWidget* window)
     QVERIFY(QTest::qWaitForWindowActive(window));
 }
 
-// Answers each modal message box with Enter, where a keyboard user would,
-// and records its title.
-class MessageBoxEnterer : public QObject {
-public:
-    MessageBoxEnterer()
-    {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible() || QGuiApplication::focusWindow() != box->windowHandle())
-                return;
-            m_titles << box->windowTitle();
-            Press(Qt::Key_Return);
-        });
-        m_timer.start(10);
-    }
-
-    QStringList titles() const { return m_titles; }
-
-private:
-    QTimer m_timer;
-    QStringList m_titles;
-};
+// The titles of the boxes seen, in order.
+QStringList Titles(const QList<SeenMessageBox>& boxes)
+{
+    QStringList titles;
+    for (const SeenMessageBox& box : boxes)
+        titles << box.Title;
+    return titles;
+}
 
 } // namespace
 
 class KeyboardTest : public QObject {
     Q_OBJECT
 
-    QWidget* generator() const { return OpenWindow(QStringLiteral("frmMetaAdvancedNew")); }
+    QWidget* generator() const { return OpenWindow(GeneratorWindowName); }
 
-    QString output() const
-    {
-        return generator()->findChild<CrLfTextEdit*>(QStringLiteral("txtOutput2"))->crlfText();
-    }
+    QString output() const { return Control<CrLfTextEdit>(generator(), "txtOutput2")->crlfText(); }
 
 private slots:
     void initTestCase()
@@ -122,31 +109,31 @@ private slots:
     void aRequestFromStartUpToTheOutput()
     {
         ShowAboutWindow();
-        QWidget* about = OpenWindow(QStringLiteral("frmAbout"));
+        QWidget* about = OpenWindow(AboutWindowName);
         QVERIFY(about);
         QVERIFY(QTest::qWaitForWindowActive(about));
-        Press(Qt::Key_Return);
+        VERIFY_STEP(Press(Qt::Key_Return));
         QVERIFY(generator());
         QVERIFY(QTest::qWaitForWindowActive(generator()));
         QCOMPARE(FocusName(), QStringLiteral("txtTitle"));
 
-        Type("Home");
-        TabTo(QStringLiteral("chkRobots"));
-        Press(Qt::Key_Space);
-        TabTo(QStringLiteral("cboRobots"), Qt::ShiftModifier);
+        VERIFY_STEP(Type("Home"));
+        VERIFY_STEP(TabTo(QStringLiteral("chkRobots")));
+        VERIFY_STEP(Press(Qt::Key_Space));
+        VERIFY_STEP(TabTo(QStringLiteral("cboRobots"), Qt::ShiftModifier));
 
         // Open the list, go down to the entry and take it.
-        auto* robots = generator()->findChild<QComboBox*>(QStringLiteral("cboRobots"));
-        Press(Qt::Key_Down, Qt::AltModifier);
+        auto* robots = Control<QComboBox>(generator(), "cboRobots");
+        VERIFY_STEP(Press(Qt::Key_Down, Qt::AltModifier));
         QVERIFY2(QApplication::activePopupWidget(), "the list did not open");
         const QString wanted = QStringLiteral("INDEX,FOLLOW");
         for (int presses = 0; presses < robots->count() && robots->view()->currentIndex().data() != wanted; ++presses)
-            Press(Qt::Key_Down);
-        Press(Qt::Key_Return);
+            VERIFY_STEP(Press(Qt::Key_Down));
+        VERIFY_STEP(Press(Qt::Key_Return));
         QVERIFY(!QApplication::activePopupWidget());
         QCOMPARE(robots->currentText(), wanted);
 
-        ChooseFromMenu(0, 'c'); // File, "&Create Meta Tags"
+        VERIFY_STEP(ChooseFromMenu(0, 'c')); // File, "&Create Meta Tags"
         QCOMPARE(output(), QStringLiteral("<head>\r\n<title>Home</title>\r\n"
                                           "<meta name=\"robots\" content=\"INDEX,FOLLOW\">\r\n</head>"));
     }
@@ -155,18 +142,18 @@ private slots:
     {
         ShowGeneratorWindow();
         QVERIFY(QTest::qWaitForWindowActive(generator()));
-        Type("T");
-        TabTo(QStringLiteral("cmdACPon"));
-        Press(Qt::Key_Space);
-        TabTo(QStringLiteral("txtRedirectURL"));
-        Type("next.html"); // replaces "http://", selected on the way in
-        TabTo(QStringLiteral("txtJavatime"));
-        Type("5");
-        TabTo(QStringLiteral("optJava")); // selected when the panel went on
-        Press(Qt::Key_Down);
+        VERIFY_STEP(Type("T"));
+        VERIFY_STEP(TabTo(QStringLiteral("cmdACPon")));
+        VERIFY_STEP(Press(Qt::Key_Space));
+        VERIFY_STEP(TabTo(QStringLiteral("txtRedirectURL")));
+        VERIFY_STEP(Type("next.html")); // replaces "http://", selected on the way in
+        VERIFY_STEP(TabTo(QStringLiteral("txtJavatime")));
+        VERIFY_STEP(Type("5"));
+        VERIFY_STEP(TabTo(QStringLiteral("optJava"))); // selected when the panel went on
+        VERIFY_STEP(Press(Qt::Key_Down));
         QCOMPARE(FocusName(), QStringLiteral("optMeta"));
-        TabTo(QStringLiteral("cmdOutput"));
-        Press(Qt::Key_Space);
+        VERIFY_STEP(TabTo(QStringLiteral("cmdOutput")));
+        VERIFY_STEP(Press(Qt::Key_Space));
         QCOMPARE(output(), QStringLiteral("<head>\r\n<title>T</title>\r\n"
                                           "<meta HTTP-EQUIV=\"REFRESH\" content=\"5; URL=next.html\">\r\n</head>"));
     }
@@ -175,11 +162,11 @@ private slots:
     {
         ShowGeneratorWindow();
         QVERIFY(QTest::qWaitForWindowActive(generator()));
-        MessageBoxEnterer enterer;
-        TabTo(QStringLiteral("cmdOutput"));
-        Press(Qt::Key_Space); // nothing entered
-        QCOMPARE(enterer.titles(), QStringList{QStringLiteral("ERROR - DATA ENTRY NEEDED")});
-        RefocusAfterBox(generator());
+        MessageBoxAnswerer enterer(MessageBoxAnswerer::Answer::PressEnter);
+        VERIFY_STEP(TabTo(QStringLiteral("cmdOutput")));
+        VERIFY_STEP(Press(Qt::Key_Space)); // nothing entered
+        QCOMPARE(Titles(enterer.seen()), QStringList{QStringLiteral("ERROR - DATA ENTRY NEEDED")});
+        VERIFY_STEP(RefocusAfterBox(generator()));
         QCOMPARE(FocusName(), QStringLiteral("cmdOutput")); // where the user left it
     }
 
@@ -202,10 +189,10 @@ private slots:
         QFETCH(QString, boxTitle);
         ShowGeneratorWindow();
         QVERIFY(QTest::qWaitForWindowActive(generator()));
-        MessageBoxEnterer enterer;
-        ChooseFromMenu(menu, accessKey);
-        QCOMPARE(enterer.titles(), QStringList{boxTitle});
-        RefocusAfterBox(generator());
+        MessageBoxAnswerer enterer(MessageBoxAnswerer::Answer::PressEnter);
+        VERIFY_STEP(ChooseFromMenu(menu, accessKey));
+        QCOMPARE(Titles(enterer.seen()), QStringList{boxTitle});
+        VERIFY_STEP(RefocusAfterBox(generator()));
         QCOMPARE(FocusName(), QStringLiteral("txtTitle")); // where the user left it
     }
 
@@ -213,12 +200,12 @@ private slots:
     {
         ShowGeneratorWindow();
         QVERIFY(QTest::qWaitForWindowActive(generator()));
-        ChooseFromMenu(2, 'q'); // About, "#1 &QUOBI"
-        QWidget* about = OpenWindow(QStringLiteral("frmAbout"));
+        VERIFY_STEP(ChooseFromMenu(2, 'q')); // About, "#1 &QUOBI"
+        QWidget* about = OpenWindow(AboutWindowName);
         QVERIFY(about);
         QVERIFY(QTest::qWaitForWindowActive(about));
-        Press(Qt::Key_Escape);
-        QVERIFY(!OpenWindow(QStringLiteral("frmAbout")));
+        VERIFY_STEP(Press(Qt::Key_Escape));
+        QVERIFY(!OpenWindow(AboutWindowName));
         QVERIFY(QTest::qWaitForWindowActive(generator()));
     }
 
@@ -226,15 +213,15 @@ private slots:
     {
         ShowGeneratorWindow();
         QVERIFY(QTest::qWaitForWindowActive(generator()));
-        ChooseFromMenu(1, 'm'); // Help, "&Meta Tag Manual"
-        QWidget* manual = OpenWindow(QStringLiteral("frmHelpMeta"));
+        VERIFY_STEP(ChooseFromMenu(1, 'm')); // Help, "&Meta Tag Manual"
+        QWidget* manual = OpenWindow(ManualWindowName);
         QVERIFY(manual);
         QVERIFY(QTest::qWaitForWindowActive(manual));
         QCOMPARE(FocusName(), QStringLiteral("txtMetaManual"));
-        Press(Qt::Key_PageDown); // the text scrolls from the keyboard
-        TabTo(QStringLiteral("cmdReturn")); // "Return To Meta Tag Generator"
-        Press(Qt::Key_Space);
-        QVERIFY(!OpenWindow(QStringLiteral("frmHelpMeta")));
+        VERIFY_STEP(Press(Qt::Key_PageDown));            // the text scrolls from the keyboard
+        VERIFY_STEP(TabTo(QStringLiteral("cmdReturn"))); // "Return To Meta Tag Generator"
+        VERIFY_STEP(Press(Qt::Key_Space));
+        QVERIFY(!OpenWindow(ManualWindowName));
         QVERIFY(QTest::qWaitForWindowActive(generator()));
     }
 

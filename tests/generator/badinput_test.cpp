@@ -1,8 +1,8 @@
 // The generator window with input no one should type, but someone will.
 #include "common/application.h"
 #include "common/crlftextedit.h"
-#include "generator/generatorwindow.h"
-#include "support/modalboxes.h"
+#include "common/programwindows.h"
+#include "support/messageboxanswerer.h"
 #include "support/windows.h"
 
 #include <QAction>
@@ -18,6 +18,9 @@ namespace {
 const QString SecondsWarning = QStringLiteral(
     "Please enter the number of seconds for your redirect/refresh as a number, such as 0, 5 or 2.5");
 
+// The redirect panel as the user leaves it before Create.
+enum class Panel { Off, Java, Meta };
+
 } // namespace
 
 class BadInputTest : public QObject {
@@ -25,14 +28,8 @@ class BadInputTest : public QObject {
 
     QWidget* m_window = nullptr;
 
-    template <typename T>
-    T* control(const char* name) const
-    {
-        return Control<T>(m_window, name);
-    }
-
-    CrLfTextEdit* output() const { return control<CrLfTextEdit>("txtOutput2"); }
-    void create() { QTest::mouseClick(control<QPushButton>("cmdOutput"), Qt::LeftButton); }
+    CrLfTextEdit* output() const { return Control<CrLfTextEdit>(m_window, "txtOutput2"); }
+    void create() { QTest::mouseClick(Control<QPushButton>(m_window, "cmdOutput"), Qt::LeftButton); }
 
 private slots:
     void initTestCase()
@@ -43,7 +40,7 @@ private slots:
     void init()
     {
         ShowGeneratorWindow();
-        m_window = OpenWindow(QStringLiteral("frmMetaAdvancedNew"));
+        m_window = OpenWindow(GeneratorWindowName);
         QVERIFY(m_window);
     }
 
@@ -55,7 +52,7 @@ private slots:
     void anySecondsTextIsSafe_data()
     {
         QTest::addColumn<QString>("seconds");
-        QTest::addColumn<QString>("panel"); // off, java or meta
+        QTest::addColumn<Panel>("panel");
         QTest::addColumn<bool>("warned");
         QTest::addColumn<QString>("expected");
 
@@ -68,16 +65,16 @@ private slots:
         const QString titleOnly = QStringLiteral("<head>\r\n<title>T</title>\r\n</head>");
         for (const QString& seconds : unreadable) {
             const QByteArray name = seconds.left(12).toUtf8();
-            QTest::newRow("off: " + name) << seconds << "off" << false << titleOnly;
-            QTest::newRow("java: " + name) << seconds << "java" << true << titleOnly;
-            QTest::newRow("meta: " + name) << seconds << "meta" << true << titleOnly;
+            QTest::newRow("off: " + name) << seconds << Panel::Off << false << titleOnly;
+            QTest::newRow("java: " + name) << seconds << Panel::Java << true << titleOnly;
+            QTest::newRow("meta: " + name) << seconds << Panel::Meta << true << titleOnly;
         }
         QTest::newRow("java: blanks around")
-            << QStringLiteral(" 2.5 ") << "java" << false
+            << QStringLiteral(" 2.5 ") << Panel::Java << false
             << QStringLiteral("<head>\r\n<title>T</title>\r\n<script language=\"javascript\">\r\n"
                               "setTimeout(\"location.href=('next.html')\", \"2500\");\r\n</script>\r\n</head>");
         QTest::newRow("meta: as typed")
-            << QStringLiteral(" 2.5 ") << "meta" << false
+            << QStringLiteral(" 2.5 ") << Panel::Meta << false
             << QStringLiteral("<head>\r\n<title>T</title>\r\n"
                               "<meta HTTP-EQUIV=\"REFRESH\" content=\" 2.5 ; URL=next.html\">\r\n</head>");
     }
@@ -85,26 +82,32 @@ private slots:
     void anySecondsTextIsSafe()
     {
         QFETCH(QString, seconds);
-        QFETCH(QString, panel);
+        QFETCH(Panel, panel);
         QFETCH(bool, warned);
         QFETCH(QString, expected);
 
-        control<QLineEdit>("txtTitle")->setText(QStringLiteral("T"));
-        QTest::mouseClick(control<QPushButton>("cmdACPon"), Qt::LeftButton);
-        control<QLineEdit>("txtRedirectURL")->setText(QStringLiteral("next.html"));
-        control<QLineEdit>("txtJavatime")->setText(seconds);
-        if (panel == QLatin1String("meta"))
-            QTest::mouseClick(control<QRadioButton>("optMeta"), Qt::LeftButton);
-        if (panel == QLatin1String("off"))
-            QTest::mouseClick(control<QPushButton>("cmdACPoff"), Qt::LeftButton);
+        Control<QLineEdit>(m_window, "txtTitle")->setText(QStringLiteral("T"));
+        QTest::mouseClick(Control<QPushButton>(m_window, "cmdACPon"), Qt::LeftButton);
+        Control<QLineEdit>(m_window, "txtRedirectURL")->setText(QStringLiteral("next.html"));
+        Control<QLineEdit>(m_window, "txtJavatime")->setText(seconds);
+        switch (panel) {
+        case Panel::Off:
+            QTest::mouseClick(Control<QPushButton>(m_window, "cmdACPoff"), Qt::LeftButton);
+            break;
+        case Panel::Java: // selected when the panel went on
+            break;
+        case Panel::Meta:
+            QTest::mouseClick(Control<QRadioButton>(m_window, "optMeta"), Qt::LeftButton);
+            break;
+        }
 
         MessageBoxAnswerer answerer;
         create();
         QCOMPARE(answerer.seen().size(), warned ? 1 : 0);
         if (warned)
-            QCOMPARE(answerer.seen().first().text, SecondsWarning);
+            QCOMPARE(answerer.seen().first().Text, SecondsWarning);
         QCOMPARE(output()->crlfText(), expected);
-        QCOMPARE(control<QLineEdit>("txtJavatime")->text(), seconds); // the box keeps what was typed
+        QCOMPARE(Control<QLineEdit>(m_window, "txtJavatime")->text(), seconds); // the box keeps what was typed
     }
 
     void unusualCharactersPassThroughUnchanged()
@@ -112,17 +115,17 @@ private slots:
         // Control characters, right-to-left text, emoji beyond the BMP, a NUL.
         const QString odd = QStringLiteral("a\u0001\u0007\u001b b \u05E9\u05DC\u05D5\u05DD \u202E\u0645\u0631\u062D\u0628\u0627 ")
             + QChar(0) + QStringLiteral(" \U0001F600\U0001F468\u200D\U0001F469 z");
-        control<QLineEdit>("txtTitle")->setText(odd);
-        control<CrLfTextEdit>("txtDescription")->setPlainText(odd);
-        control<CrLfTextEdit>("txtKeywords")->setPlainText(odd);
+        Control<QLineEdit>(m_window, "txtTitle")->setText(odd);
+        Control<CrLfTextEdit>(m_window, "txtDescription")->setPlainText(odd);
+        Control<CrLfTextEdit>(m_window, "txtKeywords")->setPlainText(odd);
         for (const char* check : {"chkClass", "chkRating", "chkRobots", "chkRevisit", "chkAuthor", "chkReplyTo", "chkCopyright"})
-            QTest::mouseClick(control<QCheckBox>(check), Qt::LeftButton);
+            QTest::mouseClick(Control<QCheckBox>(m_window, check), Qt::LeftButton);
         for (const char* combo : {"cboClass", "cboRating", "cboRobots"})
-            control<QComboBox>(combo)->setEditText(odd);
+            Control<QComboBox>(m_window, combo)->setEditText(odd);
         for (const char* edit : {"txtRevisit", "txtAuthor", "txtReplyTo", "txtCopyright"})
-            control<QLineEdit>(edit)->setText(odd);
-        QTest::mouseClick(control<QPushButton>("cmdACPon"), Qt::LeftButton);
-        control<QLineEdit>("txtRedirectURL")->setText(odd);
+            Control<QLineEdit>(m_window, edit)->setText(odd);
+        QTest::mouseClick(Control<QPushButton>(m_window, "cmdACPon"), Qt::LeftButton);
+        Control<QLineEdit>(m_window, "txtRedirectURL")->setText(odd);
 
         MessageBoxAnswerer answerer;
         create();
@@ -138,7 +141,7 @@ private slots:
 
     void createPressedManyTimesGivesTheSameOutput()
     {
-        control<QLineEdit>("txtTitle")->setText(QStringLiteral("Home"));
+        Control<QLineEdit>(m_window, "txtTitle")->setText(QStringLiteral("Home"));
         MessageBoxAnswerer answerer;
         create();
         const QString first = output()->crlfText();
@@ -146,7 +149,7 @@ private slots:
             if (i % 2)
                 create();
             else
-                control<QAction>("mnuCreate")->trigger();
+                Control<QAction>(m_window, "mnuCreate")->trigger();
         }
         QCOMPARE(output()->crlfText(), first);
         QVERIFY(answerer.seen().isEmpty());
@@ -155,9 +158,9 @@ private slots:
     void exitWhileAWarningBoxIsOpenEndsEverything()
     {
         // Nothing entered and the default URL: two warnings would follow.
-        QTest::mouseClick(control<QPushButton>("cmdACPon"), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(m_window, "cmdACPon"), Qt::LeftButton);
         output()->setPlainText(QStringLiteral("earlier"));
-        QAction* exitItem = control<QAction>("mnuExit");
+        QAction* exitItem = Control<QAction>(m_window, "mnuExit");
         MessageBoxAnswerer answerer([exitItem] {
             exitItem->trigger();
             return QString();
@@ -181,7 +184,7 @@ private slots:
         big.truncate(16 * 1024 * 1024);
 
         QGuiApplication::clipboard()->setText(big);
-        auto* description = control<CrLfTextEdit>("txtDescription");
+        auto* description = Control<CrLfTextEdit>(m_window, "txtDescription");
         description->setFocus();
         description->paste();
         QCOMPARE(description->toPlainText().size(), big.size());
@@ -196,10 +199,10 @@ private slots:
         QVERIFY(text == expected); // not QCOMPARE: it would print 16 MiB on failure
 
         // The window is still there to use.
-        QTest::keyClicks(control<QLineEdit>("txtTitle"), QStringLiteral("ok"));
-        QCOMPARE(control<QLineEdit>("txtTitle")->text(), QStringLiteral("ok"));
-        QTest::mouseClick(control<QPushButton>("cmdACPon"), Qt::LeftButton);
-        QVERIFY(control<QRadioButton>("optJava")->isChecked());
+        QTest::keyClicks(Control<QLineEdit>(m_window, "txtTitle"), QStringLiteral("ok"));
+        QCOMPARE(Control<QLineEdit>(m_window, "txtTitle")->text(), QStringLiteral("ok"));
+        QTest::mouseClick(Control<QPushButton>(m_window, "cmdACPon"), Qt::LeftButton);
+        QVERIFY(Control<QRadioButton>(m_window, "optJava")->isChecked());
     }
 };
 

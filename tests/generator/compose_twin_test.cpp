@@ -4,8 +4,8 @@
 // warnings, in the same order.
 #include "common/application.h"
 #include "common/crlftextedit.h"
-#include "generator/generatorwindow.h"
-#include "support/modalboxes.h"
+#include "common/programwindows.h"
+#include "support/messageboxanswerer.h"
 #include "support/windows.h"
 
 #include <QCheckBox>
@@ -23,45 +23,45 @@ namespace {
 // A page as the user fills the window. Absent optional tags stay unticked;
 // an absent redirect leaves the panel off.
 struct Page {
-    QString title;
-    QString description;
-    QString keywords;
-    QMap<QString, QString> optionalTags; // JSON key -> value
-    QString redirectType;                // "", "javascript" or "refresh"
-    QString redirectUrl;                 // empty: left as the window has it
-    QString redirectSeconds;             // empty: left as the window has it
+    QString Title;
+    QString Description;
+    QString Keywords;
+    QMap<QString, QString> OptionalTags; // JSON key -> value
+    QString RedirectType;                // "", "javascript" or "refresh"
+    QString RedirectUrl;                 // empty: left as the window has it
+    QString RedirectSeconds;             // empty: left as the window has it
 };
 
 // Each optional tag's JSON key, check box and field.
 struct OptionalTag {
-    const char* key;
-    const char* check;
-    const char* field;
+    const char* Key;
+    const char* Check;
+    const char* Field;
 };
 const OptionalTag OptionalTags[]{
-    {"revisit", "chkRevisit", "txtRevisit"},    {"robots", "chkRobots", "cboRobots"},
-    {"classification", "chkClass", "cboClass"}, {"rating", "chkRating", "cboRating"},
-    {"author", "chkAuthor", "txtAuthor"},       {"replyTo", "chkReplyTo", "txtReplyTo"},
+    {"revisit", "chkRevisit", "txtRevisit"},       {"robots", "chkRobots", "cboRobots"},
+    {"classification", "chkClass", "cboClass"},    {"rating", "chkRating", "cboRating"},
+    {"author", "chkAuthor", "txtAuthor"},          {"replyTo", "chkReplyTo", "txtReplyTo"},
     {"copyright", "chkCopyright", "txtCopyright"},
 };
 
 QByteArray PageJson(const Page& page)
 {
     QJsonObject json;
-    if (!page.title.isEmpty())
-        json.insert(QStringLiteral("title"), page.title);
-    if (!page.description.isEmpty())
-        json.insert(QStringLiteral("description"), page.description);
-    if (!page.keywords.isEmpty())
-        json.insert(QStringLiteral("keywords"), page.keywords);
-    for (auto tag = page.optionalTags.cbegin(); tag != page.optionalTags.cend(); ++tag)
+    if (!page.Title.isEmpty())
+        json.insert(QStringLiteral("title"), page.Title);
+    if (!page.Description.isEmpty())
+        json.insert(QStringLiteral("description"), page.Description);
+    if (!page.Keywords.isEmpty())
+        json.insert(QStringLiteral("keywords"), page.Keywords);
+    for (auto tag = page.OptionalTags.cbegin(); tag != page.OptionalTags.cend(); ++tag)
         json.insert(tag.key(), tag.value());
-    if (!page.redirectType.isEmpty()) {
-        QJsonObject redirect{{QStringLiteral("type"), page.redirectType}};
-        if (!page.redirectUrl.isEmpty())
-            redirect.insert(QStringLiteral("url"), page.redirectUrl);
-        if (!page.redirectSeconds.isEmpty())
-            redirect.insert(QStringLiteral("seconds"), page.redirectSeconds);
+    if (!page.RedirectType.isEmpty()) {
+        QJsonObject redirect{{QStringLiteral("type"), page.RedirectType}};
+        if (!page.RedirectUrl.isEmpty())
+            redirect.insert(QStringLiteral("url"), page.RedirectUrl);
+        if (!page.RedirectSeconds.isEmpty())
+            redirect.insert(QStringLiteral("seconds"), page.RedirectSeconds);
         json.insert(QStringLiteral("redirect"), redirect);
     }
     return QJsonDocument(json).toJson();
@@ -77,48 +77,39 @@ class ComposeTwinTest : public QObject {
 private:
     QWidget* m_window = nullptr;
 
-    template <typename T>
-    T* control(const char* name) const
-    {
-        return Control<T>(m_window, name);
-    }
-
     void fillWindow(const Page& page)
     {
-        control<QLineEdit>("txtTitle")->setText(page.title);
-        control<CrLfTextEdit>("txtDescription")->setCrlfText(page.description);
-        control<CrLfTextEdit>("txtKeywords")->setCrlfText(page.keywords);
+        Control<QLineEdit>(m_window, "txtTitle")->setText(page.Title);
+        Control<CrLfTextEdit>(m_window, "txtDescription")->setCrlfText(page.Description);
+        Control<CrLfTextEdit>(m_window, "txtKeywords")->setCrlfText(page.Keywords);
         for (const OptionalTag& tag : OptionalTags) {
-            const auto value = page.optionalTags.find(QLatin1String(tag.key));
-            if (value == page.optionalTags.end())
+            const auto value = page.OptionalTags.find(QLatin1String(tag.Key));
+            if (value == page.OptionalTags.end())
                 continue;
-            QTest::mouseClick(control<QCheckBox>(tag.check), Qt::LeftButton);
-            if (auto* combo = m_window->findChild<QComboBox*>(QLatin1String(tag.field)))
+            QTest::mouseClick(Control<QCheckBox>(m_window, tag.Check), Qt::LeftButton);
+            if (auto* combo = m_window->findChild<QComboBox*>(QLatin1String(tag.Field)))
                 combo->setEditText(*value);
             else
-                control<QLineEdit>(tag.field)->setText(*value);
+                Control<QLineEdit>(m_window, tag.Field)->setText(*value);
         }
-        if (page.redirectType.isEmpty())
+        if (page.RedirectType.isEmpty())
             return;
-        QTest::mouseClick(control<QPushButton>("cmdACPon"), Qt::LeftButton);
-        if (page.redirectType == QLatin1String("refresh"))
-            QTest::mouseClick(control<QRadioButton>("optMeta"), Qt::LeftButton);
-        if (!page.redirectUrl.isEmpty())
-            control<QLineEdit>("txtRedirectURL")->setText(page.redirectUrl);
-        if (!page.redirectSeconds.isEmpty())
-            control<QLineEdit>("txtJavatime")->setText(page.redirectSeconds);
+        QTest::mouseClick(Control<QPushButton>(m_window, "cmdACPon"), Qt::LeftButton);
+        if (page.RedirectType == QLatin1String("refresh"))
+            QTest::mouseClick(Control<QRadioButton>(m_window, "optMeta"), Qt::LeftButton);
+        if (!page.RedirectUrl.isEmpty())
+            Control<QLineEdit>(m_window, "txtRedirectURL")->setText(page.RedirectUrl);
+        if (!page.RedirectSeconds.isEmpty())
+            Control<QLineEdit>(m_window, "txtJavatime")->setText(page.RedirectSeconds);
     }
 
 private slots:
-    void initTestCase()
-    {
-        SetUpApplication(*qApp);
-    }
+    void initTestCase() { SetUpApplication(*qApp); }
 
     void init()
     {
         ShowGeneratorWindow();
-        m_window = OpenWindow(QStringLiteral("frmMetaAdvancedNew"));
+        m_window = OpenWindow(GeneratorWindowName);
         QVERIFY(m_window);
     }
 
@@ -131,26 +122,38 @@ private slots:
     void sameBlockAndWarnings_data()
     {
         QTest::addColumn<Page>("page");
-        QTest::newRow("full block, javascript redirect")
-            << Page{QStringLiteral("Home"), QStringLiteral("Our shop"), QStringLiteral("shop, toys"),
-                    {{"revisit", QStringLiteral("15 days")}, {"robots", QStringLiteral("INDEX,FOLLOW")},
-                     {"author", QStringLiteral("Web Team")}},
-                    QStringLiteral("javascript"), QStringLiteral("next.html"), QStringLiteral("5")};
-        QTest::newRow("the other optional tags, refresh")
-            << Page{QStringLiteral("Shop"), {}, {},
-                    {{"classification", QStringLiteral("Avaition")}, {"rating", QStringLiteral("Safe For Kids")},
-                     {"replyTo", QStringLiteral("shop@example.com")}, {"copyright", QStringLiteral("2024 Toys")}},
-                    QStringLiteral("refresh"), QStringLiteral("next.html"), QStringLiteral("3.50")};
+        QTest::newRow("full block, javascript redirect") << Page{QStringLiteral("Home"),
+                                                                 QStringLiteral("Our shop"),
+                                                                 QStringLiteral("shop, toys"),
+                                                                 {{"revisit", QStringLiteral("15 days")},
+                                                                  {"robots", QStringLiteral("INDEX,FOLLOW")},
+                                                                  {"author", QStringLiteral("Web Team")}},
+                                                                 QStringLiteral("javascript"),
+                                                                 QStringLiteral("next.html"),
+                                                                 QStringLiteral("5")};
+        QTest::newRow("the other optional tags, refresh") << Page{QStringLiteral("Shop"),
+                                                                  {},
+                                                                  {},
+                                                                  {{"classification", QStringLiteral("Avaition")},
+                                                                   {"rating", QStringLiteral("Safe For Kids")},
+                                                                   {"replyTo", QStringLiteral("shop@example.com")},
+                                                                   {"copyright", QStringLiteral("2024 Toys")}},
+                                                                  QStringLiteral("refresh"),
+                                                                  QStringLiteral("next.html"),
+                                                                  QStringLiteral("3.50")};
         QTest::newRow("values as typed, line breaks, empty tag, seconds left at 0")
-            << Page{QStringLiteral(" a \"b\" <c> & é "), QStringLiteral("line one\r\nline two"),
-                    QStringLiteral("k1,\r\nk2"), {{"author", QString()}},
-                    QStringLiteral("javascript"), QStringLiteral("https://example.com/?a=1&b=2"), {}};
-        QTest::newRow("nothing entered, URL not entered")
-            << Page{{}, {}, {}, {}, QStringLiteral("refresh"), {}, {}};
-        QTest::newRow("nothing entered beside a redirect")
-            << Page{{}, {}, {}, {}, QStringLiteral("javascript"), QStringLiteral("next.html"), QStringLiteral("0.0015")};
+            << Page{QStringLiteral(" a \"b\" <c> & é "),
+                    QStringLiteral("line one\r\nline two"),
+                    QStringLiteral("k1,\r\nk2"),
+                    {{"author", QString()}},
+                    QStringLiteral("javascript"),
+                    QStringLiteral("https://example.com/?a=1&b=2"),
+                    {}};
+        QTest::newRow("nothing entered, URL not entered") << Page{{}, {}, {}, {}, QStringLiteral("refresh"), {}, {}};
+        QTest::newRow("nothing entered beside a redirect") << Page{
+            {}, {}, {}, {}, QStringLiteral("javascript"), QStringLiteral("next.html"), QStringLiteral("0.0015")};
         QTest::newRow("seconds unreadable")
-            << Page{QStringLiteral("T"), {}, {}, {}, QStringLiteral("javascript"), QStringLiteral("next.html"),
+            << Page{QStringLiteral("T"),   {}, {}, {}, QStringLiteral("javascript"), QStringLiteral("next.html"),
                     QStringLiteral("soon")};
     }
 
@@ -160,11 +163,12 @@ private slots:
 
         fillWindow(page);
         MessageBoxAnswerer answerer;
-        QTest::mouseClick(control<QPushButton>("cmdOutput"), Qt::LeftButton);
-        const QByteArray windowBlock = QByteArray::fromStdString(control<CrLfTextEdit>("txtOutput2")->crlfUtf8());
+        QTest::mouseClick(Control<QPushButton>(m_window, "cmdOutput"), Qt::LeftButton);
+        const QByteArray windowBlock =
+            QByteArray::fromStdString(Control<CrLfTextEdit>(m_window, "txtOutput2")->crlfUtf8());
         QStringList windowWarnings;
         for (const SeenMessageBox& box : answerer.seen())
-            windowWarnings << box.text;
+            windowWarnings << box.Text;
 
         QProcess compose;
         compose.start(QStringLiteral(COMPOSE_PROGRAM), QStringList());

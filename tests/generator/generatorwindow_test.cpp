@@ -1,7 +1,7 @@
 #include "common/application.h"
 #include "common/crlftextedit.h"
-#include "generator/generatorwindow.h"
-#include "support/modalboxes.h"
+#include "common/programwindows.h"
+#include "support/messageboxanswerer.h"
 #include "support/windows.h"
 
 #include <QAction>
@@ -24,6 +24,9 @@ const QString UrlMissingText = QStringLiteral("Please enter a URL or Webpage for
 const QString SecondsText = QStringLiteral(
     "Please enter the number of seconds for your redirect/refresh as a number, such as 0, 5 or 2.5");
 
+// Which of the window's two ways to a command a test takes.
+enum class Trigger { Button, MenuItem };
+
 } // namespace
 
 class GeneratorWindowTest : public QObject {
@@ -32,20 +35,30 @@ class GeneratorWindowTest : public QObject {
 private:
     QWidget* m_window = nullptr;
 
-    template <typename T>
-    T* control(const char* name) const
+    CrLfTextEdit* output() const { return Control<CrLfTextEdit>(m_window, "txtOutput2"); }
+
+    void create(Trigger trigger)
     {
-        return Control<T>(m_window, name);
+        switch (trigger) {
+        case Trigger::Button:
+            QTest::mouseClick(Control<QPushButton>(m_window, "cmdOutput"), Qt::LeftButton);
+            return;
+        case Trigger::MenuItem:
+            Control<QAction>(m_window, "mnuCreate")->trigger();
+            return;
+        }
     }
 
-    CrLfTextEdit* output() const { return control<CrLfTextEdit>("txtOutput2"); }
-
-    void clickCreate(const QString& trigger)
+    void exit(Trigger trigger)
     {
-        if (trigger == QLatin1String("button"))
-            QTest::mouseClick(control<QPushButton>("cmdOutput"), Qt::LeftButton);
-        else
-            control<QAction>("mnuCreate")->trigger();
+        switch (trigger) {
+        case Trigger::Button:
+            QTest::mouseClick(Control<QPushButton>(m_window, "cmdReturn"), Qt::LeftButton); // "EXIT"
+            return;
+        case Trigger::MenuItem:
+            Control<QAction>(m_window, "mnuExit")->trigger();
+            return;
+        }
     }
 
 private slots:
@@ -57,7 +70,7 @@ private slots:
     void init()
     {
         ShowGeneratorWindow();
-        m_window = OpenWindow(QStringLiteral("frmMetaAdvancedNew"));
+        m_window = OpenWindow(GeneratorWindowName);
         QVERIFY(m_window);
         QVERIFY(QTest::qWaitForWindowActive(m_window));
     }
@@ -71,7 +84,7 @@ private slots:
     void opensInItsInitialState()
     {
         QCOMPARE(m_window->windowTitle(), QStringLiteral("#1 QUOBI Meta Tag Generator"));
-        QCOMPARE(QApplication::focusWidget(), control<QLineEdit>("txtTitle"));
+        QCOMPARE(QApplication::focusWidget(), Control<QLineEdit>(m_window, "txtTitle"));
 
         // The client area below the menu bar has its fixed size and place.
         auto* client = static_cast<QMainWindow*>(m_window)->centralWidget();
@@ -79,7 +92,7 @@ private slots:
         QCOMPARE(client->mapToGlobal(QPoint(0, 0)), QPoint(123, 42));
 
         for (const char* name : {"chkClass", "chkRating", "chkRobots", "chkRevisit", "chkAuthor", "chkReplyTo", "chkCopyright"})
-            QVERIFY2(!control<QCheckBox>(name)->isChecked(), name);
+            QVERIFY2(!Control<QCheckBox>(m_window, name)->isChecked(), name);
 
         const QList<std::pair<const char*, QString>> fields{
             {"cboClass", QStringLiteral("Select Site Classification")},
@@ -87,8 +100,8 @@ private slots:
             {"cboRobots", QStringLiteral("Select One Option")},
         };
         for (const auto& [name, text] : fields) {
-            QVERIFY2(!control<QComboBox>(name)->isEnabled(), name);
-            QCOMPARE(control<QComboBox>(name)->currentText(), text);
+            QVERIFY2(!Control<QComboBox>(m_window, name)->isEnabled(), name);
+            QCOMPARE(Control<QComboBox>(m_window, name)->currentText(), text);
         }
         const QList<std::pair<const char*, QString>> edits{
             {"txtRevisit", QStringLiteral("15 days")},
@@ -99,32 +112,32 @@ private slots:
             {"txtJavatime", QStringLiteral("0")},
         };
         for (const auto& [name, text] : edits) {
-            QVERIFY2(!control<QLineEdit>(name)->isEnabled(), name);
-            QCOMPARE(control<QLineEdit>(name)->text(), text);
+            QVERIFY2(!Control<QLineEdit>(m_window, name)->isEnabled(), name);
+            QCOMPARE(Control<QLineEdit>(m_window, name)->text(), text);
         }
-        QVERIFY(!control<QRadioButton>("optJava")->isEnabled());
-        QVERIFY(!control<QRadioButton>("optMeta")->isEnabled());
-        QVERIFY(!control<QRadioButton>("optJava")->isChecked());
-        QVERIFY(!control<QRadioButton>("optMeta")->isChecked());
-        QVERIFY(control<QGroupBox>("Frame1")->isEnabled());
-        QCOMPARE(control<QLabel>("lblACP")->text(), QStringLiteral("OFF"));
-        QCOMPARE(control<QLabel>("lblACP")->palette().color(QPalette::Window), QColor(255, 0, 0));
+        QVERIFY(!Control<QRadioButton>(m_window, "optJava")->isEnabled());
+        QVERIFY(!Control<QRadioButton>(m_window, "optMeta")->isEnabled());
+        QVERIFY(!Control<QRadioButton>(m_window, "optJava")->isChecked());
+        QVERIFY(!Control<QRadioButton>(m_window, "optMeta")->isChecked());
+        QVERIFY(Control<QGroupBox>(m_window, "Frame1")->isEnabled());
+        QCOMPARE(Control<QLabel>(m_window, "lblACP")->text(), QStringLiteral("OFF"));
+        QCOMPARE(Control<QLabel>(m_window, "lblACP")->palette().color(QPalette::Window), QColor(255, 0, 0));
         QVERIFY(output()->toPlainText().isEmpty());
 
         // Drop-down lists in their order, first and last entries.
-        QCOMPARE(control<QComboBox>("cboClass")->count(), 76);
-        QCOMPARE(control<QComboBox>("cboClass")->itemText(4), QStringLiteral("Avaition"));
-        QCOMPARE(control<QComboBox>("cboClass")->itemText(75), QStringLiteral("Web Programming"));
-        QCOMPARE(control<QComboBox>("cboRating")->itemText(3), QStringLiteral("Safe For Kids"));
-        QCOMPARE(control<QComboBox>("cboRobots")->itemText(6), QStringLiteral("NOINDEX, NOFOLLOW"));
+        QCOMPARE(Control<QComboBox>(m_window, "cboClass")->count(), 76);
+        QCOMPARE(Control<QComboBox>(m_window, "cboClass")->itemText(4), QStringLiteral("Avaition"));
+        QCOMPARE(Control<QComboBox>(m_window, "cboClass")->itemText(75), QStringLiteral("Web Programming"));
+        QCOMPARE(Control<QComboBox>(m_window, "cboRating")->itemText(3), QStringLiteral("Safe For Kids"));
+        QCOMPARE(Control<QComboBox>(m_window, "cboRobots")->itemText(6), QStringLiteral("NOINDEX, NOFOLLOW"));
 
         // Menus with their captions and access keys.
         QStringList menus;
         for (QAction* menu : static_cast<QMainWindow*>(m_window)->menuBar()->actions())
             menus << menu->text();
         QCOMPARE(menus, (QStringList{"File", "Help", "About"}));
-        QCOMPARE(control<QAction>("mnuExit")->text(), QStringLiteral("E&xit"));
-        QCOMPARE(control<QAction>("mnuQuobi")->text(), QStringLiteral("#1 &QUOBI"));
+        QCOMPARE(Control<QAction>(m_window, "mnuExit")->text(), QStringLiteral("E&xit"));
+        QCOMPARE(Control<QAction>(m_window, "mnuQuobi")->text(), QStringLiteral("#1 &QUOBI"));
     }
 
     void tabVisitsTheEnabledControlsInOrder()
@@ -145,8 +158,8 @@ private slots:
 
     void tabOrderTakesInTheRedirectPanelWhenOn()
     {
-        QTest::mouseClick(control<QPushButton>("cmdACPon"), Qt::LeftButton);
-        control<QCheckBox>("chkRevisit")->setFocus();
+        QTest::mouseClick(Control<QPushButton>(m_window, "cmdACPon"), Qt::LeftButton);
+        Control<QCheckBox>(m_window, "chkRevisit")->setFocus();
         QStringList visited;
         for (int i = 0; i < 4; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -176,8 +189,8 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, tag);
         QFETCH(bool, byKeyboard);
-        auto* box = control<QCheckBox>(check.toLatin1());
-        QWidget* companion = m_window->findChild<QWidget*>(field);
+        auto* box = Control<QCheckBox>(m_window, qPrintable(check));
+        QWidget* companion = Control(m_window, qPrintable(field));
         const auto toggle = [&] {
             if (byKeyboard) {
                 box->setFocus();
@@ -191,26 +204,26 @@ private slots:
         toggle();
         QVERIFY(box->isChecked());
         QVERIFY(companion->isEnabled());
-        QTest::mouseClick(control<QPushButton>("cmdOutput"), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(m_window, "cmdOutput"), Qt::LeftButton);
         QVERIFY(output()->crlfText().contains(tag + QStringLiteral("\r\n")));
 
         toggle();
         QVERIFY(!box->isChecked());
         QVERIFY2(companion->isEnabled(), "unticking leaves the field enabled");
-        QTest::mouseClick(control<QPushButton>("cmdOutput"), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(m_window, "cmdOutput"), Qt::LeftButton);
         QVERIFY(!output()->crlfText().contains(tag));
         QCOMPARE(answerer.seen().size(), 1); // the second Create had nothing entered
     }
 
     void redirectPanelOnAndOff()
     {
-        auto* on = control<QPushButton>("cmdACPon");
-        auto* off = control<QPushButton>("cmdACPoff");
-        auto* java = control<QRadioButton>("optJava");
-        auto* meta = control<QRadioButton>("optMeta");
-        auto* url = control<QLineEdit>("txtRedirectURL");
-        auto* seconds = control<QLineEdit>("txtJavatime");
-        auto* status = control<QLabel>("lblACP");
+        auto* on = Control<QPushButton>(m_window, "cmdACPon");
+        auto* off = Control<QPushButton>(m_window, "cmdACPoff");
+        auto* java = Control<QRadioButton>(m_window, "optJava");
+        auto* meta = Control<QRadioButton>(m_window, "optMeta");
+        auto* url = Control<QLineEdit>(m_window, "txtRedirectURL");
+        auto* seconds = Control<QLineEdit>(m_window, "txtJavatime");
+        auto* status = Control<QLabel>(m_window, "lblACP");
         const auto panelIs = [&](bool enabled) {
             return java->isEnabled() == enabled && meta->isEnabled() == enabled
                 && url->isEnabled() == enabled && seconds->isEnabled() == enabled;
@@ -255,7 +268,7 @@ private slots:
 
     void createShowsWarningsBeforeTheOutputChanges_data()
     {
-        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<Trigger>("trigger");
         QTest::addColumn<QString>("title");
         QTest::addColumn<bool>("panelOn");
         QTest::addColumn<bool>("meta");
@@ -264,28 +277,25 @@ private slots:
         QTest::addColumn<QString>("expected");
 
         const QString app = QStringLiteral("MetaTagGen");
-        for (const QString trigger : {QStringLiteral("button"), QStringLiteral("menu")}) {
-            const QByteArray t = trigger.toLatin1();
-            QTest::newRow(t + ": nothing entered, panel off")
+        for (const auto& [trigger, t] : {std::pair{Trigger::Button, "button"}, std::pair{Trigger::MenuItem, "menu"}}) {
+            QTest::newRow(QByteArray(t) + ": nothing entered, panel off")
                 << trigger << QString() << false << false << QStringLiteral("0")
                 << QStringList{NoDataText + '|' + NoDataTitle} << QString();
-            QTest::newRow(t + ": nothing entered, default URL")
+            QTest::newRow(QByteArray(t) + ": nothing entered, default URL")
                 << trigger << QString() << true << false << QStringLiteral("0")
                 << QStringList{NoDataText + '|' + NoDataTitle, UrlMissingText + '|' + app} << QString();
-            QTest::newRow(t + ": title, meta, default URL")
+            QTest::newRow(QByteArray(t) + ": title, meta, default URL")
                 << trigger << QStringLiteral("T") << true << true << QStringLiteral("0")
-                << QStringList{UrlMissingText + '|' + app}
-                << QStringLiteral("<head>\r\n<title>T</title>\r\n</head>");
-            QTest::newRow(t + ": letters in the seconds box")
+                << QStringList{UrlMissingText + '|' + app} << QStringLiteral("<head>\r\n<title>T</title>\r\n</head>");
+            QTest::newRow(QByteArray(t) + ": letters in the seconds box")
                 << trigger << QStringLiteral("T") << true << false << QStringLiteral("five")
-                << QStringList{SecondsText + '|' + app}
-                << QStringLiteral("<head>\r\n<title>T</title>\r\n</head>");
+                << QStringList{SecondsText + '|' + app} << QStringLiteral("<head>\r\n<title>T</title>\r\n</head>");
         }
     }
 
     void createShowsWarningsBeforeTheOutputChanges()
     {
-        QFETCH(QString, trigger);
+        QFETCH(Trigger, trigger);
         QFETCH(QString, title);
         QFETCH(bool, panelOn);
         QFETCH(bool, meta);
@@ -295,41 +305,41 @@ private slots:
 
         const QString earlier = QStringLiteral("an earlier result");
         output()->setPlainText(earlier);
-        QTest::keyClicks(control<QLineEdit>("txtTitle"), title);
+        QTest::keyClicks(Control<QLineEdit>(m_window, "txtTitle"), title);
         if (panelOn) {
-            QTest::mouseClick(control<QPushButton>("cmdACPon"), Qt::LeftButton);
+            QTest::mouseClick(Control<QPushButton>(m_window, "cmdACPon"), Qt::LeftButton);
             if (meta)
-                QTest::mouseClick(control<QRadioButton>("optMeta"), Qt::LeftButton);
-            control<QLineEdit>("txtJavatime")->setText(seconds);
+                QTest::mouseClick(Control<QRadioButton>(m_window, "optMeta"), Qt::LeftButton);
+            Control<QLineEdit>(m_window, "txtJavatime")->setText(seconds);
             if (seconds != QLatin1String("0"))
-                control<QLineEdit>("txtRedirectURL")->setText(QStringLiteral("next.html"));
+                Control<QLineEdit>(m_window, "txtRedirectURL")->setText(QStringLiteral("next.html"));
         }
 
         MessageBoxAnswerer answerer([this] { return output()->toPlainText(); });
-        clickCreate(trigger);
+        create(trigger);
 
         QCOMPARE(answerer.seen().size(), boxes.size());
         for (qsizetype i = 0; i < boxes.size(); ++i) {
             const SeenMessageBox& box = answerer.seen()[i];
-            QCOMPARE(box.text + '|' + box.title, boxes[i]);
-            QCOMPARE(box.icon, QMessageBox::NoIcon);
-            QCOMPARE(box.buttons, QList<QString>{QStringLiteral("OK")});
-            QVERIFY(box.applicationModal);
-            QCOMPARE(box.noteAtThatMoment, earlier);
+            QCOMPARE(box.Text + '|' + box.Title, boxes[i]);
+            QCOMPARE(box.Icon, QMessageBox::NoIcon);
+            QCOMPARE(box.Buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+            QCOMPARE(box.Modality, Qt::ApplicationModal);
+            QCOMPARE(box.NoteWhileOpen, earlier);
         }
         QCOMPARE(output()->crlfText(), expected);
     }
 
     void createComposesFromTheWindowAndReplacesTheOutput()
     {
-        QTest::keyClicks(control<QLineEdit>("txtTitle"), QStringLiteral("Home"));
-        QTest::mouseClick(control<QCheckBox>("chkRobots"), Qt::LeftButton);
-        control<QComboBox>("cboRobots")->setCurrentIndex(1); // picked from the list
+        QTest::keyClicks(Control<QLineEdit>(m_window, "txtTitle"), QStringLiteral("Home"));
+        QTest::mouseClick(Control<QCheckBox>(m_window, "chkRobots"), Qt::LeftButton);
+        Control<QComboBox>(m_window, "cboRobots")->setCurrentIndex(1); // picked from the list
         output()->setFocus();
         QTest::keyClicks(output(), QStringLiteral("typed by hand"));
 
         MessageBoxAnswerer answerer;
-        QTest::mouseClick(control<QPushButton>("cmdOutput"), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(m_window, "cmdOutput"), Qt::LeftButton);
         const QString expected = QStringLiteral(
             "<head>\r\n<title>Home</title>\r\n<meta name=\"robots\" content=\"INDEX,FOLLOW\">\r\n</head>");
         QVERIFY(answerer.seen().isEmpty());
@@ -340,7 +350,7 @@ private slots:
 
         // The menu gives the same.
         output()->clear();
-        control<QAction>("mnuCreate")->trigger();
+        Control<QAction>(m_window, "mnuCreate")->trigger();
         QCOMPARE(output()->crlfText(), expected);
 
         // What the user copies is the composed text.
@@ -351,8 +361,8 @@ private slots:
 
     void comboBoxesKeepTypedTextAsItIs()
     {
-        auto* rating = control<QComboBox>("cboRating");
-        QTest::mouseClick(control<QCheckBox>("chkRating"), Qt::LeftButton);
+        auto* rating = Control<QComboBox>(m_window, "cboRating");
+        QTest::mouseClick(Control<QCheckBox>(m_window, "chkRating"), Qt::LeftButton);
         rating->setFocus();
         rating->lineEdit()->selectAll();
         QTest::keyClicks(rating, QStringLiteral("Gen"));
@@ -364,7 +374,7 @@ private slots:
         QCOMPARE(rating->currentText(), QStringLiteral("Gen"));
 
         MessageBoxAnswerer answerer;
-        QTest::mouseClick(control<QPushButton>("cmdOutput"), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(m_window, "cmdOutput"), Qt::LeftButton);
         QVERIFY(output()->crlfText().contains(QStringLiteral("<meta name=\"rating\" content=\"Gen\">\r\n")));
 
         // Picking an entry replaces the whole text.
@@ -374,14 +384,14 @@ private slots:
 
     void lineBreaksInTheBoxesReachTheTagsAsCrLf()
     {
-        auto* description = control<CrLfTextEdit>("txtDescription");
+        auto* description = Control<CrLfTextEdit>(m_window, "txtDescription");
         description->setFocus();
         QTest::keyClicks(description, QStringLiteral("line one"));
         QTest::keyClick(description, Qt::Key_Return);
         QTest::keyClicks(description, QStringLiteral("line two"));
 
         MessageBoxAnswerer answerer;
-        QTest::mouseClick(control<QPushButton>("cmdOutput"), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(m_window, "cmdOutput"), Qt::LeftButton);
         QCOMPARE(output()->crlfText(),
                  QStringLiteral("<head>\r\n<meta name=\"description\" content=\"line one\r\nline two\">\r\n</head>"));
     }
@@ -391,7 +401,7 @@ private slots:
         output()->setPlainText(QStringLiteral("kept"));
         MessageBoxAnswerer answerer;
         for (const char* name : {"txtTitle", "txtRedirectURL"}) {
-            QWidget* field = control<QWidget>(name);
+            QWidget* field = Control<QWidget>(m_window, name);
             field->setEnabled(true);
             field->setFocus();
             QTest::keyClick(field, Qt::Key_Return);
@@ -419,59 +429,51 @@ private slots:
 
     void showingItAgainChangesNothing()
     {
-        QTest::keyClicks(control<QLineEdit>("txtTitle"), QStringLiteral("Kept"));
-        QTest::mouseClick(control<QCheckBox>("chkAuthor"), Qt::LeftButton);
-        QTest::mouseClick(control<QPushButton>("cmdACPon"), Qt::LeftButton);
-        QTest::mouseClick(control<QRadioButton>("optMeta"), Qt::LeftButton);
+        QTest::keyClicks(Control<QLineEdit>(m_window, "txtTitle"), QStringLiteral("Kept"));
+        QTest::mouseClick(Control<QCheckBox>(m_window, "chkAuthor"), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(m_window, "cmdACPon"), Qt::LeftButton);
+        QTest::mouseClick(Control<QRadioButton>(m_window, "optMeta"), Qt::LeftButton);
         output()->setPlainText(QStringLiteral("kept output"));
-        control<QWidget>("txtKeywords")->setFocus();
+        Control<QWidget>(m_window, "txtKeywords")->setFocus();
 
         ShowGeneratorWindow();
-        QCOMPARE(OpenWindow(QStringLiteral("frmMetaAdvancedNew")), m_window);
-        int windows = 0;
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            windows += widget->objectName() == QLatin1String("frmMetaAdvancedNew");
-        QCOMPARE(windows, 1);
-        QCOMPARE(control<QLineEdit>("txtTitle")->text(), QStringLiteral("Kept"));
-        QVERIFY(control<QCheckBox>("chkAuthor")->isChecked());
-        QVERIFY(control<QRadioButton>("optMeta")->isChecked());
+        QCOMPARE(OpenWindow(GeneratorWindowName), m_window);
+        QCOMPARE(OpenWindows(GeneratorWindowName).size(), 1);
+        QCOMPARE(Control<QLineEdit>(m_window, "txtTitle")->text(), QStringLiteral("Kept"));
+        QVERIFY(Control<QCheckBox>(m_window, "chkAuthor")->isChecked());
+        QVERIFY(Control<QRadioButton>(m_window, "optMeta")->isChecked());
         QCOMPARE(output()->toPlainText(), QStringLiteral("kept output"));
-        QCOMPARE(QApplication::focusWidget(), control<QWidget>("txtKeywords"));
+        QCOMPARE(QApplication::focusWidget(), Control<QWidget>(m_window, "txtKeywords"));
     }
 
     void closeBoxDiscardsTheWindow()
     {
-        QTest::keyClicks(control<QLineEdit>("txtTitle"), QStringLiteral("Gone"));
-        QTest::mouseClick(control<QCheckBox>("chkAuthor"), Qt::LeftButton);
+        QTest::keyClicks(Control<QLineEdit>(m_window, "txtTitle"), QStringLiteral("Gone"));
+        QTest::mouseClick(Control<QCheckBox>(m_window, "chkAuthor"), Qt::LeftButton);
         QPointer<QWidget> old = m_window;
         m_window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(old.isNull());
 
         ShowGeneratorWindow();
-        m_window = OpenWindow(QStringLiteral("frmMetaAdvancedNew"));
+        m_window = OpenWindow(GeneratorWindowName);
         QVERIFY(m_window);
-        QVERIFY(control<QLineEdit>("txtTitle")->text().isEmpty());
-        QVERIFY(!control<QCheckBox>("chkAuthor")->isChecked());
-        QVERIFY(!control<QLineEdit>("txtAuthor")->isEnabled());
+        QVERIFY(Control<QLineEdit>(m_window, "txtTitle")->text().isEmpty());
+        QVERIFY(!Control<QCheckBox>(m_window, "chkAuthor")->isChecked());
+        QVERIFY(!Control<QLineEdit>(m_window, "txtAuthor")->isEnabled());
     }
 
     void exitEndsTheProgramAtOnce_data()
     {
-        QTest::addColumn<QString>("trigger");
-        QTest::newRow("EXIT button") << QStringLiteral("button");
-        QTest::newRow("File, Exit") << QStringLiteral("menu");
+        QTest::addColumn<Trigger>("trigger");
+        QTest::newRow("EXIT button") << Trigger::Button;
+        QTest::newRow("File, Exit") << Trigger::MenuItem;
     }
 
     void exitEndsTheProgramAtOnce()
     {
-        QFETCH(QString, trigger);
-        QTimer::singleShot(0, this, [&] {
-            if (trigger == QLatin1String("button"))
-                QTest::mouseClick(control<QPushButton>("cmdReturn"), Qt::LeftButton);
-            else
-                control<QAction>("mnuExit")->trigger();
-        });
+        QFETCH(Trigger, trigger);
+        QTimer::singleShot(0, this, [&] { exit(trigger); });
         QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(99); });
         QCOMPARE(QApplication::exec(), 0);
         for (QWidget* widget : QApplication::topLevelWidgets())

@@ -1,8 +1,9 @@
 #include "common/application.h"
 #include "common/crlftextedit.h"
-#include "generator/generatorwindow.h"
+#include "common/programwindows.h"
 #include "generator/writingtips.h"
-#include "support/modalboxes.h"
+#include "support/messageboxanswerer.h"
+#include "support/windows.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -52,14 +53,6 @@ const char* const KeywordTip =
     "if someone searches for something, do you want them to find this webpage. Then put the "
     "top terms just as in the tile and description";
 
-QWidget* OpenGeneratorWindow()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == QLatin1String("frmMetaAdvancedNew") && widget->isVisible())
-            return widget;
-    return nullptr;
-}
-
 // Everything the user can change in the generator window, as one text.
 QString WindowState(QWidget* window)
 {
@@ -82,7 +75,7 @@ private slots:
     {
         SetUpApplication(*qApp);
         ShowGeneratorWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(OpenGeneratorWindow()));
+        QVERIFY(QTest::qWaitForWindowExposed(OpenWindow(GeneratorWindowName)));
     }
 
     void eachTriggerShowsItsTipAndChangesNothing_data()
@@ -106,13 +99,13 @@ private slots:
         QFETCH(QString, trigger);
         QFETCH(QString, title);
         QFETCH(QString, text);
-        QWidget* window = OpenGeneratorWindow();
+        QWidget* window = OpenWindow(GeneratorWindowName);
         QVERIFY(window);
 
         // A window with something in it, so a change would show.
-        window->findChild<QLineEdit*>(QStringLiteral("txtTitle"))->setText(QStringLiteral("Home"));
-        window->findChild<QPlainTextEdit*>(QStringLiteral("txtOutput2"))->setPlainText(QStringLiteral("<head>"));
-        window->findChild<QCheckBox*>(QStringLiteral("chkAuthor"))->click();
+        Control<QLineEdit>(window, "txtTitle")->setText(QStringLiteral("Home"));
+        Control<QPlainTextEdit>(window, "txtOutput2")->setPlainText(QStringLiteral("<head>"));
+        Control<QCheckBox>(window, "chkAuthor")->click();
         const QString before = WindowState(window);
 
         MessageBoxAnswerer answerer([window] { return WindowState(window); });
@@ -120,17 +113,17 @@ private slots:
             if (auto* button = window->findChild<QPushButton*>(trigger))
                 QTest::mouseClick(button, Qt::LeftButton);
             else
-                window->findChild<QAction*>(trigger)->trigger();
+                Control<QAction>(window, qPrintable(trigger))->trigger();
         }
 
         QCOMPARE(answerer.seen().size(), 2);
         for (const SeenMessageBox& box : answerer.seen()) {
-            QCOMPARE(box.title, title);
-            QCOMPARE(box.text, text);
-            QCOMPARE(box.icon, QMessageBox::NoIcon);
-            QCOMPARE(box.buttons, QList<QString>{QStringLiteral("OK")});
-            QVERIFY(box.applicationModal);
-            QCOMPARE(box.noteAtThatMoment, before);
+            QCOMPARE(box.Title, title);
+            QCOMPARE(box.Text, text);
+            QCOMPARE(box.Icon, QMessageBox::NoIcon);
+            QCOMPARE(box.Buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+            QCOMPARE(box.Modality, Qt::ApplicationModal);
+            QCOMPARE(box.NoteWhileOpen, before);
         }
         QCOMPARE(WindowState(window), before);
     }

@@ -1,34 +1,38 @@
-// Test support: finding and closing the program's top-level windows.
+// Test support: finding the program's windows and their controls, and
+// closing the windows between tests.
 #pragma once
 
-#include <QApplication>
-#include <QWidget>
+#include <QLatin1String>
+#include <QList>
+#include <QObject>
 
-// The open (visible) top-level window with that object name, if any.
-inline QWidget* OpenWindow(const QString& name)
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == name && widget->isVisible())
-            return widget;
-    return nullptr;
-}
+class QWidget;
+
+// The shown top-level windows with that object name (see
+// common/programwindows.h for the names).
+QList<QWidget*> OpenWindows(QLatin1String name);
+
+// The shown window with that name when exactly one is shown, else null.
+QWidget* OpenWindow(QLatin1String name);
+
+// Lets the windows that deleted themselves on closing go.
+void DeleteClosedWindows();
 
 // Closes every window, as their close boxes would, and lets the ones that
 // delete themselves on close go.
-inline void CloseAllWindows()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        widget->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+void CloseAllWindows();
 
-// The window's control with that object name; a missing control ends the
-// test run at once, since every later step would be meaningless.
-template <typename T>
-T* Control(const QWidget* window, const char* name)
+// Ends the test run with a message naming the control.
+[[noreturn]] void NoSuchControl(const char* name);
+
+// The window's control (or menu item, or timer) with that object name. A
+// missing one, or a missing window, ends the test run at once, since every
+// later step would act on nothing.
+template <typename T = QWidget>
+T* Control(const QObject* window, const char* name)
 {
-    T* found = window->findChild<T*>(QLatin1String(name));
+    T* found = window ? window->findChild<T*>(QLatin1String(name)) : nullptr;
     if (!found)
-        qFatal("no control %s", name);
+        NoSuchControl(name);
     return found;
 }

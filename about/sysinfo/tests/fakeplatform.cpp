@@ -15,7 +15,7 @@ std::string Lower(std::string text)
 
 } // namespace
 
-std::optional<SysInfoPlatform::KeyHandle> FakePlatform::OpenKey(RegistryRoot root,
+std::optional<SysInfoPlatform::KeyHandle> FakePlatform::openKey(RegistryRoot root,
                                                                 const std::string& path,
                                                                 std::uint32_t accessMask)
 {
@@ -25,13 +25,13 @@ std::optional<SysInfoPlatform::KeyHandle> FakePlatform::OpenKey(RegistryRoot roo
     if (root != LocalMachineRoot || !exists || RefusedKeys.contains(path)) {
         return std::nullopt;
     }
-    const KeyHandle handle = nextHandle_++;
-    keyPaths_[handle] = path;
+    const KeyHandle handle = m_nextHandle++;
+    m_keyPaths[handle] = path;
     OpenHandles.insert(handle);
     return handle;
 }
 
-bool FakePlatform::QueryValue(KeyHandle key, const std::string& valueName, std::span<char> buffer,
+bool FakePlatform::queryValue(KeyHandle key, const std::string& valueName, std::span<char> buffer,
                               std::uint32_t& type, std::uint32_t& size)
 {
     ReadValues.push_back(valueName);
@@ -39,7 +39,7 @@ bool FakePlatform::QueryValue(KeyHandle key, const std::string& valueName, std::
         return false;
     }
     const auto value = std::ranges::find_if(Values, [&](const FakeValue& v) {
-        return v.KeyPath == keyPaths_[key] && v.Name == valueName;
+        return v.KeyPath == m_keyPaths[key] && v.Name == valueName;
     });
     if (value == Values.end()) {
         return false;
@@ -54,27 +54,27 @@ bool FakePlatform::QueryValue(KeyHandle key, const std::string& valueName, std::
     return true;
 }
 
-void FakePlatform::CloseKey(KeyHandle key)
+void FakePlatform::closeKey(KeyHandle key)
 {
     if (OpenHandles.erase(key) == 0) {
         ++BadCloses;
     }
 }
 
-bool FakePlatform::IsPlainFile(const std::string& path)
+bool FakePlatform::isPlainFile(const std::string& path)
 {
     TestedFiles.push_back(path);
     return std::ranges::any_of(PlainFiles,
                                [&](const std::string& file) { return Lower(file) == Lower(path); });
 }
 
-bool FakePlatform::StartProcess(const std::string& commandLine)
+bool FakePlatform::startProcess(const std::string& commandLine)
 {
     StartedCommands.push_back(commandLine);
     return Programs.contains(commandLine);
 }
 
-void FakePlatform::ShowMessage(const std::string& text)
+void FakePlatform::showMessage(const std::string& text)
 {
     Messages.push_back(text);
 }

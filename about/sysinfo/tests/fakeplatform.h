@@ -35,16 +35,16 @@ public:
     std::set<KeyHandle> OpenHandles;
     int BadCloses = 0; // closes of a handle that was not open
 
-    std::optional<KeyHandle> OpenKey(RegistryRoot root, const std::string& path,
+    std::optional<KeyHandle> openKey(RegistryRoot root, const std::string& path,
                                      std::uint32_t accessMask) override;
-    bool QueryValue(KeyHandle key, const std::string& valueName, std::span<char> buffer,
+    bool queryValue(KeyHandle key, const std::string& valueName, std::span<char> buffer,
                     std::uint32_t& type, std::uint32_t& size) override;
-    void CloseKey(KeyHandle key) override;
-    bool IsPlainFile(const std::string& path) override;
-    bool StartProcess(const std::string& commandLine) override;
-    void ShowMessage(const std::string& text) override;
+    void closeKey(KeyHandle key) override;
+    bool isPlainFile(const std::string& path) override;
+    bool startProcess(const std::string& commandLine) override;
+    void showMessage(const std::string& text) override;
 
 private:
-    std::map<KeyHandle, std::string> keyPaths_;
-    KeyHandle nextHandle_ = 100;
+    std::map<KeyHandle, std::string> m_keyPaths;
+    KeyHandle m_nextHandle = 100;
 };

@@ -27,7 +27,7 @@ namespace {
 // The Linux platform with its messages recorded instead of shown.
 class TestPlatform : public LinuxSysInfoPlatform {
 public:
-    void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+    void showMessage(const std::string& text) override { Messages.push_back(text); }
 
     std::vector<std::string> Messages;
 };
@@ -40,22 +40,22 @@ protected:
     {
         std::string pattern = (fs::temp_directory_path() / "sysinfo-test-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        m_root = pattern;
         if (const char* path = std::getenv("PATH")) {
-            savedPath_ = path;
+            m_savedPath = path;
         }
     }
 
     void TearDown() override
     {
-        setenv("PATH", savedPath_.c_str(), 1);
-        fs::remove_all(root_);
+        setenv("PATH", m_savedPath.c_str(), 1);
+        fs::remove_all(m_root);
     }
 
-    fs::path Folder(const std::string& name) const
+    fs::path makeFolder(const std::string& name) const
     {
-        fs::create_directories(root_ / name);
-        return root_ / name;
+        fs::create_directories(m_root / name);
+        return m_root / name;
     }
 
     // Writes a file with the given text and, when executable, the x bits.
@@ -108,10 +108,10 @@ protected:
         }
     }
 
-    fs::path root_;
+    fs::path m_root;
 
 private:
-    std::string savedPath_;
+    std::string m_savedPath;
 };
 
 // ---- Finding the tool on the PATH ----
@@ -140,16 +140,16 @@ TEST_P(FindSysInfoToolTest, FindsFirstKnownToolOnPath)
 {
     const FindToolCase& row = GetParam();
     for (const ToolFile& file : row.Files) {
-        WriteFile(root_ / file.Path, "#!/bin/sh\n", file.Executable);
+        WriteFile(m_root / file.Path, "#!/bin/sh\n", file.Executable);
     }
     std::string searchPath;
     for (const std::string& folder : row.Folders) {
         searchPath += (searchPath.empty() ? "" : ":")
-            + (folder == "relative" ? folder : Folder(folder).string());
+            + (folder == "relative" ? folder : makeFolder(folder).string());
     }
     SetSearchPath(searchPath);
 
-    EXPECT_EQ(FindSysInfoTool(), row.Expected.empty() ? "" : (root_ / row.Expected).string());
+    EXPECT_EQ(FindSysInfoTool(), row.Expected.empty() ? "" : (m_root / row.Expected).string());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -174,42 +174,42 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(LinuxPlatformTest, RegistryHoldsOnlyTheToolPath)
 {
-    const fs::path tool = WriteFile(Folder("bin") / "hardinfo", "#!/bin/sh\n", true);
-    SetSearchPath(Folder("bin").string());
+    const fs::path tool = WriteFile(makeFolder("bin") / "hardinfo", "#!/bin/sh\n", true);
+    SetSearchPath(makeFolder("bin").string());
     TestPlatform platform;
 
-    EXPECT_FALSE(platform.OpenKey(LocalMachineRoot, ToolFolderKey, KeyReadAccess));
-    EXPECT_FALSE(platform.OpenKey(LocalMachineRoot, ToolPathKey, 0x2003F))
+    EXPECT_FALSE(platform.openKey(LocalMachineRoot, ToolFolderKey, KeyReadAccess));
+    EXPECT_FALSE(platform.openKey(LocalMachineRoot, ToolPathKey, 0x2003F))
         << "a read-only registry refuses write rights";
-    EXPECT_FALSE(platform.OpenKey(0x80000001, ToolPathKey, KeyReadAccess)) << "HKEY_CURRENT_USER";
+    EXPECT_FALSE(platform.openKey(0x80000001, ToolPathKey, KeyReadAccess)) << "HKEY_CURRENT_USER";
 
-    const auto key = platform.OpenKey(LocalMachineRoot, ToolPathKey, KeyReadAccess);
+    const auto key = platform.openKey(LocalMachineRoot, ToolPathKey, KeyReadAccess);
     ASSERT_TRUE(key);
     std::vector<char> buffer(1024, 'x');
     std::uint32_t type = 0;
     std::uint32_t size = 0;
-    EXPECT_FALSE(platform.QueryValue(*key, ToolFolderValue, buffer, type, size));
-    ASSERT_TRUE(platform.QueryValue(*key, ToolPathValue, buffer, type, size));
+    EXPECT_FALSE(platform.queryValue(*key, ToolFolderValue, buffer, type, size));
+    ASSERT_TRUE(platform.queryValue(*key, ToolPathValue, buffer, type, size));
     EXPECT_EQ(type, RegistryStringType);
     EXPECT_EQ(std::string(buffer.data(), size), tool.string() + '\0');
-    platform.CloseKey(*key);
+    platform.closeKey(*key);
 }
 
 TEST_F(LinuxPlatformTest, RegistryEmptyWithoutTool)
 {
-    SetSearchPath(Folder("bin").string());
+    SetSearchPath(makeFolder("bin").string());
     TestPlatform platform;
 
-    EXPECT_FALSE(platform.OpenKey(LocalMachineRoot, ToolPathKey, KeyReadAccess));
+    EXPECT_FALSE(platform.openKey(LocalMachineRoot, ToolPathKey, KeyReadAccess));
 }
 
 // ---- The launcher on this platform ----
 
 TEST_F(LinuxPlatformTest, LauncherStartsToolFoundOnPath)
 {
-    const fs::path marker = root_ / "marker";
-    WriteMarkingTool(Folder("bin") / "hardinfo", marker);
-    SetSearchPath(Folder("bin").string());
+    const fs::path marker = m_root / "marker";
+    WriteMarkingTool(makeFolder("bin") / "hardinfo", marker);
+    SetSearchPath(makeFolder("bin").string());
     TestPlatform platform;
 
     StartSysInfo(platform);
@@ -222,7 +222,7 @@ TEST_F(LinuxPlatformTest, LauncherStartsToolFoundOnPath)
 
 TEST_F(LinuxPlatformTest, LauncherWithoutToolShowsMessage)
 {
-    SetSearchPath(Folder("bin").string());
+    SetSearchPath(makeFolder("bin").string());
     TestPlatform platform;
 
     StartSysInfo(platform);
@@ -236,28 +236,28 @@ TEST_F(LinuxPlatformTest, LauncherWithoutToolShowsMessage)
 TEST_F(LinuxPlatformTest, OnlyVisiblePlainFilesCount)
 {
     TestPlatform platform;
-    const fs::path folder = Folder("files");
+    const fs::path folder = makeFolder("files");
     WriteFile(folder / "MSINFO32.EXE", "", false);
     WriteFile(folder / ".MSINFO32.EXE", "", false);
-    Folder("files/folder");
+    makeFolder("files/folder");
 
-    EXPECT_TRUE(platform.IsPlainFile((folder / "MSINFO32.EXE").string()));
-    EXPECT_FALSE(platform.IsPlainFile((folder / ".MSINFO32.EXE").string())) << "hidden";
-    EXPECT_FALSE(platform.IsPlainFile((folder / "folder").string()));
-    EXPECT_FALSE(platform.IsPlainFile((folder / "missing").string()));
-    EXPECT_FALSE(platform.IsPlainFile(""));
+    EXPECT_TRUE(platform.isPlainFile((folder / "MSINFO32.EXE").string()));
+    EXPECT_FALSE(platform.isPlainFile((folder / ".MSINFO32.EXE").string())) << "hidden";
+    EXPECT_FALSE(platform.isPlainFile((folder / "folder").string()));
+    EXPECT_FALSE(platform.isPlainFile((folder / "missing").string()));
+    EXPECT_FALSE(platform.isPlainFile(""));
 }
 
 // ---- Starting a program ----
 
 TEST_F(LinuxPlatformTest, StartSplitsAtBlanksWithoutShellAndDoesNotWait)
 {
-    const fs::path marker = root_ / "marker";
-    const fs::path tool = WriteMarkingTool(Folder("bin") / "tool", marker);
+    const fs::path marker = m_root / "marker";
+    const fs::path tool = WriteMarkingTool(makeFolder("bin") / "tool", marker);
     TestPlatform platform;
 
     const auto before = std::chrono::steady_clock::now();
-    ASSERT_TRUE(platform.StartProcess(tool.string() + "  one\ttwo 'three four' $HOME *"));
+    ASSERT_TRUE(platform.startProcess(tool.string() + "  one\ttwo 'three four' $HOME *"));
     const auto took = std::chrono::steady_clock::now() - before;
 
     // The tool lives for 30 s: returning at once means the start did not wait.
@@ -271,11 +271,11 @@ TEST_F(LinuxPlatformTest, StartSplitsAtBlanksWithoutShellAndDoesNotWait)
 
 TEST_F(LinuxPlatformTest, StartedToolIsNotOurChild)
 {
-    const fs::path marker = root_ / "marker";
-    const fs::path tool = WriteMarkingTool(Folder("bin") / "tool", marker);
+    const fs::path marker = m_root / "marker";
+    const fs::path tool = WriteMarkingTool(makeFolder("bin") / "tool", marker);
     TestPlatform platform;
 
-    ASSERT_TRUE(platform.StartProcess(tool.string()));
+    ASSERT_TRUE(platform.startProcess(tool.string()));
     const std::vector<std::string> lines = WaitForMarker(marker);
     ASSERT_FALSE(lines.empty()) << "the tool did not run";
 
@@ -305,11 +305,11 @@ TEST_P(FailedStartTest, StartReportsFailure)
 {
     const FailedStartCase& row = GetParam();
     if (!row.Content.empty()) {
-        WriteFile(root_ / row.Program, row.Content, row.Executable);
+        WriteFile(m_root / row.Program, row.Content, row.Executable);
     }
     TestPlatform platform;
 
-    EXPECT_FALSE(platform.StartProcess((root_ / row.Program).string()));
+    EXPECT_FALSE(platform.startProcess((m_root / row.Program).string()));
     errno = 0;
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << "a child was left behind";
 }
@@ -326,8 +326,8 @@ TEST_F(LinuxPlatformTest, StartOfBlankCommandFails)
 {
     TestPlatform platform;
 
-    EXPECT_FALSE(platform.StartProcess(""));
-    EXPECT_FALSE(platform.StartProcess(" \t "));
+    EXPECT_FALSE(platform.startProcess(""));
+    EXPECT_FALSE(platform.startProcess(" \t "));
 }
 
 } // namespace

@@ -26,36 +26,36 @@ namespace {
 // messages recorded instead of shown.
 class TestPlatform : public WindowsSysInfoPlatform {
 public:
-    std::optional<KeyHandle> OpenKey(RegistryRoot root, const std::string& path,
+    std::optional<KeyHandle> openKey(RegistryRoot root, const std::string& path,
                                      std::uint32_t accessMask) override
     {
-        const std::optional<KeyHandle> key = WindowsSysInfoPlatform::OpenKey(root, path, accessMask);
+        const std::optional<KeyHandle> key = WindowsSysInfoPlatform::openKey(root, path, accessMask);
         if (key) {
             ++OpenKeys;
         }
         return key;
     }
 
-    bool QueryValue(KeyHandle key, const std::string& valueName, std::span<char> buffer,
+    bool queryValue(KeyHandle key, const std::string& valueName, std::span<char> buffer,
                     std::uint32_t& type, std::uint32_t& size) override
     {
         ReadValues.push_back(valueName);
-        return WindowsSysInfoPlatform::QueryValue(key, valueName, buffer, type, size);
+        return WindowsSysInfoPlatform::queryValue(key, valueName, buffer, type, size);
     }
 
-    void CloseKey(KeyHandle key) override
+    void closeKey(KeyHandle key) override
     {
         --OpenKeys;
-        WindowsSysInfoPlatform::CloseKey(key);
+        WindowsSysInfoPlatform::closeKey(key);
     }
 
-    bool StartProcess(const std::string& commandLine) override
+    bool startProcess(const std::string& commandLine) override
     {
         StartedCommands.push_back(commandLine);
-        return WindowsSysInfoPlatform::StartProcess(commandLine);
+        return WindowsSysInfoPlatform::startProcess(commandLine);
     }
 
-    void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+    void showMessage(const std::string& text) override { Messages.push_back(text); }
 
     int OpenKeys = 0;
     std::vector<std::string> ReadValues;
@@ -111,23 +111,23 @@ class WineTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        RemoveKeys();
+        removeKeys();
         char temp[MAX_PATH] = {};
         ASSERT_NE(GetTempPathA(MAX_PATH, temp), 0u);
         static int testNumber = 0;
-        work_ = std::string(temp) + "sysinfo-" + std::to_string(GetCurrentProcessId()) + "-"
+        m_work = std::string(temp) + "sysinfo-" + std::to_string(GetCurrentProcessId()) + "-"
             + std::to_string(++testNumber);
-        ASSERT_TRUE(CreateDirectoryA(work_.c_str(), nullptr)) << work_;
+        ASSERT_TRUE(CreateDirectoryA(m_work.c_str(), nullptr)) << m_work;
 
         char program[MAX_PATH] = {};
         GetModuleFileNameA(nullptr, program, MAX_PATH);
-        markTool_ = program;
-        markTool_.replace(markTool_.find_last_of('\\') + 1, std::string::npos, "marktool.exe");
+        m_markTool = program;
+        m_markTool.replace(m_markTool.find_last_of('\\') + 1, std::string::npos, "marktool.exe");
     }
 
-    void TearDown() override { RemoveKeys(); }
+    void TearDown() override { removeKeys(); }
 
-    static void RemoveKeys()
+    static void removeKeys()
     {
         RegDeleteKeyA(HKEY_LOCAL_MACHINE, ToolPathKey);
         RegDeleteKeyA(HKEY_LOCAL_MACHINE, ToolFolderKey);
@@ -135,23 +135,23 @@ protected:
 
     // A new folder in the test's folder; with a file name, marktool copied
     // into it under that name.
-    std::string MakeFolder(const std::string& name, const std::string& toolName = "")
+    std::string makeFolder(const std::string& name, const std::string& toolName = "")
     {
-        const std::string folder = work_ + "\\" + name;
+        const std::string folder = m_work + "\\" + name;
         EXPECT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << folder;
         if (!toolName.empty()) {
-            EXPECT_TRUE(CopyFileA(markTool_.c_str(), (folder + "\\" + toolName).c_str(), TRUE));
+            EXPECT_TRUE(CopyFileA(m_markTool.c_str(), (folder + "\\" + toolName).c_str(), TRUE));
         }
         return folder;
     }
 
     // The runs of marktool in the folder once there are at least count of
     // them, or those there are after 30 s.
-    static std::vector<ToolRun> WaitForRuns(const std::string& folder, std::size_t count)
+    static std::vector<ToolRun> waitForRuns(const std::string& folder, std::size_t count)
     {
         std::vector<ToolRun> runs;
         for (auto waited = 0ms; waited < 30s; waited += 100ms) {
-            runs = Runs(folder);
+            runs = runsIn(folder);
             if (runs.size() >= count) {
                 break;
             }
@@ -160,7 +160,7 @@ protected:
         return runs;
     }
 
-    static std::vector<ToolRun> Runs(const std::string& folder)
+    static std::vector<ToolRun> runsIn(const std::string& folder)
     {
         std::vector<ToolRun> runs;
         WIN32_FIND_DATAA found{};
@@ -179,17 +179,17 @@ protected:
         return runs;
     }
 
-    static void ExpectStartedOnce(const std::string& folder, const std::string& commandLine)
+    static void expectStartedOnce(const std::string& folder, const std::string& commandLine)
     {
-        const std::vector<ToolRun> runs = WaitForRuns(folder, 1);
+        const std::vector<ToolRun> runs = waitForRuns(folder, 1);
         ASSERT_EQ(runs.size(), 1u) << "the tool in " << folder << " did not run once";
         EXPECT_EQ(runs.front().CommandLine, commandLine);
         EXPECT_EQ(runs.front().ShowCommand, SW_SHOWNORMAL);
     }
 
     const std::vector<std::string> Unavailable{"System Information Is Unavailable At This Time"};
-    std::string work_;
-    std::string markTool_;
+    std::string m_work;
+    std::string m_markTool;
 };
 
 // ---- GetKeyValue on the real registry ----
@@ -256,30 +256,30 @@ TEST_F(WineTest, StringOfSizeZeroRaisesAnError)
 
 TEST_F(WineTest, PathStartedAndFolderNeverRead)
 {
-    const std::string tool = MakeFolder("tool", "info.exe") + "\\info.exe";
-    const std::string folder = MakeFolder("msinfo", "MSINFO32.EXE");
+    const std::string tool = makeFolder("tool", "info.exe") + "\\info.exe";
+    const std::string folder = makeFolder("msinfo", "MSINFO32.EXE");
     WriteValue(ToolPathKey, ToolPathValue, REG_SZ, tool + '\0');
     WriteValue(ToolFolderKey, ToolFolderValue, REG_SZ, folder + '\0');
     TestPlatform platform;
 
     StartSysInfo(platform);
 
-    ExpectStartedOnce(work_ + "\\tool", tool);
+    expectStartedOnce(m_work + "\\tool", tool);
     EXPECT_EQ(platform.ReadValues, std::vector<std::string>{"PATH"});
     EXPECT_TRUE(platform.Messages.empty());
     EXPECT_EQ(platform.OpenKeys, 0);
-    EXPECT_TRUE(Runs(folder).empty());
+    EXPECT_TRUE(runsIn(folder).empty());
 }
 
 TEST_F(WineTest, PathKeyMissingFolderHoldsToolInSmallLetters)
 {
-    const std::string folder = MakeFolder("msinfo", "msinfo32.exe");
+    const std::string folder = makeFolder("msinfo", "msinfo32.exe");
     WriteValue(ToolFolderKey, ToolFolderValue, REG_SZ, folder + '\0');
     TestPlatform platform;
 
     StartSysInfo(platform);
 
-    ExpectStartedOnce(folder, folder + "\\MSINFO32.EXE");
+    expectStartedOnce(folder, folder + "\\MSINFO32.EXE");
     EXPECT_EQ(platform.ReadValues, std::vector<std::string>{"MSINFO"});
     EXPECT_TRUE(platform.Messages.empty());
     EXPECT_EQ(platform.OpenKeys, 0);
@@ -287,13 +287,13 @@ TEST_F(WineTest, PathKeyMissingFolderHoldsToolInSmallLetters)
 
 TEST_F(WineTest, FolderEndingInBackslashStartedWithTwo)
 {
-    const std::string folder = MakeFolder("msinfo", "MSINFO32.EXE");
+    const std::string folder = makeFolder("msinfo", "MSINFO32.EXE");
     WriteValue(ToolFolderKey, ToolFolderValue, REG_SZ, folder + "\\\0"s);
     TestPlatform platform;
 
     StartSysInfo(platform);
 
-    ExpectStartedOnce(folder, folder + "\\\\MSINFO32.EXE");
+    expectStartedOnce(folder, folder + "\\\\MSINFO32.EXE");
     EXPECT_TRUE(platform.Messages.empty());
 }
 
@@ -313,12 +313,12 @@ class FolderWithoutToolTest : public WineTest, public testing::WithParamInterfac
 TEST_P(FolderWithoutToolTest, ShowsMessageAndStartsNothing)
 {
     const NoToolCase& row = GetParam();
-    const std::string folder = MakeFolder("msinfo", row.Hidden ? "MSINFO32.EXE" : "OTHER.EXE");
+    const std::string folder = makeFolder("msinfo", row.Hidden ? "MSINFO32.EXE" : "OTHER.EXE");
     if (row.Hidden) {
         ASSERT_TRUE(SetFileAttributesA((folder + "\\MSINFO32.EXE").c_str(), FILE_ATTRIBUTE_HIDDEN));
     }
     if (row.Directory) {
-        MakeFolder("msinfo\\MSINFO32.EXE");
+        makeFolder("msinfo\\MSINFO32.EXE");
     }
     WriteValue(ToolFolderKey, ToolFolderValue, REG_SZ, folder + '\0');
     TestPlatform platform;
@@ -340,7 +340,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FolderWithoutToolTest,
 
 TEST_F(WineTest, PathOfExactly1024BytesStarted)
 {
-    const std::string tool = MakeFolder("tool", "info.exe") + "\\info.exe";
+    const std::string tool = makeFolder("tool", "info.exe") + "\\info.exe";
     // The path padded with blanks, stored without a NUL.
     const std::string command = tool + std::string(1024 - tool.size(), ' ');
     WriteValue(ToolPathKey, ToolPathValue, REG_SZ, command);
@@ -348,30 +348,30 @@ TEST_F(WineTest, PathOfExactly1024BytesStarted)
 
     StartSysInfo(platform);
 
-    ExpectStartedOnce(work_ + "\\tool", command);
+    expectStartedOnce(m_work + "\\tool", command);
     EXPECT_EQ(platform.ReadValues, std::vector<std::string>{"PATH"});
     EXPECT_TRUE(platform.Messages.empty());
 }
 
 TEST_F(WineTest, PathOf1025BytesCountsAsMissing)
 {
-    const std::string tool = MakeFolder("tool", "info.exe") + "\\info.exe";
-    const std::string folder = MakeFolder("msinfo", "MSINFO32.EXE");
+    const std::string tool = makeFolder("tool", "info.exe") + "\\info.exe";
+    const std::string folder = makeFolder("msinfo", "MSINFO32.EXE");
     WriteValue(ToolPathKey, ToolPathValue, REG_SZ, tool + std::string(1025 - tool.size(), ' '));
     WriteValue(ToolFolderKey, ToolFolderValue, REG_SZ, folder + '\0');
     TestPlatform platform;
 
     StartSysInfo(platform);
 
-    ExpectStartedOnce(folder, folder + "\\MSINFO32.EXE");
+    expectStartedOnce(folder, folder + "\\MSINFO32.EXE");
     EXPECT_EQ(platform.ReadValues, (std::vector<std::string>{"PATH", "MSINFO"}));
-    EXPECT_TRUE(Runs(work_ + "\\tool").empty());
+    EXPECT_TRUE(runsIn(m_work + "\\tool").empty());
     EXPECT_EQ(platform.OpenKeys, 0);
 }
 
 TEST_F(WineTest, PathOfSizeZeroShowsMessageWithoutReadingFolder)
 {
-    const std::string folder = MakeFolder("msinfo", "MSINFO32.EXE");
+    const std::string folder = makeFolder("msinfo", "MSINFO32.EXE");
     WriteValue(ToolPathKey, ToolPathValue, REG_SZ, "");
     WriteValue(ToolFolderKey, ToolFolderValue, REG_SZ, folder + '\0');
     TestPlatform platform;
@@ -386,7 +386,7 @@ TEST_F(WineTest, PathOfSizeZeroShowsMessageWithoutReadingFolder)
 
 TEST_F(WineTest, PathDwordStartedAsHexTextAndFails)
 {
-    const std::string folder = MakeFolder("msinfo", "MSINFO32.EXE");
+    const std::string folder = makeFolder("msinfo", "MSINFO32.EXE");
     WriteValue(ToolPathKey, ToolPathValue, REG_DWORD, Dword(1));
     WriteValue(ToolFolderKey, ToolFolderValue, REG_SZ, folder + '\0');
     TestPlatform platform;
@@ -412,25 +412,25 @@ TEST_F(WineTest, PathOfOtherTypeStartsEmptyCommandAndFails)
 
 TEST_F(WineTest, MissingProgramShowsMessage)
 {
-    WriteValue(ToolPathKey, ToolPathValue, REG_SZ, work_ + "\\missing.exe\0"s);
+    WriteValue(ToolPathKey, ToolPathValue, REG_SZ, m_work + "\\missing.exe\0"s);
     TestPlatform platform;
 
     StartSysInfo(platform);
 
-    EXPECT_EQ(platform.StartedCommands, std::vector<std::string>{work_ + "\\missing.exe"});
+    EXPECT_EQ(platform.StartedCommands, std::vector<std::string>{m_work + "\\missing.exe"});
     EXPECT_EQ(platform.Messages, Unavailable);
 }
 
 TEST_F(WineTest, EveryClickStartsAnotherCopy)
 {
-    const std::string tool = MakeFolder("tool", "info.exe") + "\\info.exe";
+    const std::string tool = makeFolder("tool", "info.exe") + "\\info.exe";
     WriteValue(ToolPathKey, ToolPathValue, REG_SZ, tool + '\0');
     TestPlatform platform;
 
     StartSysInfo(platform);
     StartSysInfo(platform);
 
-    EXPECT_EQ(WaitForRuns(work_ + "\\tool", 2).size(), 2u);
+    EXPECT_EQ(waitForRuns(m_work + "\\tool", 2).size(), 2u);
     EXPECT_TRUE(platform.Messages.empty());
 }
 

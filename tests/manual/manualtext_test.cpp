@@ -1,12 +1,12 @@
 // The manual text as the manual window shows it, against its layout rules.
-#include "manualtesting.h"
 #include "manualtextrules.h"
 
 #include "buildinfo.h"
 #include "common/application.h"
 #include "common/crlftextedit.h"
+#include "common/programwindows.h"
 #include "manual/manualtext.h"
-#include "manual/manualwindow.h"
+#include "support/windows.h"
 
 #include <QApplication>
 #include <QtTest>
@@ -49,11 +49,9 @@ private:
 void ManualTextTest::initTestCase()
 {
     ShowManualWindow();
-    QWidget* window = OpenManualWindow();
+    QWidget* window = OpenWindow(ManualWindowName);
     QVERIFY(window);
-    CrLfTextEdit* box = ManualBox(window);
-    QVERIFY(box);
-    m_shown = box->crlfText();
+    m_shown = Control<CrLfTextEdit>(window, "txtMetaManual")->crlfText();
 }
 
 void ManualTextTest::shownTextIsTheManual()

@@ -4,7 +4,9 @@
 
 #include "common/application.h"
 #include "common/crlftextedit.h"
-#include "manual/manualwindow.h"
+#include "common/programwindows.h"
+#include "support/messageboxanswerer.h"
+#include "support/windows.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -21,27 +23,28 @@ void ManualPrintWithoutPrinterTest::noDefaultPrinterIsReported()
     qunsetenv("LPDEST");
     qunsetenv("PRINTER");
     ShowManualWindow();
-    QWidget* window = OpenManualWindow();
+    QWidget* window = OpenWindow(ManualWindowName);
     QVERIFY(window);
-    auto* print = window->findChild<QPushButton*>(QStringLiteral("cmdPrint"));
-    QVERIFY(print);
+    auto* print = Control<QPushButton>(window, "cmdPrint");
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    CrLfTextEdit* box = ManualBox(window);
+    auto* box = Control<CrLfTextEdit>(window, "txtMetaManual");
     ScrollAndSelect(box);
     const ManualView view = ViewOf(box);
 
     // Twice: the first report leaves the window as it was for the next click.
     for (int click = 0; click < 2; ++click) {
-        const std::optional<SeenMessage> message = ClickAndCatchMessage(print);
-        QVERIFY2(message, "no message box came up");
-        QCOMPARE(message->text, QStringLiteral("The META TAG Manual was not printed.\n\nThere is no default printer."));
-        QCOMPARE(message->title, ApplicationTitle());
-        QCOMPARE(message->buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
-        QCOMPARE(message->icon, QMessageBox::NoIcon);
-        QCOMPARE(message->modality, Qt::ApplicationModal);
+        const MessageBoxAnswerer answerer;
+        QTest::mouseClick(print, Qt::LeftButton);
+        QVERIFY2(!answerer.seen().isEmpty(), "no message box came up");
+        const SeenMessageBox& message = answerer.seen().first();
+        QCOMPARE(message.Text, QStringLiteral("The META TAG Manual was not printed.\n\nThere is no default printer."));
+        QCOMPARE(message.Title, ApplicationTitle());
+        QCOMPARE(message.Buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+        QCOMPARE(message.Icon, QMessageBox::NoIcon);
+        QCOMPARE(message.Modality, Qt::ApplicationModal);
 
         QCOMPARE(ViewOf(box), view);
-        QCOMPARE(OpenWindows("frmHelpMeta"), QList<QWidget*>{window});
+        QCOMPARE(OpenWindows(ManualWindowName), QList<QWidget*>{window});
     }
 }
 

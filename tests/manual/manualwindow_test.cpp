@@ -4,10 +4,10 @@
 
 #include "common/application.h"
 #include "common/crlftextedit.h"
+#include "common/programwindows.h"
 #include "common/twips.h"
-#include "generator/generatorwindow.h"
 #include "manual/manualtext.h"
-#include "manual/manualwindow.h"
+#include "support/windows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,29 +21,14 @@
 
 namespace {
 
+QWidget* OpenManualWindow()
+{
+    return OpenWindow(ManualWindowName);
+}
+
 CrLfTextEdit* ManualBox()
 {
-    return ManualBox(OpenManualWindow());
-}
-
-template <typename Widget = QWidget>
-Widget* Control(const char* name)
-{
-    return OpenManualWindow()->findChild<Widget*>(QLatin1String(name));
-}
-
-// Lets deferred deletions of closed windows run.
-void SettleClosedWindows()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
-
-void CloseAllWindows()
-{
-    for (QWidget* window : QApplication::topLevelWidgets())
-        window->close();
-    SettleClosedWindows();
+    return Control<CrLfTextEdit>(OpenManualWindow(), "txtMetaManual");
 }
 
 QWidget* OpenManual()
@@ -96,7 +81,7 @@ void ManualWindowTest::windowHasItsTitleSizeAndPlace()
     QWidget* window = OpenManual();
     QVERIFY(window);
     QCOMPARE(window->windowTitle(), QStringLiteral("#1 QUOBI Meta Tag Manual"));
-    QCOMPARE(window->size(), twipsSize(7335, 6765));
+    QCOMPARE(window->size(), TwipsSize(7335, 6765));
     QVERIFY(!window->parentWidget()); // no owner window
     QVERIFY(window->testAttribute(Qt::WA_DeleteOnClose));
     const Qt::WindowFlags flags = window->windowFlags();
@@ -130,10 +115,9 @@ void ManualWindowTest::controlsHaveTheirPlaces()
     QFETCH(QString, name);
     QFETCH(QRect, twips);
     QVERIFY(OpenManual());
-    QWidget* control = Control(qPrintable(name));
-    QVERIFY(control);
+    QWidget* control = Control(OpenManualWindow(), qPrintable(name));
     QCOMPARE(control->parentWidget(), OpenManualWindow());
-    QCOMPARE(control->geometry(), twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    QCOMPARE(control->geometry(), TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
     QVERIFY(control->isVisible());
 }
 
@@ -141,14 +125,12 @@ void ManualWindowTest::controlsHaveTheirLooks()
 {
     QVERIFY(OpenManual());
 
-    auto* band = Control<QLabel>("Label2");
-    QVERIFY(band);
+    auto* band = Control<QLabel>(OpenManualWindow(), "Label2");
     QVERIFY(band->text().isEmpty());
     QVERIFY(band->autoFillBackground());
     QCOMPARE(band->palette().color(QPalette::Window), QColor(Qt::black));
 
-    auto* banner = Control<QLabel>("Picture1");
-    QVERIFY(banner);
+    auto* banner = Control<QLabel>(OpenManualWindow(), "Picture1");
     QCOMPARE(banner->pixmap().size(), QSize(378, 79));
     QCOMPARE(banner->alignment(), Qt::AlignLeft | Qt::AlignTop);
     QCOMPARE(banner->frameShape(), QFrame::NoFrame);
@@ -156,8 +138,7 @@ void ManualWindowTest::controlsHaveTheirLooks()
     QCOMPARE(banner->palette().color(QPalette::Window), QColor(64, 64, 64));
     QVERIFY(!banner->accessibleName().isEmpty());
 
-    auto* heading = Control<QLabel>("Label1");
-    QVERIFY(heading);
+    auto* heading = Control<QLabel>(OpenManualWindow(), "Label1");
     QCOMPARE(heading->text(), QStringLiteral("META TAG MANUAL"));
     QVERIFY(heading->alignment() & Qt::AlignHCenter);
     QCOMPARE(heading->font().family(), QStringLiteral("MS Sans Serif"));
@@ -169,7 +150,6 @@ void ManualWindowTest::controlsHaveTheirLooks()
     QCOMPARE(heading->focusPolicy(), Qt::NoFocus);
 
     CrLfTextEdit* box = ManualBox();
-    QVERIFY(box);
     QVERIFY(box->isReadOnly());
     QCOMPARE(box->font().family(), QStringLiteral("MS Sans Serif"));
     QCOMPARE(box->font().pointSizeF(), 8.25);
@@ -185,8 +165,7 @@ void ManualWindowTest::controlsHaveTheirLooks()
         {"cmdReturn", "Return To Meta Tag Generator"},
     };
     for (const auto& [name, caption] : buttons) {
-        auto* button = Control<QPushButton>(name);
-        QVERIFY(button);
+        auto* button = Control<QPushButton>(OpenManualWindow(), name);
         QCOMPARE(button->text(), QLatin1String(caption));
         QVERIFY(!button->isDefault());
         QVERIFY(!button->autoDefault());
@@ -222,14 +201,13 @@ void ManualWindowTest::focusMovesInItsOrder()
 void ManualWindowTest::menuItemOpensTheManual()
 {
     ShowGeneratorWindow();
-    QList<QWidget*> generators = OpenWindows("frmMetaAdvancedNew");
+    QList<QWidget*> generators = OpenWindows(GeneratorWindowName);
     QCOMPARE(generators.size(), 1);
-    auto* item = generators.first()->findChild<QAction*>(QStringLiteral("mnuMeta"));
-    QVERIFY(item);
+    auto* item = Control<QAction>(generators.first(), "mnuMeta");
     QVERIFY(!OpenManualWindow());
     item->trigger();
     QVERIFY(OpenManualWindow());
-    QCOMPARE(OpenWindows("frmMetaAdvancedNew"), generators); // the generator window stays open
+    QCOMPARE(OpenWindows(GeneratorWindowName), generators); // the generator window stays open
 }
 
 void ManualWindowTest::openingTwiceBringsTheSameWindowForward()
@@ -246,7 +224,7 @@ void ManualWindowTest::openingTwiceBringsTheSameWindowForward()
 
     ShowManualWindow();
 
-    QCOMPARE(OpenWindows("frmHelpMeta").size(), 1);
+    QCOMPARE(OpenWindows(ManualWindowName).size(), 1);
     QCOMPARE(OpenManualWindow(), window);
     QCOMPARE(window->pos(), place);
     QCOMPARE(box->verticalScrollBar()->value(), scroll);
@@ -329,11 +307,11 @@ void ManualWindowTest::enterAndEscapePressNoButton()
 {
     QWidget* window = OpenManual();
     QVERIFY(window);
-    QSignalSpy printed(Control<QPushButton>("cmdPrint"), &QPushButton::clicked);
-    QSignalSpy returned(Control<QPushButton>("cmdReturn"), &QPushButton::clicked);
+    QSignalSpy printed(Control<QPushButton>(OpenManualWindow(), "cmdPrint"), &QPushButton::clicked);
+    QSignalSpy returned(Control<QPushButton>(OpenManualWindow(), "cmdReturn"), &QPushButton::clicked);
 
     for (const char* name : {"txtMetaManual", "Picture1", "cmdPrint", "cmdReturn"}) {
-        QWidget* control = Control(name);
+        QWidget* control = Control(OpenManualWindow(), name);
         control->setFocus();
         QTest::keyClick(control, Qt::Key_Return);
         QTest::keyClick(control, Qt::Key_Enter);
@@ -351,14 +329,14 @@ void ManualWindowTest::returnShowsGeneratorAndReopeningStartsAfresh()
     const QPointer<QWidget> firstWindow(window);
     ScrollAndSelect(ManualBox());
     window->move(window->pos() + QPoint(50, 50));
-    QVERIFY(OpenWindows("frmMetaAdvancedNew").isEmpty());
+    QVERIFY(OpenWindows(GeneratorWindowName).isEmpty());
 
-    QTest::mouseClick(Control<QPushButton>("cmdReturn"), Qt::LeftButton);
-    SettleClosedWindows();
+    QTest::mouseClick(Control<QPushButton>(OpenManualWindow(), "cmdReturn"), Qt::LeftButton);
+    DeleteClosedWindows();
 
     QVERIFY(!firstWindow); // closed and discarded
     QVERIFY(!OpenManualWindow());
-    const QList<QWidget*> generators = OpenWindows("frmMetaAdvancedNew");
+    const QList<QWidget*> generators = OpenWindows(GeneratorWindowName);
     QCOMPARE(generators.size(), 1);
     QVERIFY(generators.first()->isVisible());
     QVERIFY(QTest::qWaitForWindowActive(generators.first()));
@@ -382,11 +360,11 @@ void ManualWindowTest::returnKeepsTheProgramRunningWithNoOtherWindow()
     QApplication::setQuitOnLastWindowClosed(true); // as in the program
     const auto restore = qScopeGuard([] { QApplication::setQuitOnLastWindowClosed(false); });
     QVERIFY(OpenManual());
-    QVERIFY(OpenWindows("frmMetaAdvancedNew").isEmpty());
-    QTimer::singleShot(50, Control<QPushButton>("cmdReturn"), &QPushButton::click);
+    QVERIFY(OpenWindows(GeneratorWindowName).isEmpty());
+    QTimer::singleShot(50, Control<QPushButton>(OpenManualWindow(), "cmdReturn"), &QPushButton::click);
     bool generatorShown = false;
     QTimer::singleShot(600, qApp, [&generatorShown] {
-        generatorShown = !OpenWindows("frmMetaAdvancedNew").isEmpty();
+        generatorShown = !OpenWindows(GeneratorWindowName).isEmpty();
         QCoreApplication::exit(42);
     });
     QCOMPARE(QApplication::exec(), 42); // an early end would return 0
@@ -396,10 +374,9 @@ void ManualWindowTest::returnKeepsTheProgramRunningWithNoOtherWindow()
 void ManualWindowTest::closeBoxLeavesGeneratorAsItWas()
 {
     ShowGeneratorWindow();
-    QWidget* generator = OpenWindows("frmMetaAdvancedNew").value(0);
+    QWidget* generator = OpenWindows(GeneratorWindowName).value(0);
     QVERIFY(generator);
-    auto* title = generator->findChild<QLineEdit*>(QStringLiteral("txtTitle"));
-    QVERIFY(title);
+    auto* title = Control<QLineEdit>(generator, "txtTitle");
     title->setText(QStringLiteral("Home"));
     const QRect place = generator->geometry();
 
@@ -407,10 +384,10 @@ void ManualWindowTest::closeBoxLeavesGeneratorAsItWas()
     QVERIFY(window);
     const QPointer<QWidget> manual(window);
     QVERIFY(window->close()); // what the close box does
-    SettleClosedWindows();
+    DeleteClosedWindows();
 
     QVERIFY(!manual);
-    QCOMPARE(OpenWindows("frmMetaAdvancedNew"), QList<QWidget*>{generator});
+    QCOMPARE(OpenWindows(GeneratorWindowName), QList<QWidget*>{generator});
     QVERIFY(generator->isVisible());
     QCOMPARE(generator->geometry(), place);
     QCOMPARE(title->text(), QStringLiteral("Home"));
@@ -425,7 +402,7 @@ void ManualWindowTest::resizingMovesNoControl()
         places.insert(control, control->geometry());
     QCOMPARE(places.size(), 6);
 
-    for (const QSize size : {QSize(900, 700), QSize(200, 150), twipsSize(7335, 6765)}) {
+    for (const QSize size : {QSize(900, 700), QSize(200, 150), TwipsSize(7335, 6765)}) {
         window->resize(size);
         QTRY_COMPARE(window->size(), size);
         for (auto it = places.cbegin(); it != places.cend(); ++it)

@@ -4,8 +4,10 @@
 
 #include "common/application.h"
 #include "common/crlftextedit.h"
+#include "common/programwindows.h"
 #include "manual/manualtext.h"
-#include "manual/manualwindow.h"
+#include "support/messageboxanswerer.h"
+#include "support/windows.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,8 +32,8 @@ QStringList WordsOf(const QString& text)
 
 // A tool's standard output, or why it did not run cleanly.
 struct ToolRun {
-    QString output;
-    QString error;
+    QString Output;
+    QString Error;
 };
 
 ToolRun RunTool(const QString& program, const QStringList& arguments)
@@ -84,8 +86,8 @@ bool IndentedWithTabsOnly(const QString& line)
 // A printed line that holds text, from the words' boxes that pdftotext
 // reports: where its first word starts and its last word ends, in points.
 struct PrintedLine {
-    double left = 0;
-    double right = 0;
+    double Left = 0;
+    double Right = 0;
 };
 
 // The printed lines top to bottom, page by page.
@@ -104,8 +106,8 @@ QList<PrintedLine> PrintedLines(const QString& bboxXhtml)
             const qint64 top = qRound64(found.captured(2).toDouble() * 100);
             const PrintedLine box{found.captured(1).toDouble(), found.captured(3).toDouble()};
             const auto [line, added] = pageLines.try_emplace(top, box);
-            line->second.left = std::min(line->second.left, box.left);
-            line->second.right = std::max(line->second.right, box.right);
+            line->second.Left = std::min(line->second.Left, box.Left);
+            line->second.Right = std::max(line->second.Right, box.Right);
         }
         for (const auto& [top, line] : pageLines)
             lines << line;
@@ -139,12 +141,10 @@ void ManualPrintTest::initTestCase()
     QVERIFY2(QDir(JobFileDir).exists(), qPrintable(JobFileDir + QStringLiteral(" is missing: is the print server up?")));
 
     ShowManualWindow();
-    m_window = OpenManualWindow();
+    m_window = OpenWindow(ManualWindowName);
     QVERIFY(m_window);
-    m_box = ManualBox(m_window);
-    QVERIFY(m_box);
-    m_print = m_window->findChild<QPushButton*>(QStringLiteral("cmdPrint"));
-    QVERIFY(m_print);
+    m_box = Control<CrLfTextEdit>(m_window, "txtMetaManual");
+    m_print = Control<QPushButton>(m_window, "cmdPrint");
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
 }
 
@@ -158,15 +158,16 @@ void ManualPrintTest::eachClickPrintsTheWholeManualOnce()
 {
     const QStringList before = JobFiles();
     const ManualView view = ViewOf(m_box);
-    QVERIFY(view.scrollPosition > 0);
-    QVERIFY(view.anchor != view.position);
+    QVERIFY(view.ScrollPosition > 0);
+    QVERIFY(view.Anchor != view.Position);
 
     for (int click = 0; click < 2; ++click) {
-        const std::optional<SeenMessage> message = ClickAndCatchMessage(m_print);
-        QVERIFY2(!message, qPrintable(message ? message->text : QString()));
+        const MessageBoxAnswerer answerer;
+        QTest::mouseClick(m_print, Qt::LeftButton);
+        QVERIFY2(answerer.seen().isEmpty(), qPrintable(answerer.seen().value(0).Text));
     }
     QCOMPARE(ViewOf(m_box), view);
-    QCOMPARE(OpenWindows("frmHelpMeta"), QList<QWidget*>{m_window});
+    QCOMPARE(OpenWindows(ManualWindowName), QList<QWidget*>{m_window});
 
     QStringList jobs;
     QTRY_VERIFY_WITH_TIMEOUT((jobs = JobFiles()).size() >= before.size() + 2, 30000);
@@ -182,27 +183,27 @@ void ManualPrintTest::eachClickPrintsTheWholeManualOnce()
         // The text as it stands on paper, line by line down each page, so
         // that no guess at columns reorders it.
         const ToolRun text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-        QVERIFY2(text.error.isEmpty(), qPrintable(text.error));
+        QVERIFY2(text.Error.isEmpty(), qPrintable(text.Error));
 
         // The whole text, word for word and in order.
-        QCOMPARE(WordsOf(text.output), manualWords);
+        QCOMPARE(WordsOf(text.Output), manualWords);
 
         // Each line of the manual is a line on paper: none is joined to the
         // next, and every line break of the text shows.
-        QCOMPARE(TextLines(text.output.split(QLatin1Char('\n'))), TextLines(manualLines));
+        QCOMPARE(TextLines(text.Output.split(QLatin1Char('\n'))), TextLines(manualLines));
 
         // The text needs more than one page, and gets them.
         const ToolRun info = RunTool(QStringLiteral("pdfinfo"), {path});
-        QVERIFY2(info.error.isEmpty(), qPrintable(info.error));
-        const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info.output);
+        QVERIFY2(info.Error.isEmpty(), qPrintable(info.Error));
+        const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info.Output);
         QVERIFY(pages.hasMatch());
         QVERIFY2(pages.captured(1).toInt() >= 2, qPrintable(pages.captured(0)));
 
         // Indentation: lines indented by tabs alone start at their tab stop,
         // whole stops apart, and deeper lines start further right.
         const ToolRun boxes = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
-        QVERIFY2(boxes.error.isEmpty(), qPrintable(boxes.error));
-        const QList<PrintedLine> printed = PrintedLines(boxes.output);
+        QVERIFY2(boxes.Error.isEmpty(), qPrintable(boxes.Error));
+        const QList<PrintedLine> printed = PrintedLines(boxes.Output);
         QStringList printedLines;
         for (const QString& line : manualLines)
             if (!line.simplified().isEmpty())
@@ -214,9 +215,9 @@ void ManualPrintTest::eachClickPrintsTheWholeManualOnce()
         // inside, gives the scale from that font's pixels to points.
         const QFontMetricsF metrics(QApplication::font());
         const QString firstLine = printedLines.first().trimmed();
-        const double pointsPerPixel = (printed.first().right - printed.first().left) / metrics.horizontalAdvance(firstLine);
+        const double pointsPerPixel = (printed.first().Right - printed.first().Left) / metrics.horizontalAdvance(firstLine);
         const double tabWidth = 8 * metrics.horizontalAdvance(QLatin1Char(' ')) * pointsPerPixel;
-        const double firstStop = printed.first().left; // the first line starts at column 8
+        const double firstStop = printed.first().Left; // the first line starts at column 8
         QCOMPARE(LeadingColumn(printedLines.first()), 8);
 
         for (qsizetype i = 0; i < printedLines.size(); ++i) {
@@ -224,10 +225,10 @@ void ManualPrintTest::eachClickPrintsTheWholeManualOnce()
             const int column = LeadingColumn(line);
             const double tabStopEdge = firstStop + (column / 8 - 1) * tabWidth;
             if (IndentedWithTabsOnly(line))
-                QVERIFY2(qAbs(printed.at(i).left - tabStopEdge) < 0.5,
-                         qPrintable(QStringLiteral("%1 starts at %2, not %3").arg(line).arg(printed.at(i).left).arg(tabStopEdge)));
+                QVERIFY2(qAbs(printed.at(i).Left - tabStopEdge) < 0.5,
+                         qPrintable(QStringLiteral("%1 starts at %2, not %3").arg(line).arg(printed.at(i).Left).arg(tabStopEdge)));
             else // tabs, then spaces up to a word of the line above
-                QVERIFY2(printed.at(i).left > tabStopEdge + 1.0, qPrintable(line));
+                QVERIFY2(printed.at(i).Left > tabStopEdge + 1.0, qPrintable(line));
         }
     }
 }
@@ -254,22 +255,24 @@ void ManualPrintTest::failedJobIsReported()
     const QStringList before = JobFiles();
     const ManualView view = ViewOf(m_box);
 
-    const std::optional<SeenMessage> message = ClickAndCatchMessage(m_print);
-    QVERIFY2(message, "no message box came up");
-    QVERIFY2(message->text.startsWith(QStringLiteral("The META TAG Manual was not printed.\n\n") + reason),
-             qPrintable(message->text));
-    QCOMPARE(message->title, ApplicationTitle());
-    QCOMPARE(message->buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
-    QCOMPARE(message->icon, QMessageBox::NoIcon);
-    QCOMPARE(message->modality, Qt::ApplicationModal);
+    const MessageBoxAnswerer answerer;
+    QTest::mouseClick(m_print, Qt::LeftButton);
+    QVERIFY2(!answerer.seen().isEmpty(), "no message box came up");
+    const SeenMessageBox& message = answerer.seen().first();
+    QVERIFY2(message.Text.startsWith(QStringLiteral("The META TAG Manual was not printed.\n\n") + reason),
+             qPrintable(message.Text));
+    QCOMPARE(message.Title, ApplicationTitle());
+    QCOMPARE(message.Buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+    QCOMPARE(message.Icon, QMessageBox::NoIcon);
+    QCOMPARE(message.Modality, Qt::ApplicationModal);
 
     QCOMPARE(ViewOf(m_box), view);
-    QCOMPARE(OpenWindows("frmHelpMeta"), QList<QWidget*>{m_window});
+    QCOMPARE(OpenWindows(ManualWindowName), QList<QWidget*>{m_window});
 
     // No job is waiting in the queue, and none comes out.
     const ToolRun queued = RunTool(QStringLiteral("lpstat"), {QStringLiteral("-o"), queue});
-    QVERIFY2(queued.error.isEmpty(), qPrintable(queued.error));
-    QCOMPARE(queued.output, QString());
+    QVERIFY2(queued.Error.isEmpty(), qPrintable(queued.Error));
+    QCOMPARE(queued.Output, QString());
     QTest::qWait(1000);
     QCOMPARE(JobFiles(), before);
 }

@@ -12,11 +12,11 @@ namespace {
 // words with its lines joined by single spaces, the indentation of its
 // further lines, and the empty lines that follow it.
 struct Item {
-    int tabs;
-    QString term;
-    QString words;
-    QString continuation;
-    int emptyLinesAfter;
+    int Tabs;
+    QString Term;
+    QString Words;
+    QString Continuation;
+    int EmptyLinesAfter;
 };
 
 const QString Separator(54, QLatin1Char('_'));
@@ -182,51 +182,51 @@ void CheckItems(const QStringList& lines, QStringList& problems)
     };
 
     for (const Item& item : Items()) {
-        const QString itemName = item.words.left(30);
+        const QString itemName = item.Words.left(30);
         if (next >= lines.size()) {
             report(QStringLiteral("the text ends before \"%1\"").arg(itemName));
             return;
         }
         const QString& first = lines.at(next);
-        if (LeadingTabs(first) != item.tabs) {
+        if (LeadingTabs(first) != item.Tabs) {
             report(QStringLiteral("\"%1\" starts with %2 tabs instead of %3: %4")
-                       .arg(itemName).arg(LeadingTabs(first)).arg(item.tabs).arg(Shown(first)));
+                       .arg(itemName).arg(LeadingTabs(first)).arg(item.Tabs).arg(Shown(first)));
             return;
         }
-        QString joined = first.mid(item.tabs);
-        if (!item.term.isEmpty()) {
+        QString joined = first.mid(item.Tabs);
+        if (!item.Term.isEmpty()) {
             // The term, then one or two tabs up to the explanation's stop,
             // where the further lines start too.
-            const QString afterTerm = joined.mid(item.term.size());
+            const QString afterTerm = joined.mid(item.Term.size());
             const int separatorTabs = LeadingTabs(afterTerm);
-            const int explanationColumn = Columns(first.left(item.tabs + item.term.size() + separatorTabs));
-            if (!joined.startsWith(item.term) || separatorTabs < 1 || separatorTabs > 2
-                || explanationColumn != Columns(item.continuation)) {
+            const int explanationColumn = Columns(first.left(item.Tabs + item.Term.size() + separatorTabs));
+            if (!joined.startsWith(item.Term) || separatorTabs < 1 || separatorTabs > 2
+                || explanationColumn != Columns(item.Continuation)) {
                 report(QStringLiteral("the term %1 is not followed by tabs up to column %2: %3")
-                           .arg(item.term).arg(Columns(item.continuation)).arg(Shown(first)));
+                           .arg(item.Term).arg(Columns(item.Continuation)).arg(Shown(first)));
                 return;
             }
-            joined = item.term + QLatin1Char(' ') + afterTerm.mid(separatorTabs);
+            joined = item.Term + QLatin1Char(' ') + afterTerm.mid(separatorTabs);
         }
         ++next;
 
-        while (joined.size() < item.words.size() && item.words.startsWith(joined)) {
+        while (joined.size() < item.Words.size() && item.Words.startsWith(joined)) {
             const QString line = next < lines.size() ? lines.at(next) : QString();
-            const QString rest = line.mid(item.continuation.size());
-            if (!line.startsWith(item.continuation) || rest.isEmpty() || rest.front().isSpace()) {
+            const QString rest = line.mid(item.Continuation.size());
+            if (!line.startsWith(item.Continuation) || rest.isEmpty() || rest.front().isSpace()) {
                 report(QStringLiteral("\"%1\" goes on without the indentation %2: %3")
-                           .arg(itemName, Shown(item.continuation), Shown(line)));
+                           .arg(itemName, Shown(item.Continuation), Shown(line)));
                 return;
             }
             joined += QLatin1Char(' ') + rest;
             ++next;
         }
-        if (joined != item.words) {
-            problems << QStringLiteral("lines up to %1 read \"%2\" instead of \"%3\"").arg(next).arg(joined, item.words);
+        if (joined != item.Words) {
+            problems << QStringLiteral("lines up to %1 read \"%2\" instead of \"%3\"").arg(next).arg(joined, item.Words);
             return;
         }
 
-        for (int empty = 0; empty < item.emptyLinesAfter; ++empty, ++next) {
+        for (int empty = 0; empty < item.EmptyLinesAfter; ++empty, ++next) {
             if (next >= lines.size() || !IsEmptyLine(lines.at(next))) {
                 report(QStringLiteral("an empty line is missing after \"%1\"").arg(itemName));
                 return;
