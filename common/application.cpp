@@ -50,9 +50,10 @@ QFont DesignFont(const QString& face, qreal pointSize, bool bold, bool italic)
     font.setPointSizeF(pointSize);
     // Liberation Sans, standing in for MS Sans Serif, runs about five per
     // cent wider; narrowing it keeps every caption on the lines its box was
-    // laid out for.
-    if (face == QLatin1String("MS Sans Serif"))
-        font.setStretch(95);
+    // laid out for. The serif faces keep their full width, and say so: a
+    // stretch left unset would be taken from the application font, which is
+    // the narrowed sans face.
+    font.setStretch(face == QLatin1String("MS Sans Serif") ? 95 : QFont::Unstretched);
     font.setBold(bold);
     font.setItalic(italic);
     return font;

@@ -2,6 +2,21 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
+namespace {
+
+// The pixels from one end of the line to the other, both ends included,
+// whichever end comes first. (QRect(a, b).normalized() would drop both ends
+// of a line given right to left or bottom to top.)
+QRect Span(QPoint a, QPoint b)
+{
+    return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                 QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+}
+
+} // namespace
+
 StraightLine::StraightLine(QWidget* parent, QPoint from, QPoint to, int penWidth, QColor colour)
     : QWidget(parent)
     , m_from(from)
@@ -13,7 +28,7 @@ StraightLine::StraightLine(QWidget* parent, QPoint from, QPoint to, int penWidth
     setFocusPolicy(Qt::NoFocus);
     // The widget covers the line's bounding box, grown by the pen's width
     // to the right and below, where a wide pen spreads.
-    setGeometry(QRect(m_from, m_to).normalized().adjusted(0, 0, penWidth - 1, penWidth - 1));
+    setGeometry(Span(m_from, m_to).adjusted(0, 0, penWidth - 1, penWidth - 1));
 }
 
 void StraightLine::paintEvent(QPaintEvent*)
@@ -25,7 +40,7 @@ void StraightLine::paintEvent(QPaintEvent*)
     // Horizontal and vertical lines only: fill the pen's band exactly, with
     // no antialiasing, so a 1-pixel line stays one pixel wide.
     const QPoint offset = geometry().topLeft();
-    QRect band = QRect(m_from - offset, m_to - offset).normalized();
+    QRect band = Span(m_from - offset, m_to - offset);
     band.setWidth(std::max(band.width(), m_penWidth));
     band.setHeight(std::max(band.height(), m_penWidth));
     painter.drawRect(band);

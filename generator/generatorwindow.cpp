@@ -123,6 +123,7 @@ GeneratorWindow::GeneratorWindow(QWidget* parent)
     buildOptionalTags(client);
     buildRedirectPanel(client);
     buildOutput(client);
+    buildPanelOutline(client);
     buildMenus();
     setFocusOrder();
 
@@ -268,7 +269,14 @@ void GeneratorWindow::buildRedirectPanel(QWidget* client)
         MakeLineEdit(client, "txtJavatime", FromUtf8(DefaultRedirectSeconds), TwipsRect(6120, 5640, 375, 285));
     NameAfterLabel(txtJavatime, Label5);
 
-    // The panel's outline; it has no right edge.
+    turnRedirectPanelOff();
+}
+
+void GeneratorWindow::buildPanelOutline(QWidget* client)
+{
+    // The redirect panel's outline; it has no right edge. Built after every
+    // control, so that it lies on top: the opaque label above the output box
+    // would otherwise cover the lower part of the short drop.
     const auto outline = [client](const char* name, QPoint from, QPoint to) {
         auto* line = new StraightLine(client, from, to);
         line->setObjectName(QLatin1String(name));
@@ -277,8 +285,6 @@ void GeneratorWindow::buildRedirectPanel(QWidget* client)
     outline("Line4", TwipsPoint(2520, 6000), TwipsPoint(2520, 4800));
     outline("Line5", TwipsPoint(2520, 6000), TwipsPoint(6480, 6000));
     outline("Line2", TwipsPoint(6480, 6240), TwipsPoint(6480, 6000));
-
-    turnRedirectPanelOff();
 }
 
 void GeneratorWindow::buildOutput(QWidget* client)

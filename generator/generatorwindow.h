@@ -29,6 +29,7 @@ private:
     void buildOptionalTags(QWidget* client);
     void buildRedirectPanel(QWidget* client);
     void buildOutput(QWidget* client);
+    void buildPanelOutline(QWidget* client);
     void buildMenus();
     void setFocusOrder();
 

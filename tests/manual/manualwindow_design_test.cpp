@@ -1,0 +1,108 @@
+// The manual window as the user sees it when it opens: the window itself and
+// every control's kind, place, text, font, colours and state.
+#include "common/application.h"
+#include "common/programwindows.h"
+#include "manual/manualtext.h"
+#include "support/designtable.h"
+#include "support/windows.h"
+
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QtTest>
+
+class ManualWindowDesignTest : public QObject {
+    Q_OBJECT
+
+private:
+    QWidget* m_window = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        SetUpApplication(*qApp);
+        QApplication::setQuitOnLastWindowClosed(false);
+    }
+
+    void init()
+    {
+        ShowManualWindow();
+        m_window = OpenWindow(ManualWindowName);
+        QVERIFY(m_window);
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+    }
+
+    void cleanup()
+    {
+        CloseAllWindows();
+        m_window = nullptr;
+    }
+
+    void windowAsDesigned()
+    {
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("#1 QUOBI Meta Tag Manual"));
+        QCOMPARE(m_window->size() * 15, QSize(7335, 6765));
+        const QPoint offCentre = m_window->geometry().center() - m_window->screen()->availableGeometry().center();
+        QVERIFY(offCentre.manhattanLength() <= 2);
+        const Qt::WindowFlags flags = m_window->windowFlags();
+        QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(flags.testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(m_window->minimumSize() != m_window->maximumSize());
+        QVERIFY(!m_window->windowIcon().isNull());
+        QVERIFY(!m_window->findChild<QMenuBar*>()); // no menu
+        QCOMPARE(m_window->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Window));
+        QCOMPARE(QApplication::focusWidget(), Control<QWidget>(m_window, "txtMetaManual"));
+
+        // Neither button is the default: Enter presses none.
+        for (const char* name : {"cmdPrint", "cmdReturn"}) {
+            QVERIFY2(!Control<QPushButton>(m_window, name)->isDefault(), name);
+            QVERIFY2(!Control<QPushButton>(m_window, name)->autoDefault(), name);
+        }
+    }
+
+    // MS Sans Serif 8.25 pt, for every control that names no font.
+    void windowDefaultFont() { VerifyDesignedFont(m_window->font(), DesignedFont{}); }
+
+    void controlsAsDesigned_data()
+    {
+        QTest::addColumn<DesignedControl>("row");
+        const auto row = [](const DesignedControl& control) { QTest::newRow(control.Name) << control; };
+        // clang-format off
+        row({.Name = "Label2", .Kind = "QLabel", .Place = {0, 0, 7335, 1215}, .Caption = "",
+             .Background = QColor(0, 0, 0)});
+        row({.Name = "Picture1", .Kind = "QLabel", .Place = {840, 0, 5655, 1215}, .Background = QColor(64, 64, 64),
+             .Picture = {378, 79}});
+        row({.Name = "Label1", .Kind = "QLabel", .Place = {0, 1200, 7335, 375}, .Caption = "META TAG MANUAL",
+             .Font = {"MS Sans Serif", 18, true, true}, .Background = QApplication::palette().color(QPalette::Window),
+             .Centred = true});
+        row({.Name = "txtMetaManual", .Kind = "QPlainTextEdit", .Place = {0, 1680, 7335, 4695},
+             .Caption = ManualText()});
+        row({.Name = "cmdPrint", .Kind = "QPushButton", .Place = {1200, 6360, 1935, 375},
+             .Caption = "Print META TAG Manual"});
+        row({.Name = "cmdReturn", .Kind = "QPushButton", .Place = {3720, 6360, 2415, 375},
+             .Caption = "Return To Meta Tag Generator"});
+        // clang-format on
+    }
+
+    void controlsAsDesigned()
+    {
+        QFETCH(DesignedControl, row);
+        VerifyDesignedControl(m_window, row);
+    }
+
+    void manualBoxScrollsDownOnlyAndIsReadOnly()
+    {
+        auto* box = Control<QPlainTextEdit>(m_window, "txtMetaManual");
+        QVERIFY(box->isReadOnly());
+        QCOMPARE(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(box->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(box->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        QCOMPARE(Control<QLabel>(m_window, "Picture1")->frameShape(), QFrame::NoFrame);
+    }
+};
+
+QTEST_MAIN(ManualWindowDesignTest)
+#include "manualwindow_design_test.moc"
