@@ -2,7 +2,8 @@
 # Installs the build into a staging folder under /usr, as a package build
 # does, and checks that exactly the expected files land there: the program,
 # its desktop entry, its AppStream metainfo and its icon at each size of the
-# hicolor theme, each icon of the size its folder names.
+# hicolor theme, each icon of the size its folder names; beside them the
+# command-line program metatag-compose, which must run, and its manual page.
 # Usage: install_test.sh CMAKE BUILD_DIR STAGING_DIR APP_ID
 set -euo pipefail
 cmake=$1 build_dir=$2 staging=$3 app_id=$4
@@ -15,6 +16,8 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 expected=(
   usr/bin/metatag-generator
+  usr/bin/metatag-compose
+  usr/share/man/man1/metatag-compose.1
   "usr/share/applications/$app_id.desktop"
   "usr/share/metainfo/$app_id.metainfo.xml"
 )
@@ -30,6 +33,9 @@ if [ "$installed" != "$wanted" ]; then
 fi
 
 [ -x "$staging/usr/bin/metatag-generator" ] || fail "the program is not executable"
+first_example=$'<head>\r\n<title>Home</title>\r\n<meta name="robots" content="INDEX,FOLLOW">\r\n</head>'
+composed=$("$staging/usr/bin/metatag-compose" <<<'{"title":"Home","robots":"INDEX,FOLLOW"}' | od -c) || true
+[ "$composed" = "$(printf '%s' "$first_example" | od -c)" ] || fail "the installed metatag-compose wrote: $composed"
 
 for size in 16 24 32 48 64 128 256; do
   icon="$staging/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png"
