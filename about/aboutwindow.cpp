@@ -29,9 +29,13 @@ void ShowAboutWindow()
     ShowOnlyWindow(window); // a dialog without a parent opens centred on the screen
 }
 
+// An ordinary top-level window, not a dialog: a dialog without an owner is
+// made transient for the whole program on X11, and window managers may then
+// keep it above the generator window for good. It stays a QDialog for OK as
+// the default button that answers Enter.
 AboutWindow::AboutWindow(QWidget* parent)
     : QDialog(parent,
-              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                   | Qt::WindowCloseButtonHint)
 {
     setObjectName(AboutWindowName);

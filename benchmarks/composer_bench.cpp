@@ -9,6 +9,7 @@
 // Usage: composer_bench [--benchmark_repetitions=5 --benchmark_report_aggregates_only=true]
 // Machine-readable results: --benchmark_out=FILE --benchmark_out_format=json.
 #include "composer/metatags.h"
+#include "support/abortnotingreporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -159,16 +160,16 @@ void Baseline(benchmark::State& state, const Workload& w)
 }
 
 // The console table, followed by the ratios and the targets.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public AbortNotingReporter {
 public:
     explicit RatioReporter(const std::deque<Workload>& workloads)
-        : benchmark::ConsoleReporter(OO_Tabular), workloads(workloads)
+        : workloads(workloads)
     {
     }
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        benchmark::ConsoleReporter::ReportRuns(runs);
+        AbortNotingReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.error_occurred)
                 continue;
@@ -252,5 +253,5 @@ int main(int argc, char** argv)
     RatioReporter reporter(workloads);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    return reporter.anyAborted() ? 1 : 0;
 }

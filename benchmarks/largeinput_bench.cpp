@@ -23,6 +23,7 @@
 #include "common/application.h"
 #include "common/crlftextedit.h"
 #include "common/programwindows.h"
+#include "support/abortnotingreporter.h"
 #include "support/medians.h"
 
 #include <benchmark/benchmark.h>
@@ -228,7 +229,8 @@ int main(int argc, char** argv)
             ->Iterations(workload.Rounds)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
-    benchmark::RunSpecifiedBenchmarks();
+    AbortNotingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
     for (const Workload& workload : Workloads) {
@@ -240,5 +242,5 @@ int main(int argc, char** argv)
         PrintResponse(std::cout, "  then a key in txtTitle until painted", workload.KeyMs);
         PrintResponse(std::cout, "  then a page along the text in txtOutput2 until painted", workload.ScrollMs);
     }
-    return 0;
+    return reporter.anyAborted() ? 1 : 0;
 }

@@ -14,6 +14,7 @@
 //
 // Usage (needs an X server without other programs drawing, such as Xvfb;
 // ./x bench provides one): memory_bench
+#include "support/abortnotingreporter.h"
 #include "support/childprocess.h"
 #include "support/medians.h"
 #include "support/windowwatch.h"
@@ -101,12 +102,13 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    AbortNotingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
     std::cout << "\nPeak resident memory, from process start to the (generator) window painted:\n";
     PrintRatio(std::cout, "  peak", ProgramMiB, EmptyWindowMiB, "minimal Qt program", "MiB", RatioLimit);
     PrintRatio(std::cout, "  for reference", ProgramMiB, WindowWithTextMiB,
                "minimal Qt program with one line of text", "MiB");
-    return 0;
+    return reporter.anyAborted() ? 1 : 0;
 }

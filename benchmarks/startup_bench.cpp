@@ -13,6 +13,7 @@
 //
 // Usage (needs an X server without other programs drawing, such as Xvfb;
 // ./x bench provides one): startup_bench
+#include "support/abortnotingreporter.h"
 #include "support/childprocess.h"
 #include "support/medians.h"
 #include "support/windowwatch.h"
@@ -110,7 +111,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    AbortNotingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
     std::cout << "\nStart-up, from process start to the first window painted:\n";
@@ -118,5 +120,5 @@ int main(int argc, char** argv)
     PrintRatio(std::cout, "  for reference", Program.WallMs, WindowWithText.WallMs,
                "minimal Qt program with one line of text", "ms");
     PrintRatio(std::cout, "  processor time", Program.CpuMs, EmptyWindow.CpuMs, "minimal Qt program", "ms");
-    return 0;
+    return reporter.anyAborted() ? 1 : 0;
 }

@@ -11,12 +11,14 @@ endfunction()
 # install_man_page(TEMPLATE [COMPONENT component])
 # TEMPLATE is a page named NAME.SECTION.in, with `@VAR@` filled in from the
 # build settings; it is installed as share/man/manSECTION/NAME.SECTION.gz.
+# The filled-in page stays in the current binary folder as NAME.SECTION,
+# for checks that read it.
 function(install_man_page template)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "COMPONENT" "")
   get_filename_component(page ${template} NAME_WLE)
   get_filename_component(section ${page} LAST_EXT)
   string(SUBSTRING ${section} 1 -1 section)
-  set(file ${CMAKE_CURRENT_BINARY_DIR}/man/${page})
+  set(file ${CMAKE_CURRENT_BINARY_DIR}/${page})
   configure_file(${template} ${file} @ONLY)
   gzip_for_install(${file})
   if(arg_COMPONENT)

@@ -9,7 +9,6 @@
 namespace {
 
 constexpr std::string_view CrLf = "\r\n";
-constexpr std::string_view DefaultUrl = "http://";
 
 bool IsBlank(char c)
 {
@@ -159,7 +158,7 @@ MetaTagResult ComposeMetaTags(const MetaTagInput& input)
     if (nothingEntered)
         result.Warnings.push_back(MetaTagWarning::NoDataEntered);
 
-    const bool defaultUrl = input.RedirectUrlEnabled && input.RedirectUrl == DefaultUrl;
+    const bool defaultUrl = input.RedirectUrlEnabled && input.RedirectUrl == DefaultRedirectUrl;
     if (defaultUrl)
         result.Warnings.push_back(MetaTagWarning::RedirectUrlMissing);
 

@@ -33,6 +33,11 @@ struct MetaTagInput {
     bool RedirectUrlEnabled{};
 };
 
+// The redirect texts of a new window. The URL box's initial "http://" is
+// also how the composer tells that no URL has been entered.
+inline constexpr std::string_view DefaultRedirectUrl = "http://";
+inline constexpr std::string_view DefaultRedirectSeconds = "0";
+
 enum class MetaTagWarning { NoDataEntered, RedirectUrlMissing, RedirectSecondsInvalid };
 
 struct MetaTagResult {

@@ -83,7 +83,7 @@ QCheckBox* MakeOptionalTag(QWidget* parent, const char* name, const QString& cap
     return check;
 }
 
-QString FromUtf8(const std::string& text)
+QString FromUtf8(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -263,9 +263,10 @@ void GeneratorWindow::buildRedirectPanel(QWidget* client)
     optMeta = Place(new QRadioButton(QStringLiteral("Meta"), Frame1), "optMeta", TwipsRect(120, 480, 735, 195));
 
     txtRedirectURL =
-        MakeLineEdit(client, "txtRedirectURL", QStringLiteral("http://"), TwipsRect(2640, 5640, 3375, 285));
+        MakeLineEdit(client, "txtRedirectURL", FromUtf8(DefaultRedirectUrl), TwipsRect(2640, 5640, 3375, 285));
     NameAfterLabel(txtRedirectURL, Label4);
-    txtJavatime = MakeLineEdit(client, "txtJavatime", QStringLiteral("0"), TwipsRect(6120, 5640, 375, 285));
+    txtJavatime =
+        MakeLineEdit(client, "txtJavatime", FromUtf8(DefaultRedirectSeconds), TwipsRect(6120, 5640, 375, 285));
     NameAfterLabel(txtJavatime, Label5);
 
     turnRedirectPanelOff();
@@ -380,7 +381,7 @@ void GeneratorWindow::createMetaTags()
     // may be gone or hidden by the end of the program; then nothing follows.
     const QPointer<GeneratorWindow> self(this);
     for (MetaTagWarning warning : result.Warnings) {
-        ShowMessage(FromUtf8(std::string(WarningMessage(warning))), FromUtf8(std::string(WarningTitle(warning))));
+        ShowMessage(FromUtf8(WarningMessage(warning)), FromUtf8(WarningTitle(warning)));
         if (!self || !isVisible())
             return;
     }

@@ -22,10 +22,9 @@ namespace {
 bool PaintText(QPainter& painter, QPrinter& printer, const QString& text)
 {
     const QFont font = painter.font();
-    const QFontMetricsF metrics(font, &printer);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setTabStopDistance(metrics.horizontalAdvance(QLatin1Char(' ')) * ManualTabStopColumns);
+    option.setTabStopDistance(ManualTabStopDistance(QFontMetricsF(font, &printer)));
 
     const qreal pageWidth = printer.width();
     const qreal pageHeight = printer.height();
@@ -81,14 +80,15 @@ QString CupsSubmissionProblem()
 
 } // namespace
 
-QString PrintOnDefaultPrinter(const QString& text, const QString& jobName)
+PrintOutcome PrintOnDefaultPrinter(const QString& text, const QString& jobName)
 {
     const QPrinterInfo defaultPrinter = QPrinterInfo::defaultPrinter();
     if (defaultPrinter.isNull())
-        return QStringLiteral("There is no default printer.");
+        return {QStringLiteral("There is no default printer."), false, {}};
     const QString name = defaultPrinter.printerName();
-    if (defaultPrinter.state() == QPrinter::Error)
-        return QStringLiteral("The default printer \"%1\" is stopped.").arg(name);
+    const auto failed = [&name](const QString& problem) { return PrintOutcome{problem, false, name}; };
+    // A stopped printer still takes jobs and keeps them in its queue.
+    const bool stopped = defaultPrinter.state() == QPrinter::Error;
 
     // Everything but the job's name stays as the printer's defaults: page
     // size, margins, orientation, and the screen resolution mode, in which
@@ -99,20 +99,20 @@ QString PrintOnDefaultPrinter(const QString& text, const QString& jobName)
 
     QPainter painter;
     if (!painter.begin(&printer))
-        return QStringLiteral("The printer \"%1\" could not start a job.").arg(name);
+        return failed(QStringLiteral("The printer \"%1\" could not start a job.").arg(name));
     if (!PaintText(painter, printer, text)) {
         printer.abort();
         painter.end();
-        return QStringLiteral("The printer \"%1\" could not start a new page.").arg(name);
+        return failed(QStringLiteral("The printer \"%1\" could not start a new page.").arg(name));
     }
     // Ending the painter ends the document and hands the job over.
     painter.end();
 
     if (printer.printerState() == QPrinter::Error)
-        return QStringLiteral("The job for the printer \"%1\" failed.").arg(name);
+        return failed(QStringLiteral("The job for the printer \"%1\" failed.").arg(name));
 #ifdef METATAG_HAVE_CUPS
     if (const QString problem = CupsSubmissionProblem(); !problem.isEmpty())
-        return QStringLiteral("The printing service did not take the job for \"%1\": %2").arg(name, problem);
+        return failed(QStringLiteral("The printing service did not take the job for \"%1\": %2").arg(name, problem));
 #endif
-    return {};
+    return {{}, stopped, name};
 }

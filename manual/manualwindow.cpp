@@ -85,8 +85,7 @@ void ManualWindow::buildManual()
     txtMetaManual->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     txtMetaManual->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtMetaManual->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const QFontMetricsF metrics(txtMetaManual->font());
-    txtMetaManual->setTabStopDistance(metrics.horizontalAdvance(QLatin1Char(' ')) * ManualTabStopColumns);
+    txtMetaManual->setTabStopDistance(ManualTabStopDistance(QFontMetricsF(txtMetaManual->font())));
 
     txtMetaManual->moveCursor(QTextCursor::Start);
 }
@@ -104,9 +103,13 @@ void ManualWindow::printManual()
 {
     // The box is read-only, so its text is the whole manual whatever is
     // scrolled into view or selected.
-    const QString problem = PrintOnDefaultPrinter(txtMetaManual->crlfText(), ApplicationTitle());
-    if (!problem.isEmpty())
-        ShowMessage(QStringLiteral("The META TAG Manual was not printed.\n\n%1").arg(problem));
+    const PrintOutcome outcome = PrintOnDefaultPrinter(txtMetaManual->crlfText(), ApplicationTitle());
+    if (!outcome.Problem.isEmpty())
+        ShowMessage(QStringLiteral("The META TAG Manual was not printed.\n\n%1").arg(outcome.Problem));
+    else if (outcome.WaitsInStoppedQueue)
+        ShowMessage(QStringLiteral("The META TAG Manual is waiting in the queue of the printer \"%1\", which is "
+                                   "stopped. It will print when the printer is started again.")
+                        .arg(outcome.PrinterName));
 }
 
 void ManualWindow::returnToGenerator()

@@ -116,17 +116,15 @@ bool LinuxSysInfoPlatform::isPlainFile(const std::string& path)
 
 bool LinuxSysInfoPlatform::startProcess(const std::string& commandLine)
 {
-    std::vector<std::string> words = Split(commandLine, " \t");
-    if (words.empty()) {
+    if (commandLine.empty()) {
         return false;
     }
-    // Built before forking: after a fork in a threaded program the child may
-    // only make async-signal-safe calls.
-    std::vector<char*> arguments;
-    for (std::string& word : words) {
-        arguments.push_back(word.data());
-    }
-    arguments.push_back(nullptr);
+    // The stand-in registry's value is one program path, which may hold
+    // blanks: it is the program and its only argument, argv[0]. Built before
+    // forking: after a fork in a threaded program the child may only make
+    // async-signal-safe calls.
+    std::string program = commandLine;
+    const std::array<char*, 2> arguments = {program.data(), nullptr};
 
     // The tool's process writes its errno here when exec fails; on success
     // exec closes the pipe and we read end-of-file.
@@ -143,7 +141,7 @@ bool LinuxSysInfoPlatform::startProcess(const std::string& commandLine)
         const pid_t tool = fork();
         if (tool == 0) {
             setsid();
-            execv(arguments[0], arguments.data());
+            execv(program.c_str(), arguments.data());
             const int error = errno;
             [[maybe_unused]] const ssize_t written = write(report[1], &error, sizeof error);
             _exit(127);

@@ -22,9 +22,10 @@ public:
                     std::uint32_t& type, std::uint32_t& size) override;
     void closeKey(KeyHandle key) override;
     bool isPlainFile(const std::string& path) override;
-    // Splits the command line at blanks and runs the program directly, not
-    // through a shell. The program is detached: it is not our child, so it
-    // leaves no zombie behind and outlives the generator.
+    // Runs the command line, which here is always the stand-in registry's
+    // program path, as that one program without arguments, blanks and all,
+    // and not through a shell. The program is detached: it is not our
+    // child, so it leaves no zombie behind and outlives the generator.
     bool startProcess(const std::string& commandLine) override;
 
 private:

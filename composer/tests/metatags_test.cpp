@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <locale>
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -636,8 +638,13 @@ protected:
             } catch (const std::runtime_error&) {
             }
         }
-        if (!switched)
+        if (!switched) {
+            // ./x test installs the locales: there, a missing one is a fault.
+            const char* requireAll = std::getenv("METATAG_TEST_REQUIRE_ALL");
+            if (requireAll != nullptr && std::string_view(requireAll) == "1")
+                FAIL() << "no German locale, though ./x test installs them (Debian package locales-all)";
             GTEST_SKIP() << "no German locale on this machine (Debian package locales-all)";
+        }
         ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     }
 

@@ -3,38 +3,16 @@
 #include <QProcess>
 #include <QtTest>
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+// After Qt's headers: X11's macros (Bool, Status) break those included later.
+#include "support/xwindows.h"
 
-#include <memory>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
 
 namespace {
 
 const QString AboutCaption = QStringLiteral("About #1 QUOBI Meta Tag Generator");
 const QString GeneratorCaption = QStringLiteral("#1 QUOBI Meta Tag Generator");
-
-struct DisplayCloser {
-    void operator()(Display* display) const { XCloseDisplay(display); }
-};
-using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
-
-QString WindowName(Display* display, Window window)
-{
-    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    QString name;
-    if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &items, &after, &data) == Success
-        && data) {
-        name = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(items));
-        XFree(data);
-    }
-    return name;
-}
 
 // The mapped top-level windows whose name is the given caption.
 QList<Window> WindowsNamed(Display* display, const QString& caption)
@@ -112,8 +90,12 @@ private slots:
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         m_display.reset(XOpenDisplay(nullptr));
         XSetErrorHandler(IgnoreVanishedWindow);
-        if (!m_display)
+        if (!m_display) {
+            // ./x test starts an X server for the tests: there, none is a fault.
+            if (qEnvironmentVariableIntValue("METATAG_TEST_REQUIRE_ALL") == 1)
+                QFAIL("no X server to connect to, though this test run should provide one");
             QSKIP("needs an X server: run through ./x test, which provides one");
+        }
     }
 
     void init()

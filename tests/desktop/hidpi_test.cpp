@@ -17,6 +17,7 @@
 #include <QStyleOptionButton>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -194,15 +195,30 @@ private slots:
         QCOMPARE(DifferingPixels(shown, expected), 0);
     }
 
-    // The window icon has a picture for each size at this density, so none
-    // is stretched up from a smaller one.
+    // The window icon holds a picture of its own for each size, so that
+    // none is scaled from another: 16 to 128 pixels, and 256 on a dense
+    // screen. Asked for a size it lacks, the icon would scale a larger
+    // picture down to that size, so each size is compared with its file.
     void windowIconStaysSharp()
     {
+        QList<int> sizes{16, 24, 32, 48, 64, 128};
+        if (ExpectedRatio() > 1.0)
+            sizes.append(256);
+        QList<QSize> expectedSizes;
+        for (int size : sizes)
+            expectedSizes.append(QSize(size, size));
+
         const QIcon icon = QApplication::windowIcon();
-        const qreal ratio = ExpectedRatio();
-        for (int size : {16, 24, 32, 48, 64, 128}) {
-            const QPixmap pixmap = icon.pixmap(QSize(size, size), ratio);
-            QCOMPARE(pixmap.size(), QSize(size, size) * ratio);
+        QList<QSize> available = icon.availableSizes();
+        std::ranges::sort(available, {}, &QSize::width);
+        QCOMPARE(available, expectedSizes);
+        for (int size : sizes) {
+            const QImage file(QStringLiteral(":/images/icon-%1.png").arg(size));
+            QCOMPARE(file.size(), QSize(size, size));
+            const QImage picture = icon.pixmap(QSize(size, size), 1.0).toImage();
+            QVERIFY2(picture.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                         == file.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                     qPrintable(QStringLiteral("the icon's %1-pixel picture is not its file").arg(size)));
         }
     }
 };

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs the build into a staging folder under /usr, as a package build
 # does, and checks that exactly the expected files land there: the program,
-# its manual page, its desktop entry, its AppStream metainfo, its icon at
-# each size of the hicolor theme, each icon of the size its folder names,
-# and the Debian package's copyright file, changelog and lintian overrides.
+# its manual page, its desktop entry, its AppStream metainfo and its icon at
+# each size of the hicolor theme, each icon of the size its folder names;
+# beside them the command-line program metatag-compose, which must run, and
+# its manual page; and for each of the two Debian packages its copyright
+# file, changelog and lintian override.
 # Usage: install_test.sh CMAKE BUILD_DIR STAGING_DIR APP_ID
 set -euo pipefail
 cmake=$1 build_dir=$2 staging=$3 app_id=$4
@@ -17,14 +19,20 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 expected=(
   usr/bin/metatag-generator
   usr/share/man/man1/metatag-generator.1.gz
-  usr/share/doc/metatag-generator/copyright
-  usr/share/doc/metatag-generator/changelog.Debian.gz
-  usr/share/lintian/overrides/metatag-generator
+  usr/bin/metatag-compose
+  usr/share/man/man1/metatag-compose.1.gz
   "usr/share/applications/$app_id.desktop"
   "usr/share/metainfo/$app_id.metainfo.xml"
 )
 for size in 16 24 32 48 64 128 256; do
   expected+=("usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png")
+done
+for package in metatag-generator metatag-compose; do
+  expected+=(
+    "usr/share/doc/$package/copyright"
+    "usr/share/doc/$package/changelog.Debian.gz"
+    "usr/share/lintian/overrides/$package"
+  )
 done
 
 installed=$(cd "$staging" && find . -type f -printf '%P\n' | sort)
@@ -35,6 +43,9 @@ if [ "$installed" != "$wanted" ]; then
 fi
 
 [ -x "$staging/usr/bin/metatag-generator" ] || fail "the program is not executable"
+first_example=$'<head>\r\n<title>Home</title>\r\n<meta name="robots" content="INDEX,FOLLOW">\r\n</head>'
+composed=$("$staging/usr/bin/metatag-compose" <<<'{"title":"Home","robots":"INDEX,FOLLOW"}' | od -c) || true
+[ "$composed" = "$(printf '%s' "$first_example" | od -c)" ] || fail "the installed metatag-compose wrote: $composed"
 
 for size in 16 24 32 48 64 128 256; do
   icon="$staging/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png"

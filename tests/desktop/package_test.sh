@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Checks the program's Debian package that build_packages.sh built: its
-# dependencies, then unpacks it into a fresh folder and starts the unpacked
-# program on Qt's offscreen platform.
+# Checks the Debian packages that build_packages.sh built: their
+# dependencies, then unpacks each into a fresh folder and starts the
+# unpacked programs: the window program on Qt's offscreen platform,
+# metatag-compose on a page from its standard input.
 #
 # The package is unpacked with `dpkg -x` rather than installed with
 # `dpkg -i`: the files land exactly where dpkg -i would put them below the
@@ -28,11 +29,11 @@ rm -rf "$work"
 mkdir -p "$work/root" "$work/home" "$work/runtime"
 chmod 700 "$work/runtime"
 
-shopt -s nullglob
-debs=("$deb_dir"/metatag-generator_*.deb)
-[ ${#debs[@]} -eq 1 ] || { echo "expected one metatag-generator package in $deb_dir, found: ${debs[*]}"; exit 1; }
-deb=${debs[0]}
-echo "package: $(basename "$deb")"
+debs=("$deb_dir"/*.deb)
+[ ${#debs[@]} -eq 2 ] || { echo "expected two packages in $deb_dir, found: ${debs[*]}"; exit 1; }
+deb=$(ls "$deb_dir"/metatag-generator_*.deb)
+compose_deb=$(ls "$deb_dir"/metatag-compose_*.deb)
+echo "packages: $(basename "$deb") $(basename "$compose_deb")"
 
 # Dependencies.
 depends=$(dpkg-deb --field "$deb" Depends)
@@ -118,5 +119,44 @@ fi
 if [ "$failures" -ne 0 ]; then
   echo "--- the program's output (painting lines left out):"
   grep -v '^qt\.widgets\.painting' "$log" | head -n 40 || true
+fi
+
+# The command-line package: installable without a desktop, so without Qt or
+# the window program, and all it links is covered by its Depends.
+compose_depends=$(dpkg-deb --field "$compose_deb" Depends)
+echo "metatag-compose Depends: $compose_depends"
+# From here on depends_on answers for this package.
+mapfile -t depended < <(tr ',|' '\n\n' <<<"$compose_depends" | sed 's/(.*//; s/[[:space:]]//g' | grep -v '^$')
+for package in "${depended[@]}"; do
+  case $package in
+    *qt* | metatag-generator | fonts-*) fail "metatag-compose depends on $package" ;;
+  esac
+done
+dpkg-checkbuilddeps -d "$compose_depends" /dev/null || fail "the dependencies of metatag-compose do not hold on this machine"
+
+compose_root=$work/compose-root
+dpkg -x "$compose_deb" "$compose_root"
+packed=$(cd "$compose_root" && find . -type f -printf '%P\n' | sort | tr '\n' ' ')
+case $packed in
+  "usr/bin/metatag-compose usr/share/doc/metatag-compose/changelog.Debian.gz usr/share/doc/metatag-compose/copyright usr/share/lintian/overrides/metatag-compose usr/share/man/man1/metatag-compose.1.gz"*) ;;
+  *) fail "metatag-compose holds other files than its program, manual page and Debian files: $packed" ;;
+esac
+[ -e "$work/root/usr/bin/metatag-compose" ] && fail "the window program's package holds metatag-compose too"
+compose=$compose_root/usr/bin/metatag-compose
+if [ -x "$compose" ]; then
+  while read -r needed; do
+    path=$(ldd "$compose" | awk -v lib="$needed" '$1 == lib { print $3 }')
+    package=$(owner "$path")
+    depends_on "$package" || fail "metatag-compose links $needed from $package, which it does not depend on"
+  done < <(readelf -d "$compose" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+  expected=$'<head>\r\n<title>Home</title>\r\n<meta name="robots" content="INDEX,FOLLOW">\r\n</head>'
+  actual=$(env -i PATH=/usr/bin:/bin "$compose" <<<'{"title":"Home","robots":"INDEX,FOLLOW"}' | od -c)
+  [ "$actual" = "$(printf '%s' "$expected" | od -c)" ] || fail "the unpacked metatag-compose wrote: $actual"
+  echo "the unpacked metatag-compose composed the first example"
+else
+  fail "the package metatag-compose holds no program at /usr/bin/metatag-compose"
+fi
+
+if [ "$failures" -ne 0 ]; then
   exit 1
 fi

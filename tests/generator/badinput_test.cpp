@@ -5,6 +5,7 @@
 #include "support/messageboxanswerer.h"
 #include "support/windows.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
+
+#include <tuple>
 
 namespace {
 const QString SecondsWarning = QStringLiteral(
@@ -172,6 +175,63 @@ private slots:
         QCOMPARE(answerer.seen().size(), 1); // the second box never showed
         QCOMPARE(output()->toPlainText(), QStringLiteral("earlier"));
         QVERIFY(!m_window->isVisible());
+    }
+
+    // The single-line boxes, editable lists included, take more than a line
+    // edit's usual limit of 32,767 characters, pasted and typed on, and the
+    // output carries all of it.
+    void singleLineBoxesHaveNoLengthLimit_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("enabler"); // the button that enables the box, if any
+        QTest::addColumn<QString>("before");  // what the output holds around the text
+        QTest::addColumn<QString>("after");
+
+        QTest::newRow("txtTitle") << "txtTitle" << QString() << "<title>" << "</title>\r\n";
+        const QList<std::tuple<const char*, const char*, const char*>> tags{
+            {"cboClass", "chkClass", "classification"},
+            {"cboRating", "chkRating", "rating"},
+            {"cboRobots", "chkRobots", "robots"},
+            {"txtRevisit", "chkRevisit", "revisit-after"},
+            {"txtAuthor", "chkAuthor", "author"},
+            {"txtReplyTo", "chkReplyTo", "reply-to"},
+            {"txtCopyright", "chkCopyright", "copyright"},
+        };
+        for (const auto& [box, check, name] : tags)
+            QTest::newRow(box) << box << check << QStringLiteral("<meta name=\"%1\" content=\"").arg(name) << "\">\r\n";
+        QTest::newRow("txtRedirectURL") << "txtRedirectURL" << "cmdACPon" << "location.href=('" << "')";
+    }
+
+    void singleLineBoxesHaveNoLengthLimit()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, enabler);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+
+        Control<QLineEdit>(m_window, "txtTitle")->setText(QStringLiteral("T")); // so that no warning comes
+        if (!enabler.isEmpty())
+            QTest::mouseClick(Control<QAbstractButton>(m_window, qPrintable(enabler)), Qt::LeftButton);
+        QLineEdit* edit = box.startsWith(QLatin1String("cbo"))
+            ? Control<QComboBox>(m_window, qPrintable(box))->lineEdit()
+            : Control<QLineEdit>(m_window, qPrintable(box));
+
+        QString pasted;
+        while (pasted.size() < 40000)
+            pasted += QStringLiteral("0123456789");
+        QGuiApplication::clipboard()->setText(pasted);
+        edit->setFocus();
+        edit->selectAll();
+        edit->paste();
+        QTest::keyClicks(edit, QStringLiteral("end"));
+        const QString typed = pasted + QStringLiteral("end");
+        QCOMPARE(edit->text().size(), typed.size());
+
+        MessageBoxAnswerer answerer;
+        create();
+        QVERIFY(answerer.seen().isEmpty());
+        // Not QCOMPARE: it would print the 40,000 characters on failure.
+        QVERIFY2(output()->crlfText().contains(before + typed + after), "the output lacks the whole text");
     }
 
     void sixteenMebibytesPastedIntoTheDescription()

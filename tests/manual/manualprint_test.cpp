@@ -11,12 +11,16 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontMetricsF>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
-#include <QFontMetricsF>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QtTest>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -84,17 +88,16 @@ bool IndentedWithTabsOnly(const QString& line)
 }
 
 // A printed line that holds text, from the words' boxes that pdftotext
-// reports: where its first word starts and its last word ends, in points.
+// reports: where each word starts, left to right, in points.
 struct PrintedLine {
-    double Left = 0;
-    double Right = 0;
+    QList<double> WordStarts;
+    double left() const { return WordStarts.first(); }
 };
 
 // The printed lines top to bottom, page by page.
 QList<PrintedLine> PrintedLines(const QString& bboxXhtml)
 {
-    static const QRegularExpression word(
-        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\""));
+    static const QRegularExpression word(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\""));
     QList<PrintedLine> lines;
     const QStringList pages = bboxXhtml.split(QStringLiteral("<page "));
     for (const QString& page : pages) {
@@ -103,17 +106,40 @@ QList<PrintedLine> PrintedLines(const QString& bboxXhtml)
         std::map<qint64, PrintedLine> pageLines;
         for (auto match = word.globalMatch(page); match.hasNext();) {
             const QRegularExpressionMatch found = match.next();
-            const qint64 top = qRound64(found.captured(2).toDouble() * 100);
-            const PrintedLine box{found.captured(1).toDouble(), found.captured(3).toDouble()};
-            const auto [line, added] = pageLines.try_emplace(top, box);
-            line->second.Left = std::min(line->second.Left, box.Left);
-            line->second.Right = std::max(line->second.Right, box.Right);
+            pageLines[qRound64(found.captured(2).toDouble() * 100)].WordStarts << found.captured(1).toDouble();
         }
-        for (const auto& [top, line] : pageLines)
+        for (auto& [top, line] : pageLines) {
+            std::sort(line.WordStarts.begin(), line.WordStarts.end());
             lines << line;
+        }
     }
     return lines;
 }
+
+// The printing service's default page: where printing starts on it, and the
+// width of a tab stop there, in points. A stop is 8 columns, and a column is
+// the average character width of the printing font (the application's
+// default font) as the printer measures it.
+struct PrintedPage {
+    double Left = 0;
+    double TabStop = 0;
+};
+
+PrintedPage DefaultPage()
+{
+    QPrinter printer(QPrinterInfo::defaultPrinter());
+    const QFontMetricsF metrics(QApplication::font(), &printer);
+    const double pointsPerUnit = 72.0 / printer.resolution();
+    return {printer.pageLayout().paintRect(QPageLayout::Point).left(), 8 * metrics.averageCharWidth() * pointsPerUnit};
+}
+
+// The manual's terms whose explanation goes on over further lines, with the
+// tabs before them.
+const std::pair<const char*, int> TermsWithFurtherLines[] = {
+    {"TITLE", 1}, {"DESCRIPTION", 1}, {"KEYWORDS", 1}, {"SITE CLASS", 1},     {"ROBOTS", 1},
+    {"INDEX", 4}, {"FOLLOW", 4},      {"NONE", 4},     {"ROBOTS REVISIT", 1}, {"AUTHOR", 1},
+    {"EMAIL", 1}, {"COPYRIGHT", 1},   {"NOTES:", 1},
+};
 
 } // namespace
 
@@ -125,6 +151,7 @@ private slots:
     void eachClickPrintsTheWholeManualOnce();
     void failedJobIsReported_data();
     void failedJobIsReported();
+    void stoppedQueueKeepsTheJobUntilStarted();
 
 private:
     QWidget* m_window = nullptr;
@@ -199,8 +226,7 @@ void ManualPrintTest::eachClickPrintsTheWholeManualOnce()
         QVERIFY(pages.hasMatch());
         QVERIFY2(pages.captured(1).toInt() >= 2, qPrintable(pages.captured(0)));
 
-        // Indentation: lines indented by tabs alone start at their tab stop,
-        // whole stops apart, and deeper lines start further right.
+        // Where each printed line's words start.
         const ToolRun boxes = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
         QVERIFY2(boxes.Error.isEmpty(), qPrintable(boxes.Error));
         const QList<PrintedLine> printed = PrintedLines(boxes.Output);
@@ -210,25 +236,36 @@ void ManualPrintTest::eachClickPrintsTheWholeManualOnce()
                 printedLines << line;
         QCOMPARE(printed.size(), printedLines.size());
 
-        // A stop every 8 columns is 8 spaces of the printing font, which is
-        // the application's default font. The first line, which has no tab
-        // inside, gives the scale from that font's pixels to points.
-        const QFontMetricsF metrics(QApplication::font());
-        const QString firstLine = printedLines.first().trimmed();
-        const double pointsPerPixel = (printed.first().Right - printed.first().Left) / metrics.horizontalAdvance(firstLine);
-        const double tabWidth = 8 * metrics.horizontalAdvance(QLatin1Char(' ')) * pointsPerPixel;
-        const double firstStop = printed.first().Left; // the first line starts at column 8
-        QCOMPARE(LeadingColumn(printedLines.first()), 8);
+        // Each term's explanation starts where its further lines start.
+        for (const auto& [term, tabs] : TermsWithFurtherLines) {
+            const QString start = QString(tabs, QLatin1Char('\t')) + QLatin1String(term) + QLatin1Char('\t');
+            const qsizetype line =
+                printedLines.indexOf(QRegularExpression(QRegularExpression::escape(start) + QStringLiteral(".*")));
+            QVERIFY2(line >= 0 && line + 1 < printedLines.size(), term);
+            const double explanation = printed.at(line).WordStarts.value(WordsOf(QLatin1String(term)).size());
+            const double further = printed.at(line + 1).left();
+            QVERIFY2(qAbs(explanation - further) < 0.5,
+                     qPrintable(QStringLiteral("%1: the explanation starts at %2 pt, its further lines at %3 pt")
+                                    .arg(QLatin1String(term))
+                                    .arg(explanation)
+                                    .arg(further)));
+        }
 
+        // Indentation: lines indented by tabs alone start at their tab stop,
+        // counted from where printing starts on the page (so the one tab of
+        // the top-level items shows), and deeper lines start further right.
+        const PrintedPage page = DefaultPage();
         for (qsizetype i = 0; i < printedLines.size(); ++i) {
             const QString& line = printedLines.at(i);
-            const int column = LeadingColumn(line);
-            const double tabStopEdge = firstStop + (column / 8 - 1) * tabWidth;
+            const double tabStopEdge = page.Left + LeadingColumn(line) / 8 * page.TabStop;
             if (IndentedWithTabsOnly(line))
-                QVERIFY2(qAbs(printed.at(i).Left - tabStopEdge) < 0.5,
-                         qPrintable(QStringLiteral("%1 starts at %2, not %3").arg(line).arg(printed.at(i).Left).arg(tabStopEdge)));
+                QVERIFY2(qAbs(printed.at(i).left() - tabStopEdge) < 0.5,
+                         qPrintable(QStringLiteral("%1 starts at %2, not %3")
+                                        .arg(line)
+                                        .arg(printed.at(i).left())
+                                        .arg(tabStopEdge)));
             else // tabs, then spaces up to a word of the line above
-                QVERIFY2(printed.at(i).Left > tabStopEdge + 1.0, qPrintable(line));
+                QVERIFY2(printed.at(i).left() > tabStopEdge + 1.0, qPrintable(line));
         }
     }
 }
@@ -239,11 +276,9 @@ void ManualPrintTest::failedJobIsReported_data()
     QTest::addColumn<QString>("reason");
 
     // cupsreject: the server turns every job down.
-    QTest::newRow("queue rejecting jobs") << QStringLiteral("manual-rejecting")
-                                          << QStringLiteral("The printing service did not take the job for \"manual-rejecting\": ");
-    // cupsdisable: a job would wait in the queue without printing.
-    QTest::newRow("queue stopped") << QStringLiteral("manual-stopped")
-                                   << QStringLiteral("The default printer \"manual-stopped\" is stopped.");
+    QTest::newRow("queue rejecting jobs")
+        << QStringLiteral("manual-rejecting")
+        << QStringLiteral("The printing service did not take the job for \"manual-rejecting\": ");
 }
 
 void ManualPrintTest::failedJobIsReported()
@@ -275,6 +310,57 @@ void ManualPrintTest::failedJobIsReported()
     QCOMPARE(queued.Output, QString());
     QTest::qWait(1000);
     QCOMPARE(JobFiles(), before);
+}
+
+// cupsdisable: the queue takes jobs and keeps them until it is started again.
+void ManualPrintTest::stoppedQueueKeepsTheJobUntilStarted()
+{
+    const QString queue = QStringLiteral("manual-stopped");
+    const QString cupsEnable =
+        QStandardPaths::findExecutable(QStringLiteral("cupsenable"), {QStringLiteral("/usr/sbin")});
+    const QString cupsDisable =
+        QStandardPaths::findExecutable(QStringLiteral("cupsdisable"), {QStringLiteral("/usr/sbin")});
+    QVERIFY2(!cupsEnable.isEmpty() && !cupsDisable.isEmpty(), "cupsenable and cupsdisable are missing");
+    // The queue is left stopped for the next run, as the print server has it.
+    const auto stopAgain = qScopeGuard([&] { RunTool(cupsDisable, {queue}); });
+
+    qputenv("LPDEST", queue.toLocal8Bit()); // this queue becomes the default printer
+    const QStringList before = JobFiles();
+    const ManualView view = ViewOf(m_box);
+
+    const MessageBoxAnswerer answerer;
+    QTest::mouseClick(m_print, Qt::LeftButton);
+    QCOMPARE(answerer.seen().size(), 1);
+    const SeenMessageBox& message = answerer.seen().first();
+    QCOMPARE(message.Text,
+             QStringLiteral("The META TAG Manual is waiting in the queue of the printer "
+                            "\"manual-stopped\", which is stopped. It will print when the "
+                            "printer is started again."));
+    QCOMPARE(message.Title, ApplicationTitle());
+    QCOMPARE(message.Buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+    QCOMPARE(message.Icon, QMessageBox::NoIcon);
+    QCOMPARE(message.Modality, Qt::ApplicationModal);
+    QCOMPARE(ViewOf(m_box), view);
+
+    // The job waits in the queue, and nothing comes out.
+    const ToolRun queued = RunTool(QStringLiteral("lpstat"), {QStringLiteral("-o"), queue});
+    QVERIFY2(queued.Error.isEmpty(), qPrintable(queued.Error));
+    QCOMPARE(queued.Output.count(QLatin1Char('\n')), 1);
+    QVERIFY2(queued.Output.startsWith(queue + QLatin1Char('-')), qPrintable(queued.Output));
+    QTest::qWait(1000);
+    QCOMPARE(JobFiles(), before);
+
+    // Started again, the queue prints it: the whole manual.
+    const ToolRun started = RunTool(cupsEnable, {queue});
+    QVERIFY2(started.Error.isEmpty(), qPrintable(started.Error));
+    QStringList jobs;
+    QTRY_COMPARE_WITH_TIMEOUT((jobs = JobFiles()).size(), before.size() + 1, 30000);
+    for (const QString& job : before)
+        jobs.removeOne(job);
+    const ToolRun text =
+        RunTool(QStringLiteral("pdftotext"), {QDir(JobFileDir).filePath(jobs.first()), QStringLiteral("-")});
+    QVERIFY2(text.Error.isEmpty(), qPrintable(text.Error));
+    QCOMPARE(WordsOf(text.Output), WordsOf(ManualText()));
 }
 
 int main(int argc, char* argv[])

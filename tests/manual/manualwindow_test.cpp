@@ -9,6 +9,7 @@
 #include "manual/manualtext.h"
 #include "support/windows.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QtTest>
 
 namespace {
@@ -59,6 +61,8 @@ private slots:
     void editingChangesNothing_data();
     void editingChangesNothing();
     void selectingAndCopyingWork();
+    void termsLineUpWithTheirFurtherLines_data();
+    void termsLineUpWithTheirFurtherLines();
     void enterAndEscapePressNoButton();
     void returnShowsGeneratorAndReopeningStartsAfresh();
     void returnKeepsTheProgramRunningWithNoOtherWindow();
@@ -157,7 +161,8 @@ void ManualWindowTest::controlsHaveTheirLooks()
     QCOMPARE(box->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QCOMPARE(box->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     QVERIFY(box->horizontalScrollBar()->maximum() == 0); // nothing runs off to the right
-    QCOMPARE(box->tabStopDistance(), QFontMetricsF(box->font()).horizontalAdvance(QLatin1Char(' ')) * 8);
+    // A stop every 8 columns, a column being the font's average character width.
+    QCOMPARE(box->tabStopDistance(), QFontMetricsF(box->font()).averageCharWidth() * 8);
     QVERIFY(!box->accessibleName().isEmpty());
 
     const std::pair<const char*, const char*> buttons[] = {
@@ -301,6 +306,64 @@ void ManualWindowTest::selectingAndCopyingWork()
     QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
     QCOMPARE(box->verticalScrollBar()->value(), box->verticalScrollBar()->maximum());
     QCOMPARE(box->crlfText(), ManualText());
+}
+
+void ManualWindowTest::termsLineUpWithTheirFurtherLines_data()
+{
+    QTest::addColumn<QString>("term");
+    QTest::addColumn<int>("tabs"); // before the term
+
+    // Every term whose explanation goes on over further lines.
+    for (const char* term : {"TITLE", "DESCRIPTION", "KEYWORDS", "SITE CLASS", "ROBOTS", "ROBOTS REVISIT", "AUTHOR",
+                             "EMAIL", "COPYRIGHT", "NOTES:"})
+        QTest::newRow(term) << QString::fromLatin1(term) << 1;
+    for (const char* term : {"INDEX", "FOLLOW", "NONE"})
+        QTest::newRow(term) << QString::fromLatin1(term) << 4;
+}
+
+// Where the box shows a term's explanation: it starts at a tab stop, and the
+// explanation's further lines start at that same stop.
+void ManualWindowTest::termsLineUpWithTheirFurtherLines()
+{
+    QFETCH(QString, term);
+    QFETCH(int, tabs);
+    QVERIFY(OpenManual());
+    CrLfTextEdit* box = ManualBox();
+    const qreal stop = QFontMetricsF(box->font()).averageCharWidth() * 8;
+
+    // The term's line: its tabs, the term, then tabs up to the explanation.
+    const QString start = QString(tabs, QLatin1Char('\t')) + term + QLatin1Char('\t');
+    QTextBlock block = box->document()->firstBlock();
+    while (block.isValid() && !block.text().startsWith(start))
+        block = block.next();
+    QVERIFY2(block.isValid(), "the term's line is missing");
+    const QTextBlock further = block.next();
+
+    // The x where a line shows the character at that position, from the
+    // line's start.
+    const auto xAt = [box](const QTextBlock& line, int position) {
+        box->document()->documentLayout()->blockBoundingRect(line); // lays the line out
+        const QTextLine firstRow = line.layout()->lineAt(0);
+        return firstRow.cursorToX(position) - firstRow.x();
+    };
+    const auto firstAfterTabs = [](const QString& text, int from) {
+        while (from < text.size() && text.at(from) == QLatin1Char('\t'))
+            ++from;
+        return from;
+    };
+
+    const qreal explanation = xAt(block, firstAfterTabs(block.text(), start.size()));
+    const qreal continuation = xAt(further, firstAfterTabs(further.text(), 0));
+    QVERIFY2(qAbs(explanation - continuation) < 0.01,
+             qPrintable(QStringLiteral("the explanation starts at %1 px, its further lines at %2 px")
+                            .arg(explanation)
+                            .arg(continuation)));
+    QVERIFY2(continuation > xAt(block, tabs + term.size()), "the further lines start left of the term's end");
+
+    // The term and its further lines stand at stops.
+    QCOMPARE(xAt(block, tabs), tabs * stop);
+    const qreal stops = continuation / stop;
+    QVERIFY2(qAbs(stops - qRound(stops)) < 0.01, qPrintable(QStringLiteral("%1 stops").arg(stops)));
 }
 
 void ManualWindowTest::enterAndEscapePressNoButton()

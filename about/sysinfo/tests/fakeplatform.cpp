@@ -6,6 +6,13 @@
 
 namespace {
 
+// The text as a C API reads it: up to its first NUL. Both real platforms
+// hand paths and command lines to the system that way.
+std::string AsCString(const std::string& text)
+{
+    return text.substr(0, text.find('\0'));
+}
+
 std::string Lower(std::string text)
 {
     std::ranges::transform(text, text.begin(),
@@ -65,13 +72,13 @@ bool FakePlatform::isPlainFile(const std::string& path)
 {
     TestedFiles.push_back(path);
     return std::ranges::any_of(PlainFiles,
-                               [&](const std::string& file) { return Lower(file) == Lower(path); });
+                               [&](const std::string& file) { return Lower(file) == Lower(AsCString(path)); });
 }
 
 bool FakePlatform::startProcess(const std::string& commandLine)
 {
     StartedCommands.push_back(commandLine);
-    return Programs.contains(commandLine);
+    return Programs.contains(AsCString(commandLine));
 }
 
 void FakePlatform::showMessage(const std::string& text)

@@ -1,5 +1,6 @@
 // A registry, file system and process start held in memory, which records
-// every call the launcher makes.
+// every call the launcher makes. Like the real platforms, the file test and
+// the process start read a path or command line only up to its first NUL.
 #pragma once
 
 #include "about/sysinfo/sysinfoplatform.h"
@@ -30,7 +31,7 @@ public:
     std::vector<std::uint32_t> AccessMasks;
     std::vector<std::string> ReadValues;  // value names in the order read
     std::vector<std::string> TestedFiles;
-    std::vector<std::string> StartedCommands; // every start tried
+    std::vector<std::string> StartedCommands; // every start tried, as passed
     std::vector<std::string> Messages;
     std::set<KeyHandle> OpenHandles;
     int BadCloses = 0; // closes of a handle that was not open

@@ -124,8 +124,10 @@ struct ToolFile {
 struct FindToolCase {
     const char* Name;
     std::vector<ToolFile> Files;
-    std::vector<std::string> Folders; // below the test's folder, in PATH order
-    std::string Expected;             // below the test's folder; empty for none
+    // Below the test's folder, in PATH order; "relative" stays a relative
+    // folder on the PATH.
+    std::vector<std::string> Folders;
+    std::string Expected; // below the test's folder; empty for none
 };
 
 void PrintTo(const FindToolCase& row, std::ostream* out)
@@ -133,8 +135,26 @@ void PrintTo(const FindToolCase& row, std::ostream* out)
     *out << row.Name;
 }
 
-class FindSysInfoToolTest : public LinuxPlatformTest,
-                            public testing::WithParamInterface<FindToolCase> {};
+// Run from the test's folder, so that a relative folder on the PATH holds
+// the tools the case puts there.
+class FindSysInfoToolTest : public LinuxPlatformTest, public testing::WithParamInterface<FindToolCase> {
+protected:
+    void SetUp() override
+    {
+        LinuxPlatformTest::SetUp();
+        m_savedFolder = fs::current_path();
+        fs::current_path(m_root);
+    }
+
+    void TearDown() override
+    {
+        fs::current_path(m_savedFolder);
+        LinuxPlatformTest::TearDown();
+    }
+
+private:
+    fs::path m_savedFolder;
+};
 
 TEST_P(FindSysInfoToolTest, FindsFirstKnownToolOnPath)
 {
@@ -165,7 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {{"a/hardinfo", false}, {"b/hardinfo"}}, {"a", "b"}, "b/hardinfo"},
         FindToolCase{"FolderNamedLikeToolSkipped",
                      {{"a/hardinfo/placeholder"}, {"b/kinfocenter"}}, {"a", "b"}, "b/kinfocenter"},
-        FindToolCase{"RelativeFolderSkipped", {}, {"relative"}, ""},
+        FindToolCase{"RelativeFolderSkipped",
+                     {{"relative/hardinfo"}, {"b/kinfocenter"}}, {"relative", "b"}, "b/kinfocenter"},
         FindToolCase{"UnknownToolIgnored", {{"a/sysinfo"}}, {"a"}, ""},
         FindToolCase{"NoTool", {}, {"a"}, ""}),
     [](const testing::TestParamInfo<FindToolCase>& info) { return std::string(info.param.Name); });
@@ -220,6 +241,22 @@ TEST_F(LinuxPlatformTest, LauncherStartsToolFoundOnPath)
     EndTool(lines);
 }
 
+// The stand-in's value is one program path, blanks and all.
+TEST_F(LinuxPlatformTest, LauncherStartsToolInFolderWithBlankInItsName)
+{
+    const fs::path marker = m_root / "marker";
+    WriteMarkingTool(makeFolder("my tools") / "hardinfo", marker);
+    SetSearchPath(makeFolder("my tools").string());
+    TestPlatform platform;
+
+    StartSysInfo(platform);
+
+    const std::vector<std::string> lines = WaitForMarker(marker);
+    EXPECT_EQ(lines.size(), 1u) << "the tool did not run, or ran with arguments";
+    EXPECT_TRUE(platform.Messages.empty());
+    EndTool(lines);
+}
+
 TEST_F(LinuxPlatformTest, LauncherWithoutToolShowsMessage)
 {
     SetSearchPath(makeFolder("bin").string());
@@ -250,23 +287,33 @@ TEST_F(LinuxPlatformTest, OnlyVisiblePlainFilesCount)
 
 // ---- Starting a program ----
 
-TEST_F(LinuxPlatformTest, StartSplitsAtBlanksWithoutShellAndDoesNotWait)
+TEST_F(LinuxPlatformTest, StartRunsWholeLineAsOneProgramWithoutShellAndDoesNotWait)
 {
+    // Blanks, quotes and shell characters are all part of the program's path.
     const fs::path marker = m_root / "marker";
-    const fs::path tool = WriteMarkingTool(makeFolder("bin") / "tool", marker);
+    const fs::path tool = WriteMarkingTool(makeFolder("my  tools\t'quoted' $HOME *") / "tool one", marker);
     TestPlatform platform;
 
     const auto before = std::chrono::steady_clock::now();
-    ASSERT_TRUE(platform.startProcess(tool.string() + "  one\ttwo 'three four' $HOME *"));
+    ASSERT_TRUE(platform.startProcess(tool.string()));
     const auto took = std::chrono::steady_clock::now() - before;
 
     // The tool lives for 30 s: returning at once means the start did not wait.
     EXPECT_LT(took, 5s);
     const std::vector<std::string> lines = WaitForMarker(marker);
     ASSERT_FALSE(lines.empty()) << "the tool did not run";
-    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()),
-              (std::vector<std::string>{"one", "two", "'three", "four'", "$HOME", "*"}));
+    EXPECT_EQ(lines.size(), 1u) << "the tool got arguments";
     EndTool(lines);
+}
+
+TEST_F(LinuxPlatformTest, StartOfPathWithArgumentsFails)
+{
+    // A tool followed by words is no program path on this platform.
+    const fs::path marker = m_root / "marker";
+    const fs::path tool = WriteMarkingTool(makeFolder("bin") / "tool", marker);
+    TestPlatform platform;
+
+    EXPECT_FALSE(platform.startProcess(tool.string() + " one"));
 }
 
 TEST_F(LinuxPlatformTest, StartedToolIsNotOurChild)

@@ -196,10 +196,12 @@ INSTANTIATE_TEST_SUITE_P(
                      {PathValue(1, Tool)},
                      {}, {}, {Tool},
                      {"PATH"}, {Tool}, false},
-        LauncherCase{"PathEndingInTwoNulsKeepsOne",
+        // One NUL stays at the end of the command, which the system reads
+        // only up to that NUL: the tool starts.
+        LauncherCase{"PathEndingInTwoNulsKeepsOneAndStarts",
                      {PathValue(1, Tool + "\0\0"s), FolderValue(Folder + '\0')},
                      {}, {FolderTool}, {Tool, FolderTool},
-                     {"PATH"}, {Tool + '\0'}, true},
+                     {"PATH"}, {Tool + '\0'}, false},
         LauncherCase{"PathOfExactly1024BytesStarted",
                      {PathValue(1, Tool1024)},
                      {}, {}, {Tool1024},

@@ -21,6 +21,25 @@ done
 # A server left behind by an interrupted run goes first.
 "$here/stop-cupsd.sh" "$run_dir"
 
+# Waits until the server answers a request on its socket. `lpstat -o` asks
+# it for its jobs and fails while nothing answers; `lpstat -r` would not do,
+# since it exits 0 whether or not the server runs.
+wait_until_answering() {
+  local root=$1 pid=$2 deadline=$((SECONDS + 30))
+  until lpstat -h "$root/cupsd.sock" -o >/dev/null 2>&1; do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      echo "start-cupsd: the server in $root ended while starting:" >&2
+    elif [ "$SECONDS" -ge "$deadline" ]; then
+      echo "start-cupsd: the server in $root did not answer within 30 seconds:" >&2
+    else
+      sleep 0.1
+      continue
+    fi
+    cat "$root/log/cupsd.out" "$root/log/error_log" >&2 2>/dev/null || true
+    exit 1
+  done
+}
+
 start_server() {
   local root=$1 socket=$1/cupsd.sock
   mkdir -p "$root"/{conf,spool/tmp,cache,state,log,bin/backend,jobs}
@@ -80,18 +99,10 @@ CONF
   # script's output, so it outlives the script and its pid is known.
   setsid cupsd -f -c "$root/conf/cupsd.conf" -s "$root/conf/cups-files.conf" \
     </dev/null >>"$root/log/cupsd.out" 2>&1 &
-  echo $! >"$root/cupsd.pid"
+  local pid=$!
+  echo "$pid" >"$root/cupsd.pid"
 
-  local tries=0
-  until lpstat -h "$socket" -r >/dev/null 2>&1; do
-    tries=$((tries + 1))
-    if [ "$tries" -gt 100 ]; then
-      echo "start-cupsd: the server in $root did not come up:" >&2
-      cat "$root/log/error_log" >&2 2>/dev/null || true
-      exit 1
-    fi
-    sleep 0.1
-  done
+  wait_until_answering "$root" "$pid"
 }
 
 add_queue() {

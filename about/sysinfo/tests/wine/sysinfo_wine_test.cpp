@@ -271,6 +271,21 @@ TEST_F(WineTest, PathStartedAndFolderNeverRead)
     EXPECT_TRUE(runsIn(folder).empty());
 }
 
+// The command keeps one of the two NULs; the system reads it only up to
+// that NUL, so the tool starts.
+TEST_F(WineTest, PathEndingInTwoNulsStarted)
+{
+    const std::string tool = makeFolder("tool", "info.exe") + "\\info.exe";
+    WriteValue(ToolPathKey, ToolPathValue, REG_SZ, tool + "\0\0"s);
+    TestPlatform platform;
+
+    StartSysInfo(platform);
+
+    EXPECT_EQ(platform.StartedCommands, std::vector<std::string>{tool + '\0'});
+    expectStartedOnce(m_work + "\\tool", tool);
+    EXPECT_TRUE(platform.Messages.empty());
+}
+
 TEST_F(WineTest, PathKeyMissingFolderHoldsToolInSmallLetters)
 {
     const std::string folder = makeFolder("msinfo", "msinfo32.exe");

@@ -1,0 +1,166 @@
+// metatag-compose: the head block that the generator window's Create
+// command writes, composed from a JSON description of a page, or of every
+// page of a site, without a window.
+#include "buildinfo.h"
+#include "compose/pagereader.h"
+#include "compose/sitefiles.h"
+#include "composer/metatags.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr const char* ProgramName = "metatag-compose";
+
+enum ExitStatus : int {
+    Composed = 0,
+    ComposedWithWarnings = 1,
+    Unusable = 2,
+};
+
+struct Options {
+    std::string File = "-";
+    std::filesystem::path OutDir; // set only for a site
+    bool Site = false;
+    bool LfLineBreaks = false;
+    bool Force = false;
+};
+
+std::string Version()
+{
+    return std::to_string(BuildInfo::VersionMajor) + '.' + std::to_string(BuildInfo::VersionMinor) + '.'
+        + std::to_string(BuildInfo::VersionRevision);
+}
+
+std::string ReadAll(std::FILE* in)
+{
+    std::string text;
+    char buffer[1 << 16];
+    while (const std::size_t count = std::fread(buffer, 1, sizeof buffer, in))
+        text.append(buffer, count);
+    if (std::ferror(in))
+        throw InputError(std::string("cannot read: ") + std::strerror(errno));
+    return text;
+}
+
+// FILE, or standard input for "-".
+std::string ReadInput(const std::string& file)
+{
+    if (file == "-")
+        return ReadAll(stdin);
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"), &std::fclose);
+    if (!in)
+        throw InputError(std::string("cannot open: ") + std::strerror(errno));
+    return ReadAll(in.get());
+}
+
+// The window's line breaks are CR LF; on request each becomes LF.
+std::string WithLineBreaks(std::string text, bool lf)
+{
+    if (!lf)
+        return text;
+    std::string converted;
+    converted.reserve(text.size());
+    for (std::size_t at = 0; at < text.size(); ++at)
+        if (!(text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n'))
+            converted += text[at];
+    return converted;
+}
+
+// Each warning on a line of its own, in the window's words.
+void PrintWarnings(const std::vector<MetaTagWarning>& warnings, const std::string& prefix = {})
+{
+    for (MetaTagWarning warning : warnings)
+        std::cerr << prefix << WarningMessage(warning) << '\n';
+}
+
+int ComposePage(std::string_view json, const Options& options)
+{
+    MetaTagResult result = ComposeMetaTags(ReadPage(json));
+
+    const std::string text = WithLineBreaks(std::move(result.Text), options.LfLineBreaks);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    if (std::fflush(stdout) != 0)
+        throw std::system_error(errno, std::generic_category(), "cannot write standard output");
+
+    PrintWarnings(result.Warnings);
+    return result.Warnings.empty() ? Composed : ComposedWithWarnings;
+}
+
+int ComposeSite(std::string_view json, const Options& options)
+{
+    // Every page is read and every file checked before the first is written.
+    const std::vector<SitePage> pages = ReadSite(json);
+    CheckSiteFiles(options.OutDir, pages, options.Force);
+
+    WholeFileWriter writer(options.OutDir);
+    int status = Composed;
+    for (std::size_t index = 0; index < pages.size(); ++index) {
+        MetaTagResult result = ComposeMetaTags(pages[index].Input);
+        writer.write(HeadFileName(pages[index].Name), WithLineBreaks(std::move(result.Text), options.LfLineBreaks));
+        if (!result.Warnings.empty()) {
+            PrintWarnings(result.Warnings, PageLabel(index + 1, pages[index].Name) + ": ");
+            status = ComposedWithWarnings;
+        }
+    }
+    return status;
+}
+
+int Run(const Options& options)
+{
+    const std::string source = options.File == "-" ? "standard input" : options.File;
+    try {
+        const std::string json = ReadInput(options.File);
+        return options.Site ? ComposeSite(json, options) : ComposePage(json, options);
+    } catch (const InputError& error) {
+        std::cerr << ProgramName << ": " << source << ": " << error.what() << '\n';
+    } catch (const std::system_error& error) {
+        std::cerr << ProgramName << ": " << error.what() << '\n';
+    }
+    return Unusable;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    CLI::App app("Composes the HTML head block of a web page, as the #1 QUOBI Meta Tag Generator's "
+                 "Create command does, from a JSON description of the page.",
+                 ProgramName);
+    app.set_version_flag("--version", std::string(ProgramName) + ' ' + Version());
+
+    Options options;
+    app.add_option("FILE", options.File,
+                   "JSON file describing one page (or, with --out-dir, an array of pages); "
+                   "standard input when absent or -")
+        ->type_name("");
+    CLI::Option* outDir = app.add_option("--out-dir", options.OutDir,
+                                         "Read an array of pages, each with a \"name\", and write each page's "
+                                         "block to DIR/<name>.head.html")
+                              ->option_text("DIR");
+    app.add_flag("--force", options.Force, "With --out-dir, replace files that exist")->needs(outDir);
+    app.add_flag("--lf", options.LfLineBreaks, "End lines with LF instead of CR LF");
+    app.footer("Exit status: 0 composed, 1 composed with warnings (on standard error), 2 input that cannot be "
+               "used (nothing written).\nSee metatag-compose(1) for the keys of a page.");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        const int status = app.exit(error);
+        return status == 0 ? Composed : Unusable;
+    }
+    options.Site = outDir->count() > 0;
+    return Run(options);
+}

@@ -1,0 +1,40 @@
+// Reading page descriptions: the JSON that metatag-compose takes, turned
+// into the fields and ticks the generator window would hand the composer.
+// Standard C++ only; texts are UTF-8.
+#pragma once
+
+#include "compose/inputerror.h"
+#include "composer/metatags.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One page: a JSON object whose keys stand for the window's controls.
+//   title, description, keywords     the three text boxes; absent = empty
+//   revisit, robots, classification,
+//   rating, author, replyTo,
+//   copyright                        an optional tag, ticked with that value;
+//                                    absent = not ticked
+//   redirect                         the redirect panel switched on:
+//                                    {"type": "javascript" | "refresh",
+//                                     "url": absent = "http://",
+//                                     "seconds": absent = "0"}
+// Every value is a string, taken exactly as given. Malformed JSON (the
+// message gives the line and column), another key, another type of value
+// or another redirect type throws InputError.
+MetaTagInput ReadPage(std::string_view json);
+
+struct SitePage {
+    std::string Name;
+    MetaTagInput Input;
+};
+
+// A whole site: a JSON array of page objects, each with one more key,
+// "name", a plain file name that no other page has. The first problem
+// throws InputError naming the page by its place and, once read, its name.
+std::vector<SitePage> ReadSite(std::string_view json);
+
+// Whether a name can stand as a file name in a folder: not empty, not "."
+// or "..", and no separator ("/" or "\") or NUL character in it.
+bool IsPlainFileName(std::string_view name);
