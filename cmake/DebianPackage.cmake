@@ -1,6 +1,8 @@
 # The Debian packages: CPack's DEB generator packs what `cmake --install`
-# puts in place, one package per install component:
-#   metatag-generator  the window program, its desktop entry, icons and metainfo
+# puts in place, one package per install component, each with its copyright
+# file, changelog and lintian override:
+#   metatag-generator  the window program, its manual page, desktop entry,
+#                      icons and metainfo
 #   metatag-compose    the command-line program and its manual page; no Qt, so
 #                      that a machine without a desktop can install it alone
 # Build them with `./x package`.
@@ -49,5 +51,34 @@ set(CPACK_DEBIAN_GENERATOR_PACKAGE_DEPENDS "fonts-liberation, fonts-dejavu-core"
 # Without Qt's Wayland plugin the windows still open in a Wayland session,
 # through XWayland.
 set(CPACK_DEBIAN_GENERATOR_PACKAGE_RECOMMENDS "qt6-wayland")
+
+# install_debian_files(PACKAGE [COMPONENT component])
+# What Debian's policy wants in every package besides its programs: the
+# machine-readable copyright file and the Debian changelog in
+# share/doc/PACKAGE, made from cmake/debian/ with the package's name,
+# version and maintainer, and lintian's overrides for the package. The
+# changelog's one entry carries the release date of the program, as the
+# metainfo does.
+function(install_debian_files package)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "COMPONENT" "")
+  set(version ${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE})
+  set(maintainer ${CPACK_PACKAGE_CONTACT})
+  set(dir ${CMAKE_BINARY_DIR}/debian/${package})
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/debian/copyright.in ${dir}/copyright @ONLY)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/debian/changelog.Debian.in ${dir}/changelog.Debian @ONLY)
+  gzip_for_install(${dir}/changelog.Debian)
+  if(arg_COMPONENT)
+    set(component COMPONENT ${arg_COMPONENT})
+  endif()
+  install(FILES ${dir}/copyright ${dir}/changelog.Debian.gz
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} ${component})
+  install(FILES ${PROJECT_SOURCE_DIR}/cmake/debian/lintian-overrides
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME ${package} ${component})
+endfunction()
+
+install_debian_files(${CPACK_DEBIAN_COMPOSE_PACKAGE_NAME} COMPONENT compose)
+if(METATAG_BUILD_GUI)
+  install_debian_files(${CPACK_DEBIAN_GENERATOR_PACKAGE_NAME} COMPONENT generator)
+endif()
 
 include(CPack)

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs the build into a staging folder under /usr, as a package build
 # does, and checks that exactly the expected files land there: the program,
-# its desktop entry, its AppStream metainfo and its icon at each size of the
-# hicolor theme, each icon of the size its folder names; beside them the
-# command-line program metatag-compose, which must run, and its manual page.
+# its manual page, its desktop entry, its AppStream metainfo and its icon at
+# each size of the hicolor theme, each icon of the size its folder names;
+# beside them the command-line program metatag-compose, which must run, and
+# its manual page; and each Debian package's copyright file, changelog and
+# lintian overrides.
 # Usage: install_test.sh CMAKE BUILD_DIR STAGING_DIR APP_ID
 set -euo pipefail
 cmake=$1 build_dir=$2 staging=$3 app_id=$4
@@ -16,8 +18,15 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 expected=(
   usr/bin/metatag-generator
+  usr/share/man/man1/metatag-generator.1.gz
   usr/bin/metatag-compose
-  usr/share/man/man1/metatag-compose.1
+  usr/share/man/man1/metatag-compose.1.gz
+  usr/share/doc/metatag-generator/copyright
+  usr/share/doc/metatag-generator/changelog.Debian.gz
+  usr/share/lintian/overrides/metatag-generator
+  usr/share/doc/metatag-compose/copyright
+  usr/share/doc/metatag-compose/changelog.Debian.gz
+  usr/share/lintian/overrides/metatag-compose
   "usr/share/applications/$app_id.desktop"
   "usr/share/metainfo/$app_id.metainfo.xml"
 )

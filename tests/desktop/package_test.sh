@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Debian packages, checks their dependencies, unpacks each into a
-# fresh folder and starts the unpacked programs: the window program on Qt's
-# offscreen platform, metatag-compose on a page from its standard input.
+# Checks the Debian packages that build_packages.sh built: their
+# dependencies, then unpacks each into a fresh folder and starts the unpacked
+# programs: the window program on Qt's offscreen platform, metatag-compose on
+# a page from its standard input.
 #
 # The package is unpacked with `dpkg -x` rather than installed with
 # `dpkg -i`: the files land exactly where dpkg -i would put them below the
@@ -17,22 +18,23 @@
 # be drawn first and, ten seconds on, the generator window, with the
 # program still running; only then is it stopped.
 #
-# Usage: package_test.sh CPACK CPACK_CONFIG WORK_DIR
+# Usage: package_test.sh DEB_DIR WORK_DIR
 set -euo pipefail
-cpack=$1 cpack_config=$2 work=$3
+deb_dir=$1 work=$2
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 rm -rf "$work"
-mkdir -p "$work/out" "$work/root" "$work/home" "$work/runtime"
+mkdir -p "$work/root" "$work/home" "$work/runtime"
 chmod 700 "$work/runtime"
 
-"$cpack" --config "$cpack_config" -B "$work/out" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; exit 1; }
-debs=("$work"/out/*.deb)
-[ ${#debs[@]} -eq 2 ] || { echo "expected two packages, found: ${debs[*]}"; exit 1; }
-deb=$(ls "$work"/out/metatag-generator_*.deb)
-compose_deb=$(ls "$work"/out/metatag-compose_*.deb)
+shopt -s nullglob
+debs=("$deb_dir"/*.deb)
+[ ${#debs[@]} -eq 2 ] || { echo "expected two packages in $deb_dir, found: ${debs[*]}"; exit 1; }
+shopt -u nullglob
+deb=$(ls "$deb_dir"/metatag-generator_*.deb)
+compose_deb=$(ls "$deb_dir"/metatag-compose_*.deb)
 echo "packages: $(basename "$deb") $(basename "$compose_deb")"
 
 # Dependencies.
@@ -137,10 +139,10 @@ dpkg-checkbuilddeps -d "$compose_depends" /dev/null || fail "the dependencies of
 compose_root=$work/compose-root
 dpkg -x "$compose_deb" "$compose_root"
 packed=$(cd "$compose_root" && find . -type f -printf '%P\n' | sort | tr '\n' ' ')
-case $packed in
-  "usr/bin/metatag-compose usr/share/man/man1/metatag-compose.1"*) ;;
-  *) fail "metatag-compose holds other files than its program and manual page: $packed" ;;
-esac
+wanted="usr/bin/metatag-compose usr/share/doc/metatag-compose/changelog.Debian.gz \
+usr/share/doc/metatag-compose/copyright usr/share/lintian/overrides/metatag-compose \
+usr/share/man/man1/metatag-compose.1.gz "
+[ "$packed" = "$wanted" ] || fail "metatag-compose holds other files than its program, manual page and Debian files: $packed"
 [ -e "$work/root/usr/bin/metatag-compose" ] && fail "the window program's package holds metatag-compose too"
 compose=$compose_root/usr/bin/metatag-compose
 if [ -x "$compose" ]; then
