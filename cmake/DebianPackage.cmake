@@ -1,10 +1,10 @@
 # The Debian packages: CPack's DEB generator packs what `cmake --install`
-# puts in place, one package per install component:
+# puts in place, one package per install component, each with its copyright
+# file, changelog and lintian override:
 #   metatag-generator  the window program, its manual page, desktop entry,
 #                      icons and metainfo
 #   metatag-compose    the command-line program and its manual page; no Qt, so
 #                      that a machine without a desktop can install it alone
-# Each also carries its copyright file, changelog and lintian override.
 # Build them with `./x package`.
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
@@ -76,9 +76,9 @@ function(install_debian_files package)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME ${package} ${component})
 endfunction()
 
+install_debian_files(${CPACK_DEBIAN_COMPOSE_PACKAGE_NAME} COMPONENT compose)
 if(METATAG_BUILD_GUI)
   install_debian_files(${CPACK_DEBIAN_GENERATOR_PACKAGE_NAME} COMPONENT generator)
 endif()
-install_debian_files(${CPACK_DEBIAN_COMPOSE_PACKAGE_NAME} COMPONENT compose)
 
 include(CPack)

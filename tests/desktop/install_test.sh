@@ -4,8 +4,8 @@
 # its manual page, its desktop entry, its AppStream metainfo and its icon at
 # each size of the hicolor theme, each icon of the size its folder names;
 # beside them the command-line program metatag-compose, which must run, and
-# its manual page; and for each of the two Debian packages its copyright
-# file, changelog and lintian override.
+# its manual page; and each Debian package's copyright file, changelog and
+# lintian overrides.
 # Usage: install_test.sh CMAKE BUILD_DIR STAGING_DIR APP_ID
 set -euo pipefail
 cmake=$1 build_dir=$2 staging=$3 app_id=$4
@@ -21,18 +21,17 @@ expected=(
   usr/share/man/man1/metatag-generator.1.gz
   usr/bin/metatag-compose
   usr/share/man/man1/metatag-compose.1.gz
+  usr/share/doc/metatag-generator/copyright
+  usr/share/doc/metatag-generator/changelog.Debian.gz
+  usr/share/lintian/overrides/metatag-generator
+  usr/share/doc/metatag-compose/copyright
+  usr/share/doc/metatag-compose/changelog.Debian.gz
+  usr/share/lintian/overrides/metatag-compose
   "usr/share/applications/$app_id.desktop"
   "usr/share/metainfo/$app_id.metainfo.xml"
 )
 for size in 16 24 32 48 64 128 256; do
   expected+=("usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png")
-done
-for package in metatag-generator metatag-compose; do
-  expected+=(
-    "usr/share/doc/$package/copyright"
-    "usr/share/doc/$package/changelog.Debian.gz"
-    "usr/share/lintian/overrides/$package"
-  )
 done
 
 installed=$(cd "$staging" && find . -type f -printf '%P\n' | sort)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks the Debian packages that build_packages.sh built: their
-# dependencies, then unpacks each into a fresh folder and starts the
-# unpacked programs: the window program on Qt's offscreen platform,
-# metatag-compose on a page from its standard input.
+# dependencies, then unpacks each into a fresh folder and starts the unpacked
+# programs: the window program on Qt's offscreen platform, metatag-compose on
+# a page from its standard input.
 #
 # The package is unpacked with `dpkg -x` rather than installed with
 # `dpkg -i`: the files land exactly where dpkg -i would put them below the
@@ -29,8 +29,10 @@ rm -rf "$work"
 mkdir -p "$work/root" "$work/home" "$work/runtime"
 chmod 700 "$work/runtime"
 
+shopt -s nullglob
 debs=("$deb_dir"/*.deb)
 [ ${#debs[@]} -eq 2 ] || { echo "expected two packages in $deb_dir, found: ${debs[*]}"; exit 1; }
+shopt -u nullglob
 deb=$(ls "$deb_dir"/metatag-generator_*.deb)
 compose_deb=$(ls "$deb_dir"/metatag-compose_*.deb)
 echo "packages: $(basename "$deb") $(basename "$compose_deb")"
@@ -137,10 +139,10 @@ dpkg-checkbuilddeps -d "$compose_depends" /dev/null || fail "the dependencies of
 compose_root=$work/compose-root
 dpkg -x "$compose_deb" "$compose_root"
 packed=$(cd "$compose_root" && find . -type f -printf '%P\n' | sort | tr '\n' ' ')
-case $packed in
-  "usr/bin/metatag-compose usr/share/doc/metatag-compose/changelog.Debian.gz usr/share/doc/metatag-compose/copyright usr/share/lintian/overrides/metatag-compose usr/share/man/man1/metatag-compose.1.gz"*) ;;
-  *) fail "metatag-compose holds other files than its program, manual page and Debian files: $packed" ;;
-esac
+wanted="usr/bin/metatag-compose usr/share/doc/metatag-compose/changelog.Debian.gz \
+usr/share/doc/metatag-compose/copyright usr/share/lintian/overrides/metatag-compose \
+usr/share/man/man1/metatag-compose.1.gz "
+[ "$packed" = "$wanted" ] || fail "metatag-compose holds other files than its program, manual page and Debian files: $packed"
 [ -e "$work/root/usr/bin/metatag-compose" ] && fail "the window program's package holds metatag-compose too"
 compose=$compose_root/usr/bin/metatag-compose
 if [ -x "$compose" ]; then
