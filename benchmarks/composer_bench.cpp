@@ -198,15 +198,14 @@ public:
                 << std::setw(6) << ratio << "x  (composer " << Duration(*times.composer) << ", baseline "
                 << Duration(*times.baseline) << ")";
             if (w.Input.Description.size() >= LargeInputFrom)
-                out << "  target <= " << LargeInputRatioLimit << "x: "
-                    << (ratio <= LargeInputRatioLimit ? "met" : "MISSED");
+                out << "  target <= " << LargeInputRatioLimit
+                    << "x: " << (ratio <= LargeInputRatioLimit ? "met" : "MISSED");
             out << '\n';
         }
         if (const auto typical = timesByInput.find("typical");
             typical != timesByInput.end() && typical->second.composer) {
             const double seconds = *typical->second.composer;
-            out << "typical call: " << Duration(seconds) << ", target < "
-                << Duration(TypicalCallLimitSeconds) << ": "
+            out << "typical call: " << Duration(seconds) << ", target < " << Duration(TypicalCallLimitSeconds) << ": "
                 << (seconds < TypicalCallLimitSeconds ? "met" : "MISSED") << '\n';
         }
         benchmark::ConsoleReporter::Finalize();

@@ -62,10 +62,22 @@ struct Workload {
 };
 
 std::deque<Workload> Workloads{
-    {"one_line", QStringLiteral("Wooden toys made by hand in our workshop, for children of all ages. "),
-     Qt::Horizontal, 3, {}, {}, {}, {}},
-    {"lines", QStringLiteral("Wooden toys made by hand in our workshop, for children of all ages.\n"), Qt::Vertical,
-     11, {}, {}, {}, {}},
+    {"one_line",
+     QStringLiteral("Wooden toys made by hand in our workshop, for children of all ages. "),
+     Qt::Horizontal,
+     3,
+     {},
+     {},
+     {},
+     {}},
+    {"lines",
+     QStringLiteral("Wooden toys made by hand in our workshop, for children of all ages.\n"),
+     Qt::Vertical,
+     11,
+     {},
+     {},
+     {},
+     {}},
 };
 
 QString Description(const QString& sentence)
@@ -184,9 +196,8 @@ void LargeInput(benchmark::State& state, Workload& workload)
         // along the text in the output box.
         g->txtTitle->setFocus();
         const auto key = TimeUntilPainted(titlePainted, [&] { QTest::keyClick(g->txtTitle, Qt::Key_A); });
-        const auto scroll = TimeUntilPainted(outputPainted, [&] {
-            scrollBar->triggerAction(QAbstractSlider::SliderPageStepAdd);
-        });
+        const auto scroll =
+            TimeUntilPainted(outputPainted, [&] { scrollBar->triggerAction(QAbstractSlider::SliderPageStepAdd); });
         if (!key || !scroll) {
             state.SkipWithError("the window did not paint after a key or a scroll");
             return;

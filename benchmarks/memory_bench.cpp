@@ -108,7 +108,7 @@ int main(int argc, char** argv)
 
     std::cout << "\nPeak resident memory, from process start to the (generator) window painted:\n";
     PrintRatio(std::cout, "  peak", ProgramMiB, EmptyWindowMiB, "minimal Qt program", "MiB", RatioLimit);
-    PrintRatio(std::cout, "  for reference", ProgramMiB, WindowWithTextMiB,
-               "minimal Qt program with one line of text", "MiB");
+    PrintRatio(std::cout, "  for reference", ProgramMiB, WindowWithTextMiB, "minimal Qt program with one line of text",
+               "MiB");
     return reporter.anyAborted() ? 1 : 0;
 }

@@ -31,8 +31,8 @@
 namespace {
 
 constexpr double RatioLimit = 1.2;
-constexpr int Rounds = 15;          // measured launches of each
-constexpr int WarmUpRounds = 2;     // launches of each first, to fill the file cache
+constexpr int Rounds = 15;      // measured launches of each
+constexpr int WarmUpRounds = 2; // launches of each first, to fill the file cache
 constexpr std::chrono::seconds WindowTimeout{20};
 
 struct Contender {

@@ -53,8 +53,7 @@ std::optional<double> ReadSeconds(std::string_view text)
         return std::nullopt;
 
     double value = 0.0;
-    const auto [end, error] =
-        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
     if (error == std::errc::result_out_of_range) {
         // Too small to hold is as good as zero; too large is not a number
         // that can be used.
@@ -75,9 +74,8 @@ std::string RenderMilliseconds(double value)
 {
     // Scientific form with 15 significant digits: d.dddddddddddddde[+-]x
     std::array<char, 64> buffer{};
-    const auto [end, error] =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value),
-                      std::chars_format::scientific, 14);
+    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value),
+                                            std::chars_format::scientific, 14);
     if (error != std::errc())
         return "0";
     const std::string_view scientific(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
@@ -151,10 +149,9 @@ MetaTagResult ComposeMetaTags(const MetaTagInput& input)
 
     const std::optional<std::string> milliseconds = MillisecondsText(input.RedirectSeconds);
 
-    const bool nothingEntered = input.Title.empty() && input.Description.empty()
-        && input.Keywords.empty() && !input.ClassChecked && !input.RatingChecked
-        && !input.RobotsChecked && !input.RevisitChecked && !input.AuthorChecked
-        && !input.ReplyToChecked && !input.CopyrightChecked;
+    const bool nothingEntered = input.Title.empty() && input.Description.empty() && input.Keywords.empty()
+        && !input.ClassChecked && !input.RatingChecked && !input.RobotsChecked && !input.RevisitChecked
+        && !input.AuthorChecked && !input.ReplyToChecked && !input.CopyrightChecked;
     if (nothingEntered)
         result.Warnings.push_back(MetaTagWarning::NoDataEntered);
 
@@ -172,10 +169,9 @@ MetaTagResult ComposeMetaTags(const MetaTagInput& input)
     // One allocation for the whole block: 512 covers every fixed text; the
     // milliseconds text can run to a few hundred digits for extreme seconds.
     std::string& text = result.Text;
-    text.reserve(512 + input.Title.size() + input.Description.size() + input.Keywords.size()
-                 + input.Robots.size() + input.Revisit.size() + input.Rating.size()
-                 + input.Classification.size() + input.Author.size() + input.Copyright.size()
-                 + input.ReplyTo.size() + 2 * input.RedirectUrl.size()
+    text.reserve(512 + input.Title.size() + input.Description.size() + input.Keywords.size() + input.Robots.size()
+                 + input.Revisit.size() + input.Rating.size() + input.Classification.size() + input.Author.size()
+                 + input.Copyright.size() + input.ReplyTo.size() + 2 * input.RedirectUrl.size()
                  + input.RedirectSeconds.size() + (milliseconds ? milliseconds->size() : 0));
     Builder build{text};
 

@@ -42,8 +42,21 @@ std::string Text(FuzzedDataProvider& bytes)
 
 std::string SecondsText(FuzzedDataProvider& bytes)
 {
-    static const char* const Samples[] = {"0", "5", "2.5", "-1", "0.0015", "1.005", " +3.50 ", "1e3", "-", ".", "",
-                                          "1.7976931348623157e308", "999999999999999999999", "-0", "0.000000000001"};
+    static const char* const Samples[] = {"0",
+                                          "5",
+                                          "2.5",
+                                          "-1",
+                                          "0.0015",
+                                          "1.005",
+                                          " +3.50 ",
+                                          "1e3",
+                                          "-",
+                                          ".",
+                                          "",
+                                          "1.7976931348623157e308",
+                                          "999999999999999999999",
+                                          "-0",
+                                          "0.000000000001"};
     if (bytes.ConsumeBool())
         return Samples[bytes.ConsumeIntegralInRange<std::size_t>(0, std::size(Samples) - 1)];
     return bytes.ConsumeRandomLengthString(512);
@@ -148,9 +161,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(result.Text == again.Text && result.Warnings == again.Warnings, "two calls differ");
 
     // The warnings.
-    const bool nothingEntered = in.Title.empty() && in.Description.empty() && in.Keywords.empty()
-        && !in.ClassChecked && !in.RatingChecked && !in.RobotsChecked && !in.RevisitChecked
-        && !in.AuthorChecked && !in.ReplyToChecked && !in.CopyrightChecked;
+    const bool nothingEntered = in.Title.empty() && in.Description.empty() && in.Keywords.empty() && !in.ClassChecked
+        && !in.RatingChecked && !in.RobotsChecked && !in.RevisitChecked && !in.AuthorChecked && !in.ReplyToChecked
+        && !in.CopyrightChecked;
     const bool defaultUrl = in.RedirectUrlEnabled && in.RedirectUrl == "http://";
     const std::optional<double> seconds = ReadSeconds(in.RedirectSeconds);
     const std::optional<double> product = seconds ? std::optional<double>(*seconds * 1000.0) : std::nullopt;
@@ -175,7 +188,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!in.Title.empty())
         before += "<title>" + in.Title + "</title>\r\n";
     if (keepRefresh)
-        before += "<meta HTTP-EQUIV=\"REFRESH\" content=\"" + in.RedirectSeconds + "; URL=" + in.RedirectUrl + "\">\r\n";
+        before +=
+            "<meta HTTP-EQUIV=\"REFRESH\" content=\"" + in.RedirectSeconds + "; URL=" + in.RedirectUrl + "\">\r\n";
     if (in.RevisitChecked)
         before += Tag("revisit-after", in.Revisit);
     if (in.RobotsChecked)

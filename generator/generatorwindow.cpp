@@ -57,8 +57,8 @@ CrLfTextEdit* MakeWrappingBox(QWidget* parent, const char* name, QRect geometry)
 
 // An editable drop-down whose initial text is real text of the field. Typed
 // text is never added to the list nor completed from it.
-QComboBox* MakeComboBox(QWidget* parent, const char* name, const QStringList& entries,
-                        const QString& initialText, QRect geometry)
+QComboBox* MakeComboBox(QWidget* parent, const char* name, const QStringList& entries, const QString& initialText,
+                        QRect geometry)
 {
     auto* combo = Place(new QComboBox(parent), name, geometry);
     combo->setEditable(true);
@@ -74,8 +74,8 @@ QComboBox* MakeComboBox(QWidget* parent, const char* name, const QStringList& en
 
 // A check box whose first click enables its companion field for good. The
 // field is named after the check box's caption.
-QCheckBox* MakeOptionalTag(QWidget* parent, const char* name, const QString& caption,
-                           QRect geometry, QWidget* companion)
+QCheckBox* MakeOptionalTag(QWidget* parent, const char* name, const QString& caption, QRect geometry,
+                           QWidget* companion)
 {
     auto* check = Place(new QCheckBox(caption, parent), name, geometry);
     NameAfterCaption(companion, caption);
@@ -132,8 +132,7 @@ GeneratorWindow::GeneratorWindow(QWidget* parent)
     const int menuHeight = menuBar()->sizeHint().height();
     const QSize clientSize = TwipsSize(7695, 7965);
     const QPoint corner = fixedClientPosition();
-    setGeometry(corner.x(), corner.y() - menuHeight, clientSize.width(),
-                clientSize.height() + menuHeight);
+    setGeometry(corner.x(), corner.y() - menuHeight, clientSize.width(), clientSize.height() + menuHeight);
 
     txtTitle->setFocus();
 }

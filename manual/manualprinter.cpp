@@ -70,8 +70,7 @@ QString CupsSubmissionProblem()
 {
     QLibrary cups(QStringLiteral("cups"), 2);
     const auto lastError = reinterpret_cast<decltype(&cupsLastError)>(cups.resolve("cupsLastError"));
-    const auto lastErrorString =
-        reinterpret_cast<decltype(&cupsLastErrorString)>(cups.resolve("cupsLastErrorString"));
+    const auto lastErrorString = reinterpret_cast<decltype(&cupsLastErrorString)>(cups.resolve("cupsLastErrorString"));
     if (!lastError || !lastErrorString || lastError() <= IPP_STATUS_OK_EVENTS_COMPLETE)
         return {};
     return QString::fromUtf8(lastErrorString());

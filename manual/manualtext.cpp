@@ -15,14 +15,10 @@ QString ManualText()
             return QString();
         QString manual = QString::fromUtf8(file.readAll());
         const std::pair<const char*, const char*> contactLines[] = {
-            {"{{MakerEmail}}", BuildInfo::MakerEmail},
-            {"{{MakerPhone}}", BuildInfo::MakerPhone},
-            {"{{MakerWebsite}}", BuildInfo::MakerWebsite},
-            {"{{MakerName}}", BuildInfo::MakerName},
-            {"{{MakerStreet}}", BuildInfo::MakerStreet},
-            {"{{MakerTown}}", BuildInfo::MakerTown},
-            {"{{MakerAdminEmail}}", BuildInfo::MakerAdminEmail},
-            {"{{CopyrightLine}}", BuildInfo::CopyrightLine},
+            {"{{MakerEmail}}", BuildInfo::MakerEmail},           {"{{MakerPhone}}", BuildInfo::MakerPhone},
+            {"{{MakerWebsite}}", BuildInfo::MakerWebsite},       {"{{MakerName}}", BuildInfo::MakerName},
+            {"{{MakerStreet}}", BuildInfo::MakerStreet},         {"{{MakerTown}}", BuildInfo::MakerTown},
+            {"{{MakerAdminEmail}}", BuildInfo::MakerAdminEmail}, {"{{CopyrightLine}}", BuildInfo::CopyrightLine},
         };
         for (const auto& [placeholder, value] : contactLines)
             manual.replace(QLatin1String(placeholder), QString::fromUtf8(value));

@@ -35,8 +35,7 @@ std::vector<std::string> Split(const std::string& text, const char* separators)
 bool IsExecutableFile(const std::string& path)
 {
     struct stat status {};
-    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)
-        && access(path.c_str(), X_OK) == 0;
+    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
 } // namespace
@@ -64,8 +63,8 @@ std::string FindSysInfoTool()
     return {};
 }
 
-std::optional<SysInfoPlatform::KeyHandle> LinuxSysInfoPlatform::openKey(
-    RegistryRoot root, const std::string& path, std::uint32_t accessMask)
+std::optional<SysInfoPlatform::KeyHandle> LinuxSysInfoPlatform::openKey(RegistryRoot root, const std::string& path,
+                                                                        std::uint32_t accessMask)
 {
     // The stand-in is read-only, so it refuses any right beyond reading.
     if (root != LocalMachineRoot || path != ToolPathKey || (accessMask & ~KeyReadAccess) != 0) {
@@ -78,9 +77,8 @@ std::optional<SysInfoPlatform::KeyHandle> LinuxSysInfoPlatform::openKey(
     return ToolPathKeyHandle;
 }
 
-bool LinuxSysInfoPlatform::queryValue(KeyHandle key, const std::string& valueName,
-                                      std::span<char> buffer, std::uint32_t& type,
-                                      std::uint32_t& size)
+bool LinuxSysInfoPlatform::queryValue(KeyHandle key, const std::string& valueName, std::span<char> buffer,
+                                      std::uint32_t& type, std::uint32_t& size)
 {
     if (key != ToolPathKeyHandle || valueName != ToolPathValue) {
         return false;
@@ -96,9 +94,7 @@ bool LinuxSysInfoPlatform::queryValue(KeyHandle key, const std::string& valueNam
     return true;
 }
 
-void LinuxSysInfoPlatform::closeKey(KeyHandle /*key*/)
-{
-}
+void LinuxSysInfoPlatform::closeKey(KeyHandle /*key*/) {}
 
 bool LinuxSysInfoPlatform::isPlainFile(const std::string& path)
 {
@@ -155,12 +151,10 @@ bool LinuxSysInfoPlatform::startProcess(const std::string& commandLine)
     }
 
     int status = 0;
-    while (waitpid(intermediate, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(intermediate, &status, 0) < 0 && errno == EINTR) {}
     int execError = 0;
     ssize_t reported = 0;
-    while ((reported = read(report[0], &execError, sizeof execError)) < 0 && errno == EINTR) {
-    }
+    while ((reported = read(report[0], &execError, sizeof execError)) < 0 && errno == EINTR) {}
     close(report[0]);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 && reported == 0;
 }

@@ -13,7 +13,8 @@ namespace {
 class OpenRegistryKey {
 public:
     OpenRegistryKey(SysInfoPlatform& platform, SysInfoPlatform::KeyHandle key)
-        : m_platform(platform), m_key(key)
+        : m_platform(platform)
+        , m_key(key)
     {
     }
     ~OpenRegistryKey() { m_platform.closeKey(m_key); }
@@ -45,8 +46,7 @@ std::string HexDigits(unsigned char byte)
 bool GetKeyValue(SysInfoPlatform& platform, RegistryRoot keyRoot, const std::string& keyName,
                  const std::string& subKeyRef, std::string& keyVal)
 {
-    const std::optional<SysInfoPlatform::KeyHandle> handle =
-        platform.openKey(keyRoot, keyName, KeyReadAccess);
+    const std::optional<SysInfoPlatform::KeyHandle> handle = platform.openKey(keyRoot, keyName, KeyReadAccess);
     if (!handle) {
         keyVal.clear();
         return false;
@@ -101,8 +101,7 @@ void StartSysInfo(SysInfoPlatform& platform)
             if (platform.startProcess(keyVal)) {
                 return;
             }
-        } else if (GetKeyValue(platform, LocalMachineRoot, ToolFolderKey, ToolFolderValue,
-                               keyVal)) {
+        } else if (GetKeyValue(platform, LocalMachineRoot, ToolFolderKey, ToolFolderValue, keyVal)) {
             // The folder text is used as it is: one ending in a backslash
             // gives two in a row.
             const std::string program = keyVal + ToolFileName;

@@ -18,8 +18,7 @@ inline constexpr char ToolFolderValue[] = "MSINFO";
 inline constexpr char ToolFileName[] = "\\MSINFO32.EXE";
 
 // The one message for every way the launcher can fail.
-inline constexpr char SysInfoUnavailableMessage[] =
-    "System Information Is Unavailable At This Time";
+inline constexpr char SysInfoUnavailableMessage[] = "System Information Is Unavailable At This Time";
 
 // Room for a value's data; larger data is not read.
 inline constexpr std::size_t RegistryValueBufferSize = 1024;
@@ -27,7 +26,10 @@ inline constexpr std::size_t RegistryValueBufferSize = 1024;
 // Raised by GetKeyValue for a value whose data has no bytes at all.
 class EmptyRegistryValue : public std::runtime_error {
 public:
-    EmptyRegistryValue() : std::runtime_error("registry value of size 0") {}
+    EmptyRegistryValue()
+        : std::runtime_error("registry value of size 0")
+    {
+    }
 };
 
 // Reads one registry value as text into keyVal. A string gives its text

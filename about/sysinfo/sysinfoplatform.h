@@ -32,14 +32,13 @@ public:
 
     // Opens the key below root with options 0 and the access mask. Nothing
     // when the key is missing or the platform refuses the access.
-    virtual std::optional<KeyHandle> openKey(RegistryRoot root, const std::string& path,
-                                             std::uint32_t accessMask) = 0;
+    virtual std::optional<KeyHandle> openKey(RegistryRoot root, const std::string& path, std::uint32_t accessMask) = 0;
 
     // Reads the named value of an open key into buffer and gives its type
     // number and the data's size in bytes. False when the value was not read,
     // also when its data is larger than the buffer.
-    virtual bool queryValue(KeyHandle key, const std::string& valueName, std::span<char> buffer,
-                            std::uint32_t& type, std::uint32_t& size) = 0;
+    virtual bool queryValue(KeyHandle key, const std::string& valueName, std::span<char> buffer, std::uint32_t& type,
+                            std::uint32_t& size) = 0;
 
     virtual void closeKey(KeyHandle key) = 0;
 

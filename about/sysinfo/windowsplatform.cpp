@@ -23,8 +23,8 @@ HKEY RootHkey(RegistryRoot root)
 
 } // namespace
 
-std::optional<SysInfoPlatform::KeyHandle> WindowsSysInfoPlatform::openKey(
-    RegistryRoot root, const std::string& path, std::uint32_t accessMask)
+std::optional<SysInfoPlatform::KeyHandle> WindowsSysInfoPlatform::openKey(RegistryRoot root, const std::string& path,
+                                                                          std::uint32_t accessMask)
 {
     HKEY key = nullptr;
     if (RegOpenKeyExA(RootHkey(root), path.c_str(), 0, accessMask, &key) != ERROR_SUCCESS) {
@@ -33,14 +33,13 @@ std::optional<SysInfoPlatform::KeyHandle> WindowsSysInfoPlatform::openKey(
     return reinterpret_cast<KeyHandle>(key);
 }
 
-bool WindowsSysInfoPlatform::queryValue(KeyHandle key, const std::string& valueName,
-                                        std::span<char> buffer, std::uint32_t& type,
-                                        std::uint32_t& size)
+bool WindowsSysInfoPlatform::queryValue(KeyHandle key, const std::string& valueName, std::span<char> buffer,
+                                        std::uint32_t& type, std::uint32_t& size)
 {
     DWORD valueType = 0;
     DWORD dataSize = static_cast<DWORD>(buffer.size());
-    if (RegQueryValueExA(ToHkey(key), valueName.c_str(), nullptr, &valueType,
-                         reinterpret_cast<BYTE*>(buffer.data()), &dataSize)
+    if (RegQueryValueExA(ToHkey(key), valueName.c_str(), nullptr, &valueType, reinterpret_cast<BYTE*>(buffer.data()),
+                         &dataSize)
         != ERROR_SUCCESS) {
         return false;
     }
@@ -66,8 +65,7 @@ bool WindowsSysInfoPlatform::isPlainFile(const std::string& path)
         return false;
     }
     FindClose(search);
-    constexpr DWORD notPlain =
-        FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    constexpr DWORD notPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
     return (found.dwFileAttributes & notPlain) == 0;
 }
 
@@ -82,8 +80,7 @@ bool WindowsSysInfoPlatform::startProcess(const std::string& commandLine)
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_SHOWNORMAL;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process)) {
+    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
         return false;
     }
     CloseHandle(process.hThread);

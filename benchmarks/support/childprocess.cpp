@@ -81,8 +81,7 @@ ChildProcess::Usage ChildProcess::end()
     kill(m_pid, SIGKILL); // harmless when it has already ended: it is still ours to reap
     int status = 0;
     rusage usage{};
-    while (wait4(m_pid, &status, 0, &usage) < 0 && errno == EINTR) {
-    }
+    while (wait4(m_pid, &status, 0, &usage) < 0 && errno == EINTR) {}
     // Linux counts the peak resident set in KiB, and the processor time
     // from each thread's exact run time, the threads that ended included.
     m_usage = Usage{usage.ru_maxrss, Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime)};

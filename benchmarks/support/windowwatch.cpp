@@ -33,8 +33,8 @@ std::string Property(Display* display, Window window, Atom property, Atom type)
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
     std::string value;
-    if (XGetWindowProperty(display, window, property, 0, 1024, False, type, &actualType, &format, &items, &after,
-                           &data) == Success
+    if (XGetWindowProperty(display, window, property, 0, 1024, False, type, &actualType, &format, &items, &after, &data)
+            == Success
         && data) {
         // Xlib hands 32-bit items over as longs.
         const unsigned long itemSize = format == 32 ? sizeof(long) : static_cast<unsigned long>(format / 8);

@@ -100,7 +100,8 @@ void PrintTo(const ComposeCase& c, std::ostream* os)
 }
 
 const std::vector<ComposeCase> ComposeCases = {
-    {"FullBlock", FullBlock(),
+    {"FullBlock",
+     FullBlock(),
      "<head>\r\n"
      "<title>Home</title>\r\n"
      "<meta name=\"revisit-after\" content=\"15 days\">\r\n"
@@ -114,10 +115,11 @@ const std::vector<ComposeCase> ComposeCases = {
      "</head>",
      {}},
     {"FullBlockWithMetaRefreshInsteadOfJava",
-     With(FullBlock(), [](MetaTagInput& in) {
-         in.JavaSelected = false;
-         in.MetaSelected = true;
-     }),
+     With(FullBlock(),
+          [](MetaTagInput& in) {
+              in.JavaSelected = false;
+              in.MetaSelected = true;
+          }),
      "<head>\r\n"
      "<title>Home</title>\r\n"
      "<meta HTTP-EQUIV=\"REFRESH\" content=\"5; URL=next.html\">\r\n"
@@ -129,74 +131,88 @@ const std::vector<ComposeCase> ComposeCases = {
      "</head>",
      {}},
     {"RoadOfOneRequest",
-     With(Untouched(), [](MetaTagInput& in) {
-         in.Title = "Home";
-         in.RobotsChecked = true;
-         in.Robots = "INDEX,FOLLOW";
-     }),
-     "<head>\r\n<title>Home</title>\r\n<meta name=\"robots\" content=\"INDEX,FOLLOW\">\r\n</head>", {}},
+     With(Untouched(),
+          [](MetaTagInput& in) {
+              in.Title = "Home";
+              in.RobotsChecked = true;
+              in.Robots = "INDEX,FOLLOW";
+          }),
+     "<head>\r\n<title>Home</title>\r\n<meta name=\"robots\" content=\"INDEX,FOLLOW\">\r\n</head>",
+     {}},
 
     // Nothing entered in its variants.
     {"NothingEnteredPanelOff", Untouched(), "", {NoDataEntered}},
     {"NothingEnteredScriptStandsAlone",
-     With(Untouched(), [](MetaTagInput& in) {
-         in.RedirectUrlEnabled = true;
-         in.JavaSelected = true;
-         in.RedirectUrl = "next.html";
-         in.RedirectSeconds = "2.5";
-     }),
+     With(Untouched(),
+          [](MetaTagInput& in) {
+              in.RedirectUrlEnabled = true;
+              in.JavaSelected = true;
+              in.RedirectUrl = "next.html";
+              in.RedirectSeconds = "2.5";
+          }),
      "<script language=\"javascript\">\r\n"
      "setTimeout(\"location.href=('next.html')\", \"2500\");\r\n"
      "</script>\r\n",
      {NoDataEntered}},
     {"NothingEnteredRefreshStandsAlone",
-     With(Untouched(), [](MetaTagInput& in) {
-         in.RedirectUrlEnabled = true;
-         in.MetaSelected = true;
-         in.RedirectUrl = "next.html";
-         in.RedirectSeconds = "2.5";
-     }),
-     "<meta HTTP-EQUIV=\"REFRESH\" content=\"2.5; URL=next.html\">\r\n", {NoDataEntered}},
+     With(Untouched(),
+          [](MetaTagInput& in) {
+              in.RedirectUrlEnabled = true;
+              in.MetaSelected = true;
+              in.RedirectUrl = "next.html";
+              in.RedirectSeconds = "2.5";
+          }),
+     "<meta HTTP-EQUIV=\"REFRESH\" content=\"2.5; URL=next.html\">\r\n",
+     {NoDataEntered}},
     {"NothingEnteredWithDefaultUrl",
-     With(Untouched(), [](MetaTagInput& in) {
-         in.RedirectUrlEnabled = true;
-         in.JavaSelected = true;
-     }),
-     "", {NoDataEntered, RedirectUrlMissing}},
+     With(Untouched(),
+          [](MetaTagInput& in) {
+              in.RedirectUrlEnabled = true;
+              in.JavaSelected = true;
+          }),
+     "",
+     {NoDataEntered, RedirectUrlMissing}},
     {"NothingEnteredIgnoresUntickedTagTexts",
-     With(Untouched(), [](MetaTagInput& in) {
-         in.Author = "Web Team";
-         in.Robots = "INDEX,FOLLOW";
-         in.Revisit = "15 days";
-         in.Classification = "Business";
-         in.Rating = "General";
-         in.ReplyTo = "me@example.com";
-         in.Copyright = "2024 Example";
-     }),
-     "", {NoDataEntered}},
+     With(Untouched(),
+          [](MetaTagInput& in) {
+              in.Author = "Web Team";
+              in.Robots = "INDEX,FOLLOW";
+              in.Revisit = "15 days";
+              in.Classification = "Business";
+              in.Rating = "General";
+              in.ReplyTo = "me@example.com";
+              in.Copyright = "2024 Example";
+          }),
+     "",
+     {NoDataEntered}},
 
     // The default URL.
     {"TitleWithDefaultUrl",
-     With(Untouched(), [](MetaTagInput& in) {
-         in.Title = "T";
-         in.RedirectUrlEnabled = true;
-         in.MetaSelected = true;
-     }),
-     "<head>\r\n<title>T</title>\r\n</head>", {RedirectUrlMissing}},
+     With(Untouched(),
+          [](MetaTagInput& in) {
+              in.Title = "T";
+              in.RedirectUrlEnabled = true;
+              in.MetaSelected = true;
+          }),
+     "<head>\r\n<title>T</title>\r\n</head>",
+     {RedirectUrlMissing}},
     {"DefaultUrlDropsBothFragments",
-     With(Untouched(), [](MetaTagInput& in) {
-         in.Title = "T";
-         in.RedirectUrlEnabled = true;
-         in.JavaSelected = true;
-         in.MetaSelected = true;
-     }),
-     "<head>\r\n<title>T</title>\r\n</head>", {RedirectUrlMissing}},
+     With(Untouched(),
+          [](MetaTagInput& in) {
+              in.Title = "T";
+              in.RedirectUrlEnabled = true;
+              in.JavaSelected = true;
+              in.MetaSelected = true;
+          }),
+     "<head>\r\n<title>T</title>\r\n</head>",
+     {RedirectUrlMissing}},
     {"DefaultUrlTextWithPanelOffKeepsScript",
-     With(Untouched(), [](MetaTagInput& in) {
-         in.Title = "T";
-         in.JavaSelected = true;
-         in.RedirectSeconds = "1";
-     }),
+     With(Untouched(),
+          [](MetaTagInput& in) {
+              in.Title = "T";
+              in.JavaSelected = true;
+              in.RedirectSeconds = "1";
+          }),
      "<head>\r\n<title>T</title>\r\n"
      "<script language=\"javascript\">\r\n"
      "setTimeout(\"location.href=('http://')\", \"1000\");\r\n"
@@ -204,19 +220,21 @@ const std::vector<ComposeCase> ComposeCases = {
      "</head>",
      {}},
     {"DefaultUrlTextWithPanelOffKeepsRefresh",
-     With(Untouched(), [](MetaTagInput& in) {
-         in.Title = "T";
-         in.MetaSelected = true;
-     }),
+     With(Untouched(),
+          [](MetaTagInput& in) {
+              in.Title = "T";
+              in.MetaSelected = true;
+          }),
      "<head>\r\n<title>T</title>\r\n<meta HTTP-EQUIV=\"REFRESH\" content=\"0; URL=http://\">\r\n</head>",
      {}},
     {"UppercaseUrlIsNotTheDefault",
-     With(Untouched(), [](MetaTagInput& in) {
-         in.Title = "T";
-         in.RedirectUrlEnabled = true;
-         in.JavaSelected = true;
-         in.RedirectUrl = "HTTP://";
-     }),
+     With(Untouched(),
+          [](MetaTagInput& in) {
+              in.Title = "T";
+              in.RedirectUrlEnabled = true;
+              in.JavaSelected = true;
+              in.RedirectUrl = "HTTP://";
+          }),
      "<head>\r\n<title>T</title>\r\n"
      "<script language=\"javascript\">\r\n"
      "setTimeout(\"location.href=('HTTP://')\", \"0\");\r\n"
@@ -224,60 +242,73 @@ const std::vector<ComposeCase> ComposeCases = {
      "</head>",
      {}},
     {"UrlWithTrailingBlankIsNotTheDefault",
-     With(Untouched(), [](MetaTagInput& in) {
-         in.Title = "T";
-         in.RedirectUrlEnabled = true;
-         in.MetaSelected = true;
-         in.RedirectUrl = "http:// ";
-     }),
+     With(Untouched(),
+          [](MetaTagInput& in) {
+              in.Title = "T";
+              in.RedirectUrlEnabled = true;
+              in.MetaSelected = true;
+              in.RedirectUrl = "http:// ";
+          }),
      "<head>\r\n<title>T</title>\r\n<meta HTTP-EQUIV=\"REFRESH\" content=\"0; URL=http:// \">\r\n</head>",
      {}},
 
     // What counts as entered.
     {"DescriptionAlone",
      With(Untouched(), [](MetaTagInput& in) { in.Description = "Our shop"; }),
-     "<head>\r\n<meta name=\"description\" content=\"Our shop\">\r\n</head>", {}},
+     "<head>\r\n<meta name=\"description\" content=\"Our shop\">\r\n</head>",
+     {}},
     {"KeywordsAlone",
      With(Untouched(), [](MetaTagInput& in) { in.Keywords = "shop, toys"; }),
-     "<head>\r\n<meta name=\"keywords\" content=\"shop, toys\">\r\n</head>", {}},
+     "<head>\r\n<meta name=\"keywords\" content=\"shop, toys\">\r\n</head>",
+     {}},
     {"BlankTitleCountsAsEntered",
      With(Untouched(), [](MetaTagInput& in) { in.Title = " "; }),
-     "<head>\r\n<title> </title>\r\n</head>", {}},
+     "<head>\r\n<title> </title>\r\n</head>",
+     {}},
     {"BlankDescriptionCountsAsEntered",
      With(Untouched(), [](MetaTagInput& in) { in.Description = "  "; }),
-     "<head>\r\n<meta name=\"description\" content=\"  \">\r\n</head>", {}},
+     "<head>\r\n<meta name=\"description\" content=\"  \">\r\n</head>",
+     {}},
     {"RevisitTickedWithEmptyValue",
      With(Untouched(), [](MetaTagInput& in) { in.RevisitChecked = true; }),
-     "<head>\r\n<meta name=\"revisit-after\" content=\"\">\r\n</head>", {}},
+     "<head>\r\n<meta name=\"revisit-after\" content=\"\">\r\n</head>",
+     {}},
     {"RobotsTickedWithEmptyValue",
      With(Untouched(), [](MetaTagInput& in) { in.RobotsChecked = true; }),
-     "<head>\r\n<meta name=\"robots\" content=\"\">\r\n</head>", {}},
+     "<head>\r\n<meta name=\"robots\" content=\"\">\r\n</head>",
+     {}},
     {"ClassificationTickedWithEmptyValue",
      With(Untouched(), [](MetaTagInput& in) { in.ClassChecked = true; }),
-     "<head>\r\n<meta name=\"classification\" content=\"\">\r\n</head>", {}},
+     "<head>\r\n<meta name=\"classification\" content=\"\">\r\n</head>",
+     {}},
     {"RatingTickedWithEmptyValue",
      With(Untouched(), [](MetaTagInput& in) { in.RatingChecked = true; }),
-     "<head>\r\n<meta name=\"rating\" content=\"\">\r\n</head>", {}},
+     "<head>\r\n<meta name=\"rating\" content=\"\">\r\n</head>",
+     {}},
     {"AuthorTickedWithEmptyValue",
      With(Untouched(), [](MetaTagInput& in) { in.AuthorChecked = true; }),
-     "<head>\r\n<meta name=\"author\" content=\"\">\r\n</head>", {}},
+     "<head>\r\n<meta name=\"author\" content=\"\">\r\n</head>",
+     {}},
     {"ReplyToTickedWithEmptyValue",
      With(Untouched(), [](MetaTagInput& in) { in.ReplyToChecked = true; }),
-     "<head>\r\n<meta name=\"reply-to\" content=\"\">\r\n</head>", {}},
+     "<head>\r\n<meta name=\"reply-to\" content=\"\">\r\n</head>",
+     {}},
     {"CopyrightTickedWithEmptyValue",
      With(Untouched(), [](MetaTagInput& in) { in.CopyrightChecked = true; }),
-     "<head>\r\n<meta name=\"copyright\" content=\"\">\r\n</head>", {}},
+     "<head>\r\n<meta name=\"copyright\" content=\"\">\r\n</head>",
+     {}},
 
     // Values go out exactly as typed.
     {"UntouchedInitialTextsGoOutUnchanged",
-     With(Untouched(), [](MetaTagInput& in) {
-         in.AuthorChecked = true;
-         in.Author = "Enter Author's  Name";
-         in.RevisitChecked = true;
-         in.Revisit = "15 days";
-         in.ClassChecked = true;
-         in.Classification = "Select Site Classification";
-     }),
+     With(Untouched(),
+          [](MetaTagInput& in) {
+              in.AuthorChecked = true;
+              in.Author = "Enter Author's  Name";
+              in.RevisitChecked = true;
+              in.Revisit = "15 days";
+              in.ClassChecked = true;
+              in.Classification = "Select Site Classification";
+          }),
      "<head>\r\n"
      "<meta name=\"revisit-after\" content=\"15 days\">\r\n"
      "<meta name=\"classification\" content=\"Select Site Classification\">\r\n"
@@ -285,12 +316,13 @@ const std::vector<ComposeCase> ComposeCases = {
      "</head>",
      {}},
     {"NoEscapingOrTrimming",
-     With(Untouched(), [](MetaTagInput& in) {
-         in.Title = "a \"b\" <c>";
-         in.Keywords = " R&D, 'x' ";
-         in.CopyrightChecked = true;
-         in.Copyright = "\"><script>";
-     }),
+     With(Untouched(),
+          [](MetaTagInput& in) {
+              in.Title = "a \"b\" <c>";
+              in.Keywords = " R&D, 'x' ";
+              in.CopyrightChecked = true;
+              in.Copyright = "\"><script>";
+          }),
      "<head>\r\n"
      "<title>a \"b\" <c></title>\r\n"
      "<meta name=\"keywords\" content=\" R&D, 'x' \">\r\n"
@@ -298,21 +330,23 @@ const std::vector<ComposeCase> ComposeCases = {
      "</head>",
      {}},
     {"LineBreaksInValuesStayAsTheyAre",
-     With(Untouched(), [](MetaTagInput& in) {
-         in.Description = "Our\r\nshop";
-         in.Keywords = "shop,\ntoys";
-     }),
+     With(Untouched(),
+          [](MetaTagInput& in) {
+              in.Description = "Our\r\nshop";
+              in.Keywords = "shop,\ntoys";
+          }),
      "<head>\r\n"
      "<meta name=\"description\" content=\"Our\r\nshop\">\r\n"
      "<meta name=\"keywords\" content=\"shop,\ntoys\">\r\n"
      "</head>",
      {}},
     {"Utf8TextsPassThrough",
-     With(Untouched(), [](MetaTagInput& in) {
-         in.Title = "Caf\xC3\xA9 M\xC3\xBCller \xE2\x82\xAC";
-         in.AuthorChecked = true;
-         in.Author = "\xE5\xB1\xB1\xE7\x94\xB0";
-     }),
+     With(Untouched(),
+          [](MetaTagInput& in) {
+              in.Title = "Caf\xC3\xA9 M\xC3\xBCller \xE2\x82\xAC";
+              in.AuthorChecked = true;
+              in.Author = "\xE5\xB1\xB1\xE7\x94\xB0";
+          }),
      "<head>\r\n"
      "<title>Caf\xC3\xA9 M\xC3\xBCller \xE2\x82\xAC</title>\r\n"
      "<meta name=\"author\" content=\"\xE5\xB1\xB1\xE7\x94\xB0\">\r\n"
@@ -321,20 +355,23 @@ const std::vector<ComposeCase> ComposeCases = {
 
     // Seconds: as typed in the refresh tag, in milliseconds in the script.
     {"RefreshCarriesSecondsAsTyped",
-     With(TitleAndJavaRedirect("3.50"), [](MetaTagInput& in) {
-         in.JavaSelected = false;
-         in.MetaSelected = true;
-     }),
+     With(TitleAndJavaRedirect("3.50"),
+          [](MetaTagInput& in) {
+              in.JavaSelected = false;
+              in.MetaSelected = true;
+          }),
      "<head>\r\n<title>T</title>\r\n<meta HTTP-EQUIV=\"REFRESH\" content=\"3.50; URL=next.html\">\r\n</head>",
      {}},
     {"RefreshKeepsBlanksAndSignAsTyped",
-     With(TitleAndJavaRedirect(" +2.5 "), [](MetaTagInput& in) {
-         in.JavaSelected = false;
-         in.MetaSelected = true;
-     }),
+     With(TitleAndJavaRedirect(" +2.5 "),
+          [](MetaTagInput& in) {
+              in.JavaSelected = false;
+              in.MetaSelected = true;
+          }),
      "<head>\r\n<title>T</title>\r\n<meta HTTP-EQUIV=\"REFRESH\" content=\" +2.5 ; URL=next.html\">\r\n</head>",
      {}},
-    {"ScriptCarriesMilliseconds", TitleAndJavaRedirect("3.50"),
+    {"ScriptCarriesMilliseconds",
+     TitleAndJavaRedirect("3.50"),
      "<head>\r\n<title>T</title>\r\n"
      "<script language=\"javascript\">\r\n"
      "setTimeout(\"location.href=('next.html')\", \"3500\");\r\n"
@@ -342,10 +379,11 @@ const std::vector<ComposeCase> ComposeCases = {
      "</head>",
      {}},
     {"BothOptionsSet",
-     With(TitleAndJavaRedirect("5"), [](MetaTagInput& in) {
-         in.MetaSelected = true;
-         in.Description = "Our shop";
-     }),
+     With(TitleAndJavaRedirect("5"),
+          [](MetaTagInput& in) {
+              in.MetaSelected = true;
+              in.Description = "Our shop";
+          }),
      "<head>\r\n"
      "<title>T</title>\r\n"
      "<meta HTTP-EQUIV=\"REFRESH\" content=\"5; URL=next.html\">\r\n"
@@ -358,30 +396,31 @@ const std::vector<ComposeCase> ComposeCases = {
     // Fields filled in the reverse of their output order still come out in
     // the fixed order.
     {"EverythingOnComesOutInFixedOrder",
-     With(MetaTagInput{}, [](MetaTagInput& in) {
-         in.JavaSelected = true;
-         in.MetaSelected = true;
-         in.RedirectUrlEnabled = true;
-         in.RedirectSeconds = "1.5";
-         in.RedirectUrl = "a.html";
-         in.CopyrightChecked = true;
-         in.Copyright = "c9";
-         in.ReplyToChecked = true;
-         in.ReplyTo = "r8";
-         in.AuthorChecked = true;
-         in.Author = "a7";
-         in.RatingChecked = true;
-         in.Rating = "r6";
-         in.ClassChecked = true;
-         in.Classification = "c5";
-         in.Keywords = "k4";
-         in.Description = "d3";
-         in.RobotsChecked = true;
-         in.Robots = "r2";
-         in.RevisitChecked = true;
-         in.Revisit = "r1";
-         in.Title = "t0";
-     }),
+     With(MetaTagInput{},
+          [](MetaTagInput& in) {
+              in.JavaSelected = true;
+              in.MetaSelected = true;
+              in.RedirectUrlEnabled = true;
+              in.RedirectSeconds = "1.5";
+              in.RedirectUrl = "a.html";
+              in.CopyrightChecked = true;
+              in.Copyright = "c9";
+              in.ReplyToChecked = true;
+              in.ReplyTo = "r8";
+              in.AuthorChecked = true;
+              in.Author = "a7";
+              in.RatingChecked = true;
+              in.Rating = "r6";
+              in.ClassChecked = true;
+              in.Classification = "c5";
+              in.Keywords = "k4";
+              in.Description = "d3";
+              in.RobotsChecked = true;
+              in.Robots = "r2";
+              in.RevisitChecked = true;
+              in.Revisit = "r1";
+              in.Title = "t0";
+          }),
      "<head>\r\n"
      "<title>t0</title>\r\n"
      "<meta HTTP-EQUIV=\"REFRESH\" content=\"1.5; URL=a.html\">\r\n"
@@ -401,17 +440,22 @@ const std::vector<ComposeCase> ComposeCases = {
      {}},
 
     // Unreadable seconds.
-    {"UnreadableSecondsDropScript", TitleAndJavaRedirect("soon"),
-     "<head>\r\n<title>T</title>\r\n</head>", {RedirectSecondsInvalid}},
+    {"UnreadableSecondsDropScript",
+     TitleAndJavaRedirect("soon"),
+     "<head>\r\n<title>T</title>\r\n</head>",
+     {RedirectSecondsInvalid}},
     {"UnreadableSecondsDropRefresh",
-     With(TitleAndJavaRedirect("soon"), [](MetaTagInput& in) {
-         in.JavaSelected = false;
-         in.MetaSelected = true;
-     }),
-     "<head>\r\n<title>T</title>\r\n</head>", {RedirectSecondsInvalid}},
+     With(TitleAndJavaRedirect("soon"),
+          [](MetaTagInput& in) {
+              in.JavaSelected = false;
+              in.MetaSelected = true;
+          }),
+     "<head>\r\n<title>T</title>\r\n</head>",
+     {RedirectSecondsInvalid}},
     {"UnreadableSecondsDropBothFragments",
      With(TitleAndJavaRedirect(""), [](MetaTagInput& in) { in.MetaSelected = true; }),
-     "<head>\r\n<title>T</title>\r\n</head>", {RedirectSecondsInvalid}},
+     "<head>\r\n<title>T</title>\r\n</head>",
+     {RedirectSecondsInvalid}},
     {"UnreadableSecondsLeaveTheRestOfTheBlock",
      With(FullBlock(), [](MetaTagInput& in) { in.RedirectSeconds = "5s"; }),
      "<head>\r\n"
@@ -425,25 +469,32 @@ const std::vector<ComposeCase> ComposeCases = {
      {RedirectSecondsInvalid}},
     {"UnreadableSecondsAfterNothingEntered",
      With(TitleAndJavaRedirect("abc"), [](MetaTagInput& in) { in.Title.clear(); }),
-     "", {NoDataEntered, RedirectSecondsInvalid}},
+     "",
+     {NoDataEntered, RedirectSecondsInvalid}},
     {"UnreadableSecondsWithoutOptionRaiseNothing",
-     With(Untouched(), [](MetaTagInput& in) {
-         in.Title = "T";
-         in.RedirectSeconds = "abc";
-     }),
-     "<head>\r\n<title>T</title>\r\n</head>", {}},
+     With(Untouched(),
+          [](MetaTagInput& in) {
+              in.Title = "T";
+              in.RedirectSeconds = "abc";
+          }),
+     "<head>\r\n<title>T</title>\r\n</head>",
+     {}},
     {"UnreadableSecondsWithPanelOnButNoOptionRaiseNothing",
      With(TitleAndJavaRedirect("1e3"), [](MetaTagInput& in) { in.JavaSelected = false; }),
-     "<head>\r\n<title>T</title>\r\n</head>", {}},
+     "<head>\r\n<title>T</title>\r\n</head>",
+     {}},
     {"UnreadableSecondsWithDefaultUrlRaiseOnlyTheUrlWarning",
-     With(TitleAndJavaRedirect("-"), [](MetaTagInput& in) {
-         in.MetaSelected = true;
-         in.RedirectUrl = "http://";
-     }),
-     "<head>\r\n<title>T</title>\r\n</head>", {RedirectUrlMissing}},
+     With(TitleAndJavaRedirect("-"),
+          [](MetaTagInput& in) {
+              in.MetaSelected = true;
+              in.RedirectUrl = "http://";
+          }),
+     "<head>\r\n<title>T</title>\r\n</head>",
+     {RedirectUrlMissing}},
     {"UnreadableSecondsWithNothingEnteredAndPanelOffRaiseOnlyNoData",
      With(Untouched(), [](MetaTagInput& in) { in.RedirectSeconds = ""; }),
-     "", {NoDataEntered}},
+     "",
+     {NoDataEntered}},
 };
 
 class ComposeMetaTagsCase : public ::testing::TestWithParam<ComposeCase> {};
@@ -614,8 +665,7 @@ TEST(MetaTagWarningTexts, MessageAndTitleOfEachWarning)
         // An empty title stands for the application title.
         {RedirectUrlMissing, "Please enter a URL or Webpage for your redirect/refresh meta tag", ""},
         {RedirectSecondsInvalid,
-         "Please enter the number of seconds for your redirect/refresh as a number, such as 0, 5 or 2.5",
-         ""},
+         "Please enter the number of seconds for your redirect/refresh as a number, such as 0, 5 or 2.5", ""},
     };
     for (const WarningCase& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.Warning));

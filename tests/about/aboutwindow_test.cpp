@@ -30,15 +30,9 @@ class AboutWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        SetUpApplication(*qApp);
-    }
+    void initTestCase() { SetUpApplication(*qApp); }
 
-    void cleanup()
-    {
-        CloseAllWindows();
-    }
+    void cleanup() { CloseAllWindows(); }
 
     void opensWithItsLoadStepsDone()
     {
@@ -55,7 +49,8 @@ private slots:
         QVERIFY(!(about->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
         QVERIFY(about->windowFlags() & Qt::WindowCloseButtonHint);
         const QPoint offCentre = about->frameGeometry().center() - about->screen()->availableGeometry().center();
-        QVERIFY2(offCentre.manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
+        QVERIFY2(offCentre.manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
 
         QTimer* timer = Control<QTimer>(about, "tmrStart");
         QVERIFY(timer->isActive());

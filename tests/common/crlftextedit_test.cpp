@@ -48,9 +48,9 @@ private slots:
         QTest::newRow("Enter at the end") << "a" + Enter << QStringLiteral("a\r\n");
         QTest::newRow("empty lines") << Enter + Enter << QStringLiteral("\r\n\r\n");
         QTest::newRow("Shift+Enter") << "a" + ShiftEnter + "b" << QStringLiteral("a\r\nb");
-        QTest::newRow("both") << "a" + ShiftEnter + "b" + Enter + ShiftEnter + "c"
-                              << QStringLiteral("a\r\nb\r\n\r\nc");
-        QTest::newRow("no-break space") << "a" + NoBreakSpace + "b" << "a" + NoBreakSpace + "b";
+        QTest::newRow("both") << "a" + ShiftEnter + "b" + Enter + ShiftEnter + "c" << QStringLiteral("a\r\nb\r\n\r\nc");
+        QTest::newRow("no-break space") << "a" + NoBreakSpace + "b"
+                                        << "a" + NoBreakSpace + "b";
         QTest::newRow("beyond ASCII") << QStringLiteral("Café 5 € \U0001F600") << QStringLiteral("Café 5 € \U0001F600");
         QTest::newRow("long line") << longLine + Enter + "z" << longLine + "\r\nz";
     }

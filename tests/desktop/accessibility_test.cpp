@@ -69,15 +69,9 @@ class AccessibilityTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        SetUpApplication(*qApp);
-    }
+    void initTestCase() { SetUpApplication(*qApp); }
 
-    void cleanup()
-    {
-        CloseAllWindows();
-    }
+    void cleanup() { CloseAllWindows(); }
 
     void everyControlHasAName_data()
     {
@@ -124,18 +118,10 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("caption");
         const QList<std::pair<const char*, const char*>> generatorFields{
-            {"txtTitle", "lblTitle"},
-            {"txtDescription", "lblDescription"},
-            {"txtKeywords", "lblKeywords"},
-            {"cboClass", "chkClass"},
-            {"cboRating", "chkRating"},
-            {"cboRobots", "chkRobots"},
-            {"txtRevisit", "chkRevisit"},
-            {"txtAuthor", "chkAuthor"},
-            {"txtReplyTo", "chkReplyTo"},
-            {"txtCopyright", "chkCopyright"},
-            {"txtRedirectURL", "Label4"},
-            {"txtJavatime", "Label5"},
+            {"txtTitle", "lblTitle"},         {"txtDescription", "lblDescription"}, {"txtKeywords", "lblKeywords"},
+            {"cboClass", "chkClass"},         {"cboRating", "chkRating"},           {"cboRobots", "chkRobots"},
+            {"txtRevisit", "chkRevisit"},     {"txtAuthor", "chkAuthor"},           {"txtReplyTo", "chkReplyTo"},
+            {"txtCopyright", "chkCopyright"}, {"txtRedirectURL", "Label4"},         {"txtJavatime", "Label5"},
             {"txtOutput2", "lblOutput"},
         };
         for (const auto& [field, caption] : generatorFields)

@@ -96,10 +96,7 @@ private slots:
         QCOMPARE(qApp->devicePixelRatio(), ExpectedRatio());
     }
 
-    void cleanup()
-    {
-        CloseAllWindows();
-    }
+    void cleanup() { CloseAllWindows(); }
 
     void windows_data()
     {

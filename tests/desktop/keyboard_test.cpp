@@ -94,15 +94,9 @@ class KeyboardTest : public QObject {
     QString output() const { return Control<CrLfTextEdit>(generator(), "txtOutput2")->crlfText(); }
 
 private slots:
-    void initTestCase()
-    {
-        SetUpApplication(*qApp);
-    }
+    void initTestCase() { SetUpApplication(*qApp); }
 
-    void cleanup()
-    {
-        CloseAllWindows();
-    }
+    void cleanup() { CloseAllWindows(); }
 
     // The road of one request, from the start-up window to the composed
     // head block.
@@ -134,8 +128,9 @@ private slots:
         QCOMPARE(robots->currentText(), wanted);
 
         VERIFY_STEP(ChooseFromMenu(0, 'c')); // File, "&Create Meta Tags"
-        QCOMPARE(output(), QStringLiteral("<head>\r\n<title>Home</title>\r\n"
-                                          "<meta name=\"robots\" content=\"INDEX,FOLLOW\">\r\n</head>"));
+        QCOMPARE(output(),
+                 QStringLiteral("<head>\r\n<title>Home</title>\r\n"
+                                "<meta name=\"robots\" content=\"INDEX,FOLLOW\">\r\n</head>"));
     }
 
     void aRedirectThroughTheControlPanel()
@@ -154,8 +149,9 @@ private slots:
         QCOMPARE(FocusName(), QStringLiteral("optMeta"));
         VERIFY_STEP(TabTo(QStringLiteral("cmdOutput")));
         VERIFY_STEP(Press(Qt::Key_Space));
-        QCOMPARE(output(), QStringLiteral("<head>\r\n<title>T</title>\r\n"
-                                          "<meta HTTP-EQUIV=\"REFRESH\" content=\"5; URL=next.html\">\r\n</head>"));
+        QCOMPARE(output(),
+                 QStringLiteral("<head>\r\n<title>T</title>\r\n"
+                                "<meta HTTP-EQUIV=\"REFRESH\" content=\"5; URL=next.html\">\r\n</head>"));
     }
 
     void aWarningIsAnsweredWithEnter()

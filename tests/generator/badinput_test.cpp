@@ -18,8 +18,8 @@
 #include <tuple>
 
 namespace {
-const QString SecondsWarning = QStringLiteral(
-    "Please enter the number of seconds for your redirect/refresh as a number, such as 0, 5 or 2.5");
+const QString SecondsWarning =
+    QStringLiteral("Please enter the number of seconds for your redirect/refresh as a number, such as 0, 5 or 2.5");
 
 // The redirect panel as the user leaves it before Create.
 enum class Panel { Off, Java, Meta };
@@ -35,10 +35,7 @@ class BadInputTest : public QObject {
     void create() { QTest::mouseClick(Control<QPushButton>(m_window, "cmdOutput"), Qt::LeftButton); }
 
 private slots:
-    void initTestCase()
-    {
-        SetUpApplication(*qApp);
-    }
+    void initTestCase() { SetUpApplication(*qApp); }
 
     void init()
     {
@@ -47,10 +44,7 @@ private slots:
         QVERIFY(m_window);
     }
 
-    void cleanup()
-    {
-        CloseAllWindows();
-    }
+    void cleanup() { CloseAllWindows(); }
 
     void anySecondsTextIsSafe_data()
     {
@@ -60,8 +54,8 @@ private slots:
         QTest::addColumn<QString>("expected");
 
         const QList<QString> unreadable{
-            QStringLiteral("five"), QStringLiteral("   "), QStringLiteral("1e3"), QStringLiteral("-"),
-            QString(400, QLatin1Char('9')), QString(),
+            QStringLiteral("five"), QStringLiteral("   "),          QStringLiteral("1e3"),
+            QStringLiteral("-"),    QString(400, QLatin1Char('9')), QString(),
         };
         // An unreadable number drops the redirect and says so; with the panel
         // off it plays no part.
@@ -116,12 +110,14 @@ private slots:
     void unusualCharactersPassThroughUnchanged()
     {
         // Control characters, right-to-left text, emoji beyond the BMP, a NUL.
-        const QString odd = QStringLiteral("a\u0001\u0007\u001b b \u05E9\u05DC\u05D5\u05DD \u202E\u0645\u0631\u062D\u0628\u0627 ")
+        const QString odd =
+            QStringLiteral("a\u0001\u0007\u001b b \u05E9\u05DC\u05D5\u05DD \u202E\u0645\u0631\u062D\u0628\u0627 ")
             + QChar(0) + QStringLiteral(" \U0001F600\U0001F468\u200D\U0001F469 z");
         Control<QLineEdit>(m_window, "txtTitle")->setText(odd);
         Control<CrLfTextEdit>(m_window, "txtDescription")->setPlainText(odd);
         Control<CrLfTextEdit>(m_window, "txtKeywords")->setPlainText(odd);
-        for (const char* check : {"chkClass", "chkRating", "chkRobots", "chkRevisit", "chkAuthor", "chkReplyTo", "chkCopyright"})
+        for (const char* check :
+             {"chkClass", "chkRating", "chkRobots", "chkRevisit", "chkAuthor", "chkReplyTo", "chkCopyright"})
             QTest::mouseClick(Control<QCheckBox>(m_window, check), Qt::LeftButton);
         for (const char* combo : {"cboClass", "cboRating", "cboRobots"})
             Control<QComboBox>(m_window, combo)->setEditText(odd);
@@ -187,19 +183,20 @@ private slots:
         QTest::addColumn<QString>("before");  // what the output holds around the text
         QTest::addColumn<QString>("after");
 
-        QTest::newRow("txtTitle") << "txtTitle" << QString() << "<title>" << "</title>\r\n";
+        QTest::newRow("txtTitle") << "txtTitle" << QString() << "<title>"
+                                  << "</title>\r\n";
         const QList<std::tuple<const char*, const char*, const char*>> tags{
-            {"cboClass", "chkClass", "classification"},
-            {"cboRating", "chkRating", "rating"},
-            {"cboRobots", "chkRobots", "robots"},
-            {"txtRevisit", "chkRevisit", "revisit-after"},
-            {"txtAuthor", "chkAuthor", "author"},
-            {"txtReplyTo", "chkReplyTo", "reply-to"},
+            {"cboClass", "chkClass", "classification"},    {"cboRating", "chkRating", "rating"},
+            {"cboRobots", "chkRobots", "robots"},          {"txtRevisit", "chkRevisit", "revisit-after"},
+            {"txtAuthor", "chkAuthor", "author"},          {"txtReplyTo", "chkReplyTo", "reply-to"},
             {"txtCopyright", "chkCopyright", "copyright"},
         };
         for (const auto& [box, check, name] : tags)
             QTest::newRow(box) << box << check << QStringLiteral("<meta name=\"%1\" content=\"").arg(name) << "\">\r\n";
-        QTest::newRow("txtRedirectURL") << "txtRedirectURL" << "cmdACPon" << "location.href=('" << "')";
+        QTest::newRow("txtRedirectURL") << "txtRedirectURL"
+                                        << "cmdACPon"
+                                        << "location.href=('"
+                                        << "')";
     }
 
     void singleLineBoxesHaveNoLengthLimit()
@@ -252,8 +249,8 @@ private slots:
         MessageBoxAnswerer answerer;
         create();
         QVERIFY(answerer.seen().isEmpty());
-        const QString expected = QStringLiteral("<head>\r\n<meta name=\"description\" content=\"") + big
-            + QStringLiteral("\">\r\n</head>");
+        const QString expected =
+            QStringLiteral("<head>\r\n<meta name=\"description\" content=\"") + big + QStringLiteral("\">\r\n</head>");
         const QString text = output()->crlfText();
         QCOMPARE(text.size(), expected.size());
         QVERIFY(text == expected); // not QCOMPARE: it would print 16 MiB on failure

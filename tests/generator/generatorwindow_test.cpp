@@ -21,8 +21,8 @@ namespace {
 const QString NoDataText = QStringLiteral("Please enter data for one or more meta tags.");
 const QString NoDataTitle = QStringLiteral("ERROR - DATA ENTRY NEEDED");
 const QString UrlMissingText = QStringLiteral("Please enter a URL or Webpage for your redirect/refresh meta tag");
-const QString SecondsText = QStringLiteral(
-    "Please enter the number of seconds for your redirect/refresh as a number, such as 0, 5 or 2.5");
+const QString SecondsText =
+    QStringLiteral("Please enter the number of seconds for your redirect/refresh as a number, such as 0, 5 or 2.5");
 
 // Which of the window's two ways to a command a test takes.
 enum class Trigger { Button, MenuItem };
@@ -62,10 +62,7 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        SetUpApplication(*qApp);
-    }
+    void initTestCase() { SetUpApplication(*qApp); }
 
     void init()
     {
@@ -91,7 +88,8 @@ private slots:
         QCOMPARE(client->size(), QSize(513, 531));
         QCOMPARE(client->mapToGlobal(QPoint(0, 0)), QPoint(123, 42));
 
-        for (const char* name : {"chkClass", "chkRating", "chkRobots", "chkRevisit", "chkAuthor", "chkReplyTo", "chkCopyright"})
+        for (const char* name :
+             {"chkClass", "chkRating", "chkRobots", "chkRevisit", "chkAuthor", "chkReplyTo", "chkCopyright"})
             QVERIFY2(!Control<QCheckBox>(m_window, name)->isChecked(), name);
 
         const QList<std::pair<const char*, QString>> fields{
@@ -143,10 +141,9 @@ private slots:
     void tabVisitsTheEnabledControlsInOrder()
     {
         const QStringList expected{
-            "txtDescription", "txtKeywords", "cmdOutput", "cmdReturn", "Picture1",
-            "cmdTitle", "cmdDescription", "cmdKeywords", "txtOutput2",
-            "chkAuthor", "chkReplyTo", "chkCopyright", "chkClass", "chkRating", "chkRobots", "chkRevisit",
-            "cmdACPon", "cmdACPoff", "txtTitle",
+            "txtDescription", "txtKeywords", "cmdOutput", "cmdReturn",  "Picture1",     "cmdTitle", "cmdDescription",
+            "cmdKeywords",    "txtOutput2",  "chkAuthor", "chkReplyTo", "chkCopyright", "chkClass", "chkRating",
+            "chkRobots",      "chkRevisit",  "cmdACPon",  "cmdACPoff",  "txtTitle",
         };
         QStringList visited;
         for (int i = 0; i < expected.size(); ++i) {
@@ -174,13 +171,27 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("tag");
         QTest::addColumn<bool>("byKeyboard");
-        QTest::newRow("class") << "chkClass" << "cboClass" << "<meta name=\"classification\" content=\"Select Site Classification\">" << false;
-        QTest::newRow("rating") << "chkRating" << "cboRating" << "<meta name=\"rating\" content=\"Select Site Rating\">" << true;
-        QTest::newRow("robots") << "chkRobots" << "cboRobots" << "<meta name=\"robots\" content=\"Select One Option\">" << false;
-        QTest::newRow("revisit") << "chkRevisit" << "txtRevisit" << "<meta name=\"revisit-after\" content=\"15 days\">" << true;
-        QTest::newRow("author") << "chkAuthor" << "txtAuthor" << "<meta name=\"author\" content=\"Enter Author's  Name\">" << false;
-        QTest::newRow("reply-to") << "chkReplyTo" << "txtReplyTo" << "<meta name=\"reply-to\" content=\"Enter Reply To Email\">" << true;
-        QTest::newRow("copyright") << "chkCopyright" << "txtCopyright" << "<meta name=\"copyright\" content=\"Enter Copyright Info\">" << false;
+        QTest::newRow("class") << "chkClass"
+                               << "cboClass"
+                               << "<meta name=\"classification\" content=\"Select Site Classification\">" << false;
+        QTest::newRow("rating") << "chkRating"
+                                << "cboRating"
+                                << "<meta name=\"rating\" content=\"Select Site Rating\">" << true;
+        QTest::newRow("robots") << "chkRobots"
+                                << "cboRobots"
+                                << "<meta name=\"robots\" content=\"Select One Option\">" << false;
+        QTest::newRow("revisit") << "chkRevisit"
+                                 << "txtRevisit"
+                                 << "<meta name=\"revisit-after\" content=\"15 days\">" << true;
+        QTest::newRow("author") << "chkAuthor"
+                                << "txtAuthor"
+                                << "<meta name=\"author\" content=\"Enter Author's  Name\">" << false;
+        QTest::newRow("reply-to") << "chkReplyTo"
+                                  << "txtReplyTo"
+                                  << "<meta name=\"reply-to\" content=\"Enter Reply To Email\">" << true;
+        QTest::newRow("copyright") << "chkCopyright"
+                                   << "txtCopyright"
+                                   << "<meta name=\"copyright\" content=\"Enter Copyright Info\">" << false;
     }
 
     void checkBoxEnablesItsFieldForGood()
@@ -225,8 +236,8 @@ private slots:
         auto* seconds = Control<QLineEdit>(m_window, "txtJavatime");
         auto* status = Control<QLabel>(m_window, "lblACP");
         const auto panelIs = [&](bool enabled) {
-            return java->isEnabled() == enabled && meta->isEnabled() == enabled
-                && url->isEnabled() == enabled && seconds->isEnabled() == enabled;
+            return java->isEnabled() == enabled && meta->isEnabled() == enabled && url->isEnabled() == enabled
+                && seconds->isEnabled() == enabled;
         };
 
         // OFF at start changes nothing.

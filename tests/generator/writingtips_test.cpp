@@ -12,19 +12,18 @@
 
 namespace {
 // The tips as the user must read them, word for word.
-const char* const TitleTip =
-    "Your title should be short, brief, and relevant to the point or topic of your webpage. "
-    "Keep it under 77 characters to be effective with most search engines. Also, try to "
-    "convey the idea of the webpage in this title tag. And, the main idea or topic of this "
-    "webpage should be relevant to people using the search engines and looking for the topic "
-    "or subject your webpage consist of. Those looking for such subject or topic should "
-    "easily be able to find it based upon what you enter into the title of this webpage. "
-    "Simply, what is the major theme of this webpage? Who do you want to find this webpage, "
-    "someone looking for the real content of this webpage is about. Well, if the webpage is "
-    "about your company name, contact info, then put your company name here. If it's about a "
-    "feature of your new widget, then put the main features here. If it's about your "
-    "services, put the main servies here! The goal is to make your title 100% relevant to "
-    "what this webpage it all about. Simply!Truthfully!";
+const char* const TitleTip = "Your title should be short, brief, and relevant to the point or topic of your webpage. "
+                             "Keep it under 77 characters to be effective with most search engines. Also, try to "
+                             "convey the idea of the webpage in this title tag. And, the main idea or topic of this "
+                             "webpage should be relevant to people using the search engines and looking for the topic "
+                             "or subject your webpage consist of. Those looking for such subject or topic should "
+                             "easily be able to find it based upon what you enter into the title of this webpage. "
+                             "Simply, what is the major theme of this webpage? Who do you want to find this webpage, "
+                             "someone looking for the real content of this webpage is about. Well, if the webpage is "
+                             "about your company name, contact info, then put your company name here. If it's about a "
+                             "feature of your new widget, then put the main features here. If it's about your "
+                             "services, put the main servies here! The goal is to make your title 100% relevant to "
+                             "what this webpage it all about. Simply!Truthfully!";
 const char* const DescriptionTip =
     "Your description should be a short summary about this webpage. And relevant to the "
     "general topic of this webpage. Keep it around 200 characters to be effective with most "

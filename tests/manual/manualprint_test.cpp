@@ -47,7 +47,8 @@ ToolRun RunTool(const QString& program, const QStringList& arguments)
     if (!process.waitForFinished(30000))
         return {{}, QStringLiteral("%1 did not finish: %2").arg(program, process.errorString())};
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return {{}, QStringLiteral("%1 failed: %2").arg(program, QString::fromLocal8Bit(process.readAllStandardError()))};
+        return {{},
+                QStringLiteral("%1 failed: %2").arg(program, QString::fromLocal8Bit(process.readAllStandardError()))};
     return {QString::fromUtf8(process.readAllStandardOutput()), {}};
 }
 
@@ -165,7 +166,8 @@ void ManualPrintTest::initTestCase()
     // test's environment may name another one.
     qunsetenv("LPDEST");
     qunsetenv("PRINTER");
-    QVERIFY2(QDir(JobFileDir).exists(), qPrintable(JobFileDir + QStringLiteral(" is missing: is the print server up?")));
+    QVERIFY2(QDir(JobFileDir).exists(),
+             qPrintable(JobFileDir + QStringLiteral(" is missing: is the print server up?")));
 
     ShowManualWindow();
     m_window = OpenWindow(ManualWindowName);
@@ -209,7 +211,8 @@ void ManualPrintTest::eachClickPrintsTheWholeManualOnce()
 
         // The text as it stands on paper, line by line down each page, so
         // that no guess at columns reorders it.
-        const ToolRun text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+        const ToolRun text =
+            RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
         QVERIFY2(text.Error.isEmpty(), qPrintable(text.Error));
 
         // The whole text, word for word and in order.
@@ -227,7 +230,8 @@ void ManualPrintTest::eachClickPrintsTheWholeManualOnce()
         QVERIFY2(pages.captured(1).toInt() >= 2, qPrintable(pages.captured(0)));
 
         // Where each printed line's words start.
-        const ToolRun boxes = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+        const ToolRun boxes =
+            RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
         QVERIFY2(boxes.Error.isEmpty(), qPrintable(boxes.Error));
         const QList<PrintedLine> printed = PrintedLines(boxes.Output);
         QStringList printedLines;

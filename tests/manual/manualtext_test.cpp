@@ -117,22 +117,19 @@ void ManualTextTest::everySlipIsCaught_data()
     QTest::newRow("a term one tab short of its explanation")
         << ReplaceFirst(QStringLiteral("\tTITLE\t\t"), QStringLiteral("\tTITLE\t"))
         << QStringLiteral("is not followed by tabs up to column 24");
-    QTest::newRow("a term followed by a space")
-        << ReplaceFirst(QStringLiteral("\tALL\t"), QStringLiteral("\tALL "))
-        << QStringLiteral("is not followed by tabs up to column 40");
+    QTest::newRow("a term followed by a space") << ReplaceFirst(QStringLiteral("\tALL\t"), QStringLiteral("\tALL "))
+                                                << QStringLiteral("is not followed by tabs up to column 40");
     QTest::newRow("a continuation one space short")
         << ReplaceFirst(QStringLiteral("\t\t\t     Status ON."), QStringLiteral("\t\t\t    Status ON."))
         << QStringLiteral("goes on without the indentation");
     QTest::newRow("a continuation not one tab deeper")
         << ReplaceFirst(QStringLiteral("\t\t\t\t\texplored,"), QStringLiteral("\t\t\t\texplored,"))
         << QStringLiteral("goes on without the indentation");
-    QTest::newRow("the telephone differing in its second place")
-        << Slip([](QString text) {
-               const QString phone = QStringLiteral("\t%1\r\n").arg(QString::fromUtf8(BuildInfo::MakerPhone));
-               const qsizetype second = text.lastIndexOf(phone);
-               return text.replace(second, phone.size(), QStringLiteral("\t(555) 555-0199\r\n"));
-           })
-        << QStringLiteral("instead of");
+    QTest::newRow("the telephone differing in its second place") << Slip([](QString text) {
+        const QString phone = QStringLiteral("\t%1\r\n").arg(QString::fromUtf8(BuildInfo::MakerPhone));
+        const qsizetype second = text.lastIndexOf(phone);
+        return text.replace(second, phone.size(), QStringLiteral("\t(555) 555-0199\r\n"));
+    }) << QStringLiteral("instead of");
 }
 
 void ManualTextTest::everySlipIsCaught()
@@ -143,8 +140,9 @@ void ManualTextTest::everySlipIsCaught()
     const QString slipped = slip(m_shown);
     QVERIFY(slipped != m_shown);
     const QStringList problems = ManualTextRules::Check(slipped);
-    QVERIFY2(problems.join(QLatin1Char('\n')).contains(expectedProblem),
-             qPrintable(QStringLiteral("expected \"%1\" among: %2").arg(expectedProblem, problems.join(QLatin1Char('\n')))));
+    QVERIFY2(
+        problems.join(QLatin1Char('\n')).contains(expectedProblem),
+        qPrintable(QStringLiteral("expected \"%1\" among: %2").arg(expectedProblem, problems.join(QLatin1Char('\n')))));
 }
 
 int main(int argc, char* argv[])

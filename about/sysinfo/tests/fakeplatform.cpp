@@ -15,15 +15,13 @@ std::string AsCString(const std::string& text)
 
 std::string Lower(std::string text)
 {
-    std::ranges::transform(text, text.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::ranges::transform(text, text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
 
 } // namespace
 
-std::optional<SysInfoPlatform::KeyHandle> FakePlatform::openKey(RegistryRoot root,
-                                                                const std::string& path,
+std::optional<SysInfoPlatform::KeyHandle> FakePlatform::openKey(RegistryRoot root, const std::string& path,
                                                                 std::uint32_t accessMask)
 {
     OpenedKeys.push_back(path);
@@ -38,16 +36,15 @@ std::optional<SysInfoPlatform::KeyHandle> FakePlatform::openKey(RegistryRoot roo
     return handle;
 }
 
-bool FakePlatform::queryValue(KeyHandle key, const std::string& valueName, std::span<char> buffer,
-                              std::uint32_t& type, std::uint32_t& size)
+bool FakePlatform::queryValue(KeyHandle key, const std::string& valueName, std::span<char> buffer, std::uint32_t& type,
+                              std::uint32_t& size)
 {
     ReadValues.push_back(valueName);
     if (!OpenHandles.contains(key)) {
         return false;
     }
-    const auto value = std::ranges::find_if(Values, [&](const FakeValue& v) {
-        return v.KeyPath == m_keyPaths[key] && v.Name == valueName;
-    });
+    const auto value = std::ranges::find_if(
+        Values, [&](const FakeValue& v) { return v.KeyPath == m_keyPaths[key] && v.Name == valueName; });
     if (value == Values.end()) {
         return false;
     }

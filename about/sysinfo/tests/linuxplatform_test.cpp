@@ -75,9 +75,12 @@ protected:
                          "#!/bin/sh\n"
                          "PATH=/usr/bin:/bin\n"
                          "{ echo $$; for argument in \"$@\"; do echo \"$argument\"; done; } > '"
-                             + marker.string() + ".tmp'\n"
-                             "mv '" + marker.string() + ".tmp' '" + marker.string() + "'\n"
-                             "exec sleep 30\n",
+                             + marker.string()
+                             + ".tmp'\n"
+                               "mv '"
+                             + marker.string() + ".tmp' '" + marker.string()
+                             + "'\n"
+                               "exec sleep 30\n",
                          true);
     }
 
@@ -117,7 +120,7 @@ private:
 // ---- Finding the tool on the PATH ----
 
 struct ToolFile {
-    std::string Path;         // below the test's folder
+    std::string Path; // below the test's folder
     bool Executable = true;
 };
 
@@ -164,8 +167,7 @@ TEST_P(FindSysInfoToolTest, FindsFirstKnownToolOnPath)
     }
     std::string searchPath;
     for (const std::string& folder : row.Folders) {
-        searchPath += (searchPath.empty() ? "" : ":")
-            + (folder == "relative" ? folder : makeFolder(folder).string());
+        searchPath += (searchPath.empty() ? "" : ":") + (folder == "relative" ? folder : makeFolder(folder).string());
     }
     SetSearchPath(searchPath);
 
@@ -176,19 +178,17 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FindSysInfoToolTest,
     testing::Values(
         FindToolCase{"HardinfoFound", {{"bin/hardinfo"}}, {"empty", "bin"}, "bin/hardinfo"},
-        FindToolCase{"HardinfoPreferredOverToolEarlierOnPath",
-                     {{"a/kinfocenter"}, {"b/hardinfo"}}, {"a", "b"}, "b/hardinfo"},
+        FindToolCase{
+            "HardinfoPreferredOverToolEarlierOnPath", {{"a/kinfocenter"}, {"b/hardinfo"}}, {"a", "b"}, "b/hardinfo"},
         FindToolCase{"LaterToolWhenNoHardinfo", {{"b/kinfocenter"}}, {"a", "b"}, "b/kinfocenter"},
-        FindToolCase{"EarlierFolderWinsForTheSameTool",
-                     {{"a/hardinfo"}, {"b/hardinfo"}}, {"a", "b"}, "a/hardinfo"},
-        FindToolCase{"FileWithoutExecuteRightSkipped",
-                     {{"a/hardinfo", false}, {"b/hardinfo"}}, {"a", "b"}, "b/hardinfo"},
-        FindToolCase{"FolderNamedLikeToolSkipped",
-                     {{"a/hardinfo/placeholder"}, {"b/kinfocenter"}}, {"a", "b"}, "b/kinfocenter"},
-        FindToolCase{"RelativeFolderSkipped",
-                     {{"relative/hardinfo"}, {"b/kinfocenter"}}, {"relative", "b"}, "b/kinfocenter"},
-        FindToolCase{"UnknownToolIgnored", {{"a/sysinfo"}}, {"a"}, ""},
-        FindToolCase{"NoTool", {}, {"a"}, ""}),
+        FindToolCase{"EarlierFolderWinsForTheSameTool", {{"a/hardinfo"}, {"b/hardinfo"}}, {"a", "b"}, "a/hardinfo"},
+        FindToolCase{
+            "FileWithoutExecuteRightSkipped", {{"a/hardinfo", false}, {"b/hardinfo"}}, {"a", "b"}, "b/hardinfo"},
+        FindToolCase{
+            "FolderNamedLikeToolSkipped", {{"a/hardinfo/placeholder"}, {"b/kinfocenter"}}, {"a", "b"}, "b/kinfocenter"},
+        FindToolCase{
+            "RelativeFolderSkipped", {{"relative/hardinfo"}, {"b/kinfocenter"}}, {"relative", "b"}, "b/kinfocenter"},
+        FindToolCase{"UnknownToolIgnored", {{"a/sysinfo"}}, {"a"}, ""}, FindToolCase{"NoTool", {}, {"a"}, ""}),
     [](const testing::TestParamInfo<FindToolCase>& info) { return std::string(info.param.Name); });
 
 // ---- The stand-in registry ----
@@ -264,8 +264,7 @@ TEST_F(LinuxPlatformTest, LauncherWithoutToolShowsMessage)
 
     StartSysInfo(platform);
 
-    EXPECT_EQ(platform.Messages,
-              std::vector<std::string>{"System Information Is Unavailable At This Time"});
+    EXPECT_EQ(platform.Messages, std::vector<std::string>{"System Information Is Unavailable At This Time"});
 }
 
 // ---- The file test ----
@@ -345,8 +344,7 @@ void PrintTo(const FailedStartCase& row, std::ostream* out)
     *out << row.Name;
 }
 
-class FailedStartTest : public LinuxPlatformTest,
-                        public testing::WithParamInterface<FailedStartCase> {};
+class FailedStartTest : public LinuxPlatformTest, public testing::WithParamInterface<FailedStartCase> {};
 
 TEST_P(FailedStartTest, StartReportsFailure)
 {

@@ -26,8 +26,7 @@ namespace {
 // messages recorded instead of shown.
 class TestPlatform : public WindowsSysInfoPlatform {
 public:
-    std::optional<KeyHandle> openKey(RegistryRoot root, const std::string& path,
-                                     std::uint32_t accessMask) override
+    std::optional<KeyHandle> openKey(RegistryRoot root, const std::string& path, std::uint32_t accessMask) override
     {
         const std::optional<KeyHandle> key = WindowsSysInfoPlatform::openKey(root, path, accessMask);
         if (key) {
@@ -36,8 +35,8 @@ public:
         return key;
     }
 
-    bool queryValue(KeyHandle key, const std::string& valueName, std::span<char> buffer,
-                    std::uint32_t& type, std::uint32_t& size) override
+    bool queryValue(KeyHandle key, const std::string& valueName, std::span<char> buffer, std::uint32_t& type,
+                    std::uint32_t& size) override
     {
         ReadValues.push_back(valueName);
         return WindowsSysInfoPlatform::queryValue(key, valueName, buffer, type, size);
@@ -68,15 +67,13 @@ public:
 void WriteValue(const char* keyPath, const char* name, DWORD type, const std::string& data)
 {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, keyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                              &key, nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, keyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
               ERROR_SUCCESS);
     // A string whose size leaves out its NUL gets the NUL added when a NUL
     // happens to follow the data in memory, as it does after any
     // std::string. A byte other than NUL after the data keeps the size.
     const std::string bytes = data + '\x01';
-    const LONG written = RegSetValueExA(key, name, 0, type,
-                                        reinterpret_cast<const BYTE*>(bytes.data()),
+    const LONG written = RegSetValueExA(key, name, 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
                                         static_cast<DWORD>(data.size()));
     DWORD storedSize = 0;
     const LONG queried = RegQueryValueExA(key, name, nullptr, nullptr, nullptr, &storedSize);
@@ -115,8 +112,8 @@ protected:
         char temp[MAX_PATH] = {};
         ASSERT_NE(GetTempPathA(MAX_PATH, temp), 0u);
         static int testNumber = 0;
-        m_work = std::string(temp) + "sysinfo-" + std::to_string(GetCurrentProcessId()) + "-"
-            + std::to_string(++testNumber);
+        m_work =
+            std::string(temp) + "sysinfo-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++testNumber);
         ASSERT_TRUE(CreateDirectoryA(m_work.c_str(), nullptr)) << m_work;
 
         char program[MAX_PATH] = {};
@@ -216,29 +213,26 @@ TEST_P(StoredValueTest, ReadAsText)
     TestPlatform platform;
     std::string text;
 
-    EXPECT_EQ(GetKeyValue(platform, LocalMachineRoot, ToolPathKey, ToolPathValue, text),
-              row.ExpectedResult);
+    EXPECT_EQ(GetKeyValue(platform, LocalMachineRoot, ToolPathKey, ToolPathValue, text), row.ExpectedResult);
     EXPECT_EQ(text, row.ExpectedText);
     EXPECT_EQ(platform.OpenKeys, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StoredValueTest,
-    testing::Values(
-        StoredValueCase{"StringWithNul", REG_SZ, "C:\\Tools\\info.exe\0"s, true, "C:\\Tools\\info.exe"},
-        StoredValueCase{"StringWithoutNul", REG_SZ, "C:\\Tools\\info.exe", true, "C:\\Tools\\info.exe"},
-        StoredValueCase{"StringWithTwoNuls", REG_SZ, "abc\0\0"s, true, "abc\0"s},
-        StoredValueCase{"String1024Bytes", REG_SZ, std::string(1024, 'a'), true,
-                        std::string(1024, 'a')},
-        StoredValueCase{"String1024BytesWithNul", REG_SZ, std::string(1023, 'a') + '\0', true,
-                        std::string(1023, 'a')},
-        StoredValueCase{"String1025Bytes", REG_SZ, std::string(1025, 'a'), false, ""},
-        StoredValueCase{"DwordOne", REG_DWORD, Dword(1), true, "&h001"},
-        StoredValueCase{"Dword255", REG_DWORD, Dword(255), true, "&h00FF"},
-        StoredValueCase{"DwordZero", REG_DWORD, Dword(0), true, "&h000"},
-        StoredValueCase{"Dword12345678", REG_DWORD, Dword(0x12345678), true, "&h12345678"},
-        StoredValueCase{"DwordABCD", REG_DWORD, Dword(0x0A0B0C0D), true, "&hABCD"},
-        StoredValueCase{"BinaryGivesNoText", REG_BINARY, "C:\\Tools\\info.exe", true, ""}),
+    testing::Values(StoredValueCase{"StringWithNul", REG_SZ, "C:\\Tools\\info.exe\0"s, true, "C:\\Tools\\info.exe"},
+                    StoredValueCase{"StringWithoutNul", REG_SZ, "C:\\Tools\\info.exe", true, "C:\\Tools\\info.exe"},
+                    StoredValueCase{"StringWithTwoNuls", REG_SZ, "abc\0\0"s, true, "abc\0"s},
+                    StoredValueCase{"String1024Bytes", REG_SZ, std::string(1024, 'a'), true, std::string(1024, 'a')},
+                    StoredValueCase{"String1024BytesWithNul", REG_SZ, std::string(1023, 'a') + '\0', true,
+                                    std::string(1023, 'a')},
+                    StoredValueCase{"String1025Bytes", REG_SZ, std::string(1025, 'a'), false, ""},
+                    StoredValueCase{"DwordOne", REG_DWORD, Dword(1), true, "&h001"},
+                    StoredValueCase{"Dword255", REG_DWORD, Dword(255), true, "&h00FF"},
+                    StoredValueCase{"DwordZero", REG_DWORD, Dword(0), true, "&h000"},
+                    StoredValueCase{"Dword12345678", REG_DWORD, Dword(0x12345678), true, "&h12345678"},
+                    StoredValueCase{"DwordABCD", REG_DWORD, Dword(0x0A0B0C0D), true, "&hABCD"},
+                    StoredValueCase{"BinaryGivesNoText", REG_BINARY, "C:\\Tools\\info.exe", true, ""}),
     [](const testing::TestParamInfo<StoredValueCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(WineTest, StringOfSizeZeroRaisesAnError)
@@ -247,8 +241,7 @@ TEST_F(WineTest, StringOfSizeZeroRaisesAnError)
     TestPlatform platform;
     std::string text;
 
-    EXPECT_THROW(GetKeyValue(platform, LocalMachineRoot, ToolPathKey, ToolPathValue, text),
-                 EmptyRegistryValue);
+    EXPECT_THROW(GetKeyValue(platform, LocalMachineRoot, ToolPathKey, ToolPathValue, text), EmptyRegistryValue);
     EXPECT_EQ(platform.OpenKeys, 0);
 }
 
@@ -346,12 +339,9 @@ TEST_P(FolderWithoutToolTest, ShowsMessageAndStartsNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FolderWithoutToolTest,
-                         testing::Values(NoToolCase{"NoSuchFile", false, false},
-                                         NoToolCase{"HiddenFile", true, false},
+                         testing::Values(NoToolCase{"NoSuchFile", false, false}, NoToolCase{"HiddenFile", true, false},
                                          NoToolCase{"FolderOfThatName", false, true}),
-                         [](const testing::TestParamInfo<NoToolCase>& info) {
-                             return std::string(info.param.Name);
-                         });
+                         [](const testing::TestParamInfo<NoToolCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(WineTest, PathOfExactly1024BytesStarted)
 {
