@@ -48,19 +48,6 @@ void PressCloseBox(Display* display, Window window)
     XFlush(display);
 }
 
-// A window listed by XQueryTree may be gone by the time its name is asked
-// for, when the program closes it meanwhile; Xlib's default handler would
-// end the test for that.
-int IgnoreVanishedWindow(Display* display, XErrorEvent* error)
-{
-    if (error->error_code == BadWindow)
-        return 0;
-    char text[256];
-    XGetErrorText(display, error->error_code, text, sizeof text);
-    qFatal("X error: %s", text);
-    return 0;
-}
-
 } // namespace
 
 class StartupProcessTest : public QObject {

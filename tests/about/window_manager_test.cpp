@@ -187,6 +187,9 @@ class WindowManagerTest : public QObject {
 private slots:
     void initTestCase()
     {
+        // The About window may close between listing the windows and asking
+        // one of them for its name.
+        XSetErrorHandler(IgnoreVanishedWindow);
         m_display.reset(XOpenDisplay(nullptr));
         QVERIFY2(m_display, "needs an X server: run through support/run-under-openbox.sh");
         const QList<unsigned long> check =

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include <X11/Xlib.h>
 
@@ -31,4 +32,18 @@ inline QString WindowName(Display* display, Window window)
         XFree(data);
     }
     return name;
+}
+
+// A window listed by the server or the window manager may be gone by the
+// time the test asks about it, when the program closes it meanwhile;
+// Xlib's default handler would end the test for that. Any other X error
+// ends it with its text.
+inline int IgnoreVanishedWindow(Display* display, XErrorEvent* error)
+{
+    if (error->error_code == BadWindow)
+        return 0;
+    char text[256];
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    qFatal("X error: %s", text);
+    return 0;
 }
