@@ -5,9 +5,16 @@
 
 #include <QApplication>
 
+#include <algorithm>
+
 int main(int argc, char* argv[])
 {
-    QApplication application(argc, argv);
+    // Qt reads its own options (-platform, -style, ...) from the arguments
+    // it is given: it gets the program's name alone, so that nothing on the
+    // command line changes what the program does.
+    int qtArgc = std::min(argc, 1);
+    char* qtArgv[] = {qtArgc > 0 ? argv[0] : nullptr, nullptr};
+    QApplication application(qtArgc, qtArgv);
     SetUpApplication(application);
     ShowAboutWindow();
     return QApplication::exec();

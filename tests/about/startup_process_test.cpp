@@ -136,6 +136,18 @@ private slots:
         QVERIFY(m_program.waitForFinished(10000));
         QCOMPARE(m_program.exitCode(), 0);
     }
+
+    // Qt's own options among them: were -platform honoured, no window of the
+    // program would reach the X server.
+    void commandLineIsIgnored()
+    {
+        m_program.kill();
+        m_program.waitForFinished();
+        m_program.start(QStringLiteral(METATAG_PROGRAM),
+                        {QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--help")});
+        QVERIFY(m_program.waitForStarted());
+        QVERIFY2(waitForWindow(AboutCaption, 10000), "the About window did not open on the X server");
+    }
 };
 
 QTEST_GUILESS_MAIN(StartupProcessTest)
