@@ -78,7 +78,10 @@ while read -r needed; do
   depends_on "$package" || fail "it links $needed from $package, which it does not depend on"
 done < <(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
 for face in "Liberation Sans" "Liberation Serif" "DejaVu Sans" "DejaVu Serif"; do
-  file=$(fc-match -f '%{file}' "$face")
+  # fc-match always answers, with a stand-in when the face is missing.
+  matched=$(fc-match -f '%{family[0]}|%{file}' "$face")
+  [ "${matched%%|*}" = "$face" ] || { fail "the face $face is not installed (fc-match offers ${matched%%|*})"; continue; }
+  file=${matched#*|}
   package=$(owner "$file")
   depends_on "$package" || fail "the face $face comes from $file ($package), which it does not depend on"
 done
