@@ -1,4 +1,4 @@
-// Test support: checks a window's controls, one row of its design table at a
+// Test support: checks a window's controls, one row of its layout table at a
 // time, against what the user sees: the control's kind, place and size in
 // twips, caption or initial text, picture, font, colours and state at start;
 // and checks pixels of a grabbed window.
@@ -22,7 +22,7 @@ struct DesignedFont {
     bool Italic = false;
 };
 
-// One control of a window's design table. An invalid colour stands for the
+// One control of a window's layout table. An invalid colour stands for the
 // toolkit's standard colour of its role. A control that shows a picture
 // gives the picture's size instead of a caption.
 struct DesignedControl {
@@ -41,13 +41,13 @@ struct DesignedControl {
 };
 Q_DECLARE_METATYPE(DesignedControl)
 
-// Compares a font with the font the design names. It is drawn in the face
+// Compares a font with the font the layout names. It is drawn in the face
 // that stands in for the designed one, and only the sans face is narrowed,
 // to the width of the face it stands in for.
 void VerifyDesignedFont(const QFont& font, const DesignedFont& designed);
 
 // Compares the control of the shown window's client area with its row of the
-// design table.
+// layout table.
 void VerifyDesignedControl(const QWidget* client, const DesignedControl& row);
 
 // The pixels of the rectangle that do not have the colour, the first few of
