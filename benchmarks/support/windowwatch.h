@@ -4,6 +4,7 @@
 #pragma once
 
 #include "support/childprocess.h"
+#include "support/xwindows.h"
 
 #include <chrono>
 #include <optional>
@@ -50,8 +51,6 @@ private:
         bool intersects(const XRectangle& area) const;
     };
 
-    Window programWindow(Window topLevel, const ChildProcess& process, const std::string& caption);
-    bool belongsTo(Window window, const ChildProcess& process, const std::string& caption);
     std::optional<Rectangle> geometry(Window window);
 
     Display* m_display = nullptr;
