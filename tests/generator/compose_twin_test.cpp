@@ -5,6 +5,7 @@
 #include "common/application.h"
 #include "common/crlftextedit.h"
 #include "common/programwindows.h"
+#include "support/childprocess.h"
 #include "support/messageboxanswerer.h"
 #include "support/windows.h"
 
@@ -13,7 +14,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -170,20 +170,15 @@ private slots:
         for (const SeenMessageBox& box : answerer.seen())
             windowWarnings << box.Text;
 
-        QProcess compose;
-        compose.start(QStringLiteral(COMPOSE_PROGRAM), QStringList());
-        QVERIFY(compose.waitForStarted());
-        compose.write(PageJson(page));
-        compose.closeWriteChannel();
-        QVERIFY(compose.waitForFinished());
-        QCOMPARE(compose.exitStatus(), QProcess::NormalExit);
-        const QByteArray programBlock = compose.readAllStandardOutput();
+        const ProcessResult compose = RunProcess({COMPOSE_PROGRAM}, {.Input = PageJson(page).toStdString()});
+        QCOMPARE(compose.TermSignal, 0);
+        const QByteArray programBlock = QByteArray::fromStdString(compose.Out);
         const QStringList programWarnings =
-            QString::fromUtf8(compose.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            QString::fromStdString(compose.Err).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 
         QCOMPARE(programBlock, windowBlock);
         QCOMPARE(programWarnings, windowWarnings);
-        QCOMPARE(compose.exitCode(), windowWarnings.isEmpty() ? 0 : 1);
+        QCOMPARE(compose.ExitStatus, windowWarnings.isEmpty() ? 0 : 1);
     }
 };
 

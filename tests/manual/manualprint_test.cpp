@@ -6,6 +6,7 @@
 #include "common/crlftextedit.h"
 #include "common/programwindows.h"
 #include "manual/manualtext.h"
+#include "support/childprocess.h"
 #include "support/messageboxanswerer.h"
 #include "support/windows.h"
 
@@ -14,14 +15,16 @@
 #include <QFontMetricsF>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtTest>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
+#include <optional>
+#include <system_error>
 
 namespace {
 
@@ -42,14 +45,20 @@ struct ToolRun {
 
 ToolRun RunTool(const QString& program, const QStringList& arguments)
 {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000))
-        return {{}, QStringLiteral("%1 did not finish: %2").arg(program, process.errorString())};
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return {{},
-                QStringLiteral("%1 failed: %2").arg(program, QString::fromLocal8Bit(process.readAllStandardError()))};
-    return {QString::fromUtf8(process.readAllStandardOutput()), {}};
+    std::vector<std::string> argv{program.toStdString()};
+    for (const QString& argument : arguments)
+        argv.push_back(argument.toStdString());
+    try {
+        ChildProcess process(std::move(argv));
+        const std::optional<ProcessResult> result = process.waitFor(std::chrono::seconds(30));
+        if (!result)
+            return {{}, QStringLiteral("%1 did not finish in 30 s").arg(program)};
+        if (result->ExitStatus != 0)
+            return {{}, QStringLiteral("%1 failed: %2").arg(program, QString::fromStdString(result->Err))};
+        return {QString::fromStdString(result->Out), {}};
+    } catch (const std::system_error& error) {
+        return {{}, QString::fromLocal8Bit(error.what())};
+    }
 }
 
 QStringList JobFiles()
