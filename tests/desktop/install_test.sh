@@ -43,7 +43,12 @@ fi
 
 [ -x "$staging/usr/bin/metatag-generator" ] || fail "the program is not executable"
 first_example=$'<head>\r\n<title>Home</title>\r\n<meta name="robots" content="INDEX,FOLLOW">\r\n</head>'
-composed=$("$staging/usr/bin/metatag-compose" <<<'{"title":"Home","robots":"INDEX,FOLLOW"}' | od -c) || true
+compose_output=$(mktemp)
+trap 'rm -f "$compose_output"' EXIT
+status=0
+"$staging/usr/bin/metatag-compose" <<<'{"title":"Home","robots":"INDEX,FOLLOW"}' >"$compose_output" || status=$?
+[ "$status" -eq 0 ] || fail "the installed metatag-compose ended with status $status"
+composed=$(od -c "$compose_output")
 [ "$composed" = "$(printf '%s' "$first_example" | od -c)" ] || fail "the installed metatag-compose wrote: $composed"
 
 for size in 16 24 32 48 64 128 256; do

@@ -13,11 +13,18 @@
 set -euo pipefail
 staging=$1 app_id=$2
 
-about_title="About #1 QUOBI Meta Tag Generator"
+source "$(dirname "$0")/../support/captions.sh"
+about_title=$(caption AboutCaption)
 entry=$staging/usr/share/applications/$app_id.desktop
 program=$(realpath "$staging/usr/bin/metatag-generator")
 
 [ -n "${DISPLAY:-}" ] || { echo "FAIL: no X display (./x test runs the tests under Xvfb)"; exit 1; }
+for tool in gio xdotool xwininfo; do
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (./x installs it)"; exit 1; }
+done
+# xdotool answers "no window" and "no display" alike with status 1: it must
+# reach the display before its searches mean anything.
+xdotool getdisplaygeometry >/dev/null || { echo "FAIL: xdotool cannot reach the display $DISPLAY"; exit 1; }
 [ -f "$entry" ] || { echo "FAIL: no menu entry at $entry"; exit 1; }
 
 staged_processes() { # the processes whose executable is the staged program
@@ -42,7 +49,9 @@ PATH="$staging/usr/bin:$PATH" gio launch "$entry"
 # staged program.
 deadline=$((SECONDS + 20)) pid=''
 while [ -z "$pid" ] && [ $SECONDS -lt $deadline ]; do
-  for window in $(xdotool search --name "^${about_title}\$" 2>/dev/null || true); do
+  # No window of that title yet is status 1.
+  for window in $(xdotool search --name "^${about_title}\$" || true); do
+    # A window of another program may close between the two questions.
     owner=$(xdotool getwindowpid "$window" 2>/dev/null || true)
     if [ -n "$owner" ] && [ "$(readlink "/proc/$owner/exe" 2>/dev/null)" = "$program" ]; then
       pid=$owner

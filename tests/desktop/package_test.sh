@@ -155,9 +155,15 @@ if [ -x "$compose" ]; then
     depends_on "$package" || fail "metatag-compose links $needed from $package, which it does not depend on"
   done < <(readelf -d "$compose" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
   expected=$'<head>\r\n<title>Home</title>\r\n<meta name="robots" content="INDEX,FOLLOW">\r\n</head>'
-  actual=$(env -i PATH=/usr/bin:/bin "$compose" <<<'{"title":"Home","robots":"INDEX,FOLLOW"}' | od -c)
-  [ "$actual" = "$(printf '%s' "$expected" | od -c)" ] || fail "the unpacked metatag-compose wrote: $actual"
-  echo "the unpacked metatag-compose composed the first example"
+  status=0
+  env -i PATH=/usr/bin:/bin "$compose" <<<'{"title":"Home","robots":"INDEX,FOLLOW"}' >"$work/compose.out" || status=$?
+  [ "$status" -eq 0 ] || fail "the unpacked metatag-compose ended with status $status"
+  actual=$(od -c "$work/compose.out")
+  if [ "$actual" = "$(printf '%s' "$expected" | od -c)" ]; then
+    echo "the unpacked metatag-compose composed the first example"
+  else
+    fail "the unpacked metatag-compose wrote: $actual"
+  fi
 else
   fail "the package metatag-compose holds no program at /usr/bin/metatag-compose"
 fi

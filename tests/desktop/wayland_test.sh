@@ -19,8 +19,14 @@
 set -euo pipefail
 program=$1 work=$2
 
-about_title="About #1 QUOBI Meta Tag Generator"
-generator_title="#1 QUOBI Meta Tag Generator"
+source "$(dirname "$0")/../support/captions.sh"
+about_title=$(caption AboutCaption)
+generator_title=$(caption GeneratorCaption)
+
+# The tools, where the session below looks for them; ./x installs them.
+for tool in weston wayland-info; do
+  [ -x "/usr/bin/$tool" ] || [ -x "/bin/$tool" ] || { echo "FAIL: $tool is missing (./x installs it)"; exit 1; }
+done
 
 rm -rf "$work"
 mkdir -p "$work/home"
@@ -50,9 +56,11 @@ session=(env -i PATH=/usr/bin:/bin HOME="$work/home" LANG=C.UTF-8 XDG_RUNTIME_DI
 weston_pid=$!
 
 # Weston is ready when a client that connects sees its xdg_wm_base, the
-# interface through which Qt opens top-level windows.
+# interface through which Qt opens top-level windows. What wayland-info
+# last said is kept for the failure message.
+info_log=$work/wayland-info.log
 deadline=$((SECONDS + 20))
-until "${session[@]}" WAYLAND_DISPLAY="$socket" wayland-info 2>/dev/null | grep -q "'xdg_wm_base'"; do
+until "${session[@]}" WAYLAND_DISPLAY="$socket" wayland-info >"$info_log" 2>&1; grep -q "'xdg_wm_base'" "$info_log"; do
   if ! kill -0 "$weston_pid" 2>/dev/null; then
     echo "FAIL: Weston ended before it took clients; its log:"
     cat "$weston_log"
@@ -61,6 +69,8 @@ until "${session[@]}" WAYLAND_DISPLAY="$socket" wayland-info 2>/dev/null | grep 
   if [ $SECONDS -ge $deadline ]; then
     echo "FAIL: Weston offered no xdg_wm_base on $runtime/$socket within 20 seconds; its log:"
     cat "$weston_log"
+    echo "wayland-info's last answer:"
+    tail -n 20 "$info_log"
     exit 1
   fi
   sleep 0.2

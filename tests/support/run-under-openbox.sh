@@ -15,10 +15,22 @@ work=$(mktemp -d)
 xvfb_pid=
 openbox_pid=
 stop_all() {
+  # The script's status stays COMMAND's (or its own failure's), whatever
+  # the two servers end with, and both are stopped even when one has
+  # already ended.
+  local status=$?
+  set +e
   # Only the processes this script started.
-  [ -n "$openbox_pid" ] && kill "$openbox_pid" 2>/dev/null && wait "$openbox_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
+  if [ -n "$openbox_pid" ]; then
+    kill "$openbox_pid" 2>/dev/null
+    wait "$openbox_pid" 2>/dev/null
+  fi
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+  fi
+  rm -rf "$work" || { echo "run-under-openbox: cannot remove $work" >&2; [ "$status" -ne 0 ] || status=1; }
+  exit "$status"
 }
 trap stop_all EXIT
 
