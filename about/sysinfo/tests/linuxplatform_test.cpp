@@ -1,6 +1,7 @@
 #include "about/sysinfo/linuxplatform.h"
 
 #include "about/sysinfo/sysinfolauncher.h"
+#include "lookedupkeys.h"
 
 #include <gtest/gtest.h>
 
@@ -199,18 +200,18 @@ TEST_F(LinuxPlatformTest, RegistryHoldsOnlyTheToolPath)
     SetSearchPath(makeFolder("bin").string());
     TestPlatform platform;
 
-    EXPECT_FALSE(platform.openKey(LocalMachineRoot, ToolFolderKey, KeyReadAccess));
-    EXPECT_FALSE(platform.openKey(LocalMachineRoot, ToolPathKey, 0x2003F))
+    EXPECT_FALSE(platform.openKey(LocalMachineRoot, MsinfoFolderKey, KeyReadAccess));
+    EXPECT_FALSE(platform.openKey(LocalMachineRoot, MsinfoPathKey, 0x2003F))
         << "a read-only registry refuses write rights";
-    EXPECT_FALSE(platform.openKey(0x80000001, ToolPathKey, KeyReadAccess)) << "HKEY_CURRENT_USER";
+    EXPECT_FALSE(platform.openKey(0x80000001, MsinfoPathKey, KeyReadAccess)) << "HKEY_CURRENT_USER";
 
-    const auto key = platform.openKey(LocalMachineRoot, ToolPathKey, KeyReadAccess);
+    const auto key = platform.openKey(LocalMachineRoot, MsinfoPathKey, KeyReadAccess);
     ASSERT_TRUE(key);
     std::vector<char> buffer(1024, 'x');
     std::uint32_t type = 0;
     std::uint32_t size = 0;
-    EXPECT_FALSE(platform.queryValue(*key, ToolFolderValue, buffer, type, size));
-    ASSERT_TRUE(platform.queryValue(*key, ToolPathValue, buffer, type, size));
+    EXPECT_FALSE(platform.queryValue(*key, MsinfoFolderValue, buffer, type, size));
+    ASSERT_TRUE(platform.queryValue(*key, MsinfoPathValue, buffer, type, size));
     EXPECT_EQ(type, RegistryStringType);
     EXPECT_EQ(std::string(buffer.data(), size), tool.string() + '\0');
     platform.closeKey(*key);
@@ -221,7 +222,7 @@ TEST_F(LinuxPlatformTest, RegistryEmptyWithoutTool)
     SetSearchPath(makeFolder("bin").string());
     TestPlatform platform;
 
-    EXPECT_FALSE(platform.openKey(LocalMachineRoot, ToolPathKey, KeyReadAccess));
+    EXPECT_FALSE(platform.openKey(LocalMachineRoot, MsinfoPathKey, KeyReadAccess));
 }
 
 // ---- The launcher on this platform ----

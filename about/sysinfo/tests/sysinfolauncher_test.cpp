@@ -1,6 +1,7 @@
 #include "about/sysinfo/sysinfolauncher.h"
 
 #include "fakeplatform.h"
+#include "lookedupkeys.h"
 
 #include <gtest/gtest.h>
 
@@ -123,12 +124,12 @@ const std::string FolderTool = Folder + "\\MSINFO32.EXE";
 
 FakeValue PathValue(std::uint32_t type, std::string data)
 {
-    return {ToolPathKey, ToolPathValue, type, std::move(data)};
+    return {MsinfoPathKey, MsinfoPathValue, type, std::move(data)};
 }
 
 FakeValue FolderValue(std::string data)
 {
-    return {ToolFolderKey, ToolFolderValue, RegistryStringType, std::move(data)};
+    return {MsinfoFolderKey, MsinfoFolderValue, RegistryStringType, std::move(data)};
 }
 
 struct LauncherCase {
@@ -192,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {FolderTool},
                      false},
         LauncherCase{"PathValueMissingFromItsKey",
-                     {FakeValue{ToolPathKey, "Other", 1, Tool + '\0'}, FolderValue(Folder + '\0')},
+                     {FakeValue{MsinfoPathKey, "Other", 1, Tool + '\0'}, FolderValue(Folder + '\0')},
                      {},
                      {FolderTool},
                      {Tool, FolderTool},
@@ -265,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
                      true},
         LauncherCase{"PathKeyRefusedFailsLikeMissing",
                      {PathValue(1, Tool + '\0'), FolderValue(Folder + '\0')},
-                     {ToolPathKey},
+                     {MsinfoPathKey},
                      {FolderTool},
                      {Tool, FolderTool},
                      {"MSINFO"},
@@ -273,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
                      false},
         LauncherCase{"BothKeysRefused",
                      {PathValue(1, Tool + '\0'), FolderValue(Folder + '\0')},
-                     {ToolPathKey, ToolFolderKey},
+                     {MsinfoPathKey, MsinfoFolderKey},
                      {FolderTool},
                      {Tool, FolderTool},
                      {},

@@ -1,6 +1,7 @@
 // The launcher on its Windows platform against Wine's real registry, file
 // system and process start. Each test writes the registry values it needs
 // with their exact bytes and sizes, and removes them afterwards.
+#include "../lookedupkeys.h"
 #include "about/sysinfo/sysinfolauncher.h"
 #include "about/sysinfo/windowsplatform.h"
 
@@ -126,8 +127,8 @@ protected:
 
     static void removeKeys()
     {
-        RegDeleteKeyA(HKEY_LOCAL_MACHINE, ToolPathKey);
-        RegDeleteKeyA(HKEY_LOCAL_MACHINE, ToolFolderKey);
+        RegDeleteKeyA(HKEY_LOCAL_MACHINE, MsinfoPathKey);
+        RegDeleteKeyA(HKEY_LOCAL_MACHINE, MsinfoFolderKey);
     }
 
     // A new folder in the test's folder; with a file name, marktool copied
@@ -209,11 +210,11 @@ class StoredValueTest : public WineTest, public testing::WithParamInterface<Stor
 TEST_P(StoredValueTest, ReadAsText)
 {
     const StoredValueCase& row = GetParam();
-    WriteValue(ToolPathKey, ToolPathValue, row.Type, row.Data);
+    WriteValue(MsinfoPathKey, MsinfoPathValue, row.Type, row.Data);
     TestPlatform platform;
     std::string text;
 
-    EXPECT_EQ(GetKeyValue(platform, LocalMachineRoot, ToolPathKey, ToolPathValue, text), row.ExpectedResult);
+    EXPECT_EQ(GetKeyValue(platform, LocalMachineRoot, MsinfoPathKey, MsinfoPathValue, text), row.ExpectedResult);
     EXPECT_EQ(text, row.ExpectedText);
     EXPECT_EQ(platform.OpenKeys, 0);
 }
@@ -237,11 +238,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WineTest, StringOfSizeZeroRaisesAnError)
 {
-    WriteValue(ToolPathKey, ToolPathValue, REG_SZ, "");
+    WriteValue(MsinfoPathKey, MsinfoPathValue, REG_SZ, "");
     TestPlatform platform;
     std::string text;
 
-    EXPECT_THROW(GetKeyValue(platform, LocalMachineRoot, ToolPathKey, ToolPathValue, text), EmptyRegistryValue);
+    EXPECT_THROW(GetKeyValue(platform, LocalMachineRoot, MsinfoPathKey, MsinfoPathValue, text), EmptyRegistryValue);
     EXPECT_EQ(platform.OpenKeys, 0);
 }
 
@@ -251,12 +252,15 @@ TEST_F(WineTest, PathStartedAndFolderNeverRead)
 {
     const std::string tool = makeFolder("tool", "info.exe") + "\\info.exe";
     const std::string folder = makeFolder("msinfo", "MSINFO32.EXE");
-    WriteValue(ToolPathKey, ToolPathValue, REG_SZ, tool + '\0');
-    WriteValue(ToolFolderKey, ToolFolderValue, REG_SZ, folder + '\0');
+    WriteValue(MsinfoPathKey, MsinfoPathValue, REG_SZ, tool + '\0');
+    WriteValue(MsinfoFolderKey, MsinfoFolderValue, REG_SZ, folder + '\0');
     TestPlatform platform;
 
     StartSysInfo(platform);
 
+    // What was started, exactly: a wrongly started tool may not have left
+    // its file yet when the folder is looked at.
+    EXPECT_EQ(platform.StartedCommands, std::vector<std::string>{tool});
     expectStartedOnce(m_work + "\\tool", tool);
     EXPECT_EQ(platform.ReadValues, std::vector<std::string>{"PATH"});
     EXPECT_TRUE(platform.Messages.empty());
@@ -269,7 +273,7 @@ TEST_F(WineTest, PathStartedAndFolderNeverRead)
 TEST_F(WineTest, PathEndingInTwoNulsStarted)
 {
     const std::string tool = makeFolder("tool", "info.exe") + "\\info.exe";
-    WriteValue(ToolPathKey, ToolPathValue, REG_SZ, tool + "\0\0"s);
+    WriteValue(MsinfoPathKey, MsinfoPathValue, REG_SZ, tool + "\0\0"s);
     TestPlatform platform;
 
     StartSysInfo(platform);
@@ -282,11 +286,12 @@ TEST_F(WineTest, PathEndingInTwoNulsStarted)
 TEST_F(WineTest, PathKeyMissingFolderHoldsToolInSmallLetters)
 {
     const std::string folder = makeFolder("msinfo", "msinfo32.exe");
-    WriteValue(ToolFolderKey, ToolFolderValue, REG_SZ, folder + '\0');
+    WriteValue(MsinfoFolderKey, MsinfoFolderValue, REG_SZ, folder + '\0');
     TestPlatform platform;
 
     StartSysInfo(platform);
 
+    EXPECT_EQ(platform.StartedCommands, std::vector<std::string>{folder + "\\MSINFO32.EXE"});
     expectStartedOnce(folder, folder + "\\MSINFO32.EXE");
     EXPECT_EQ(platform.ReadValues, std::vector<std::string>{"MSINFO"});
     EXPECT_TRUE(platform.Messages.empty());
@@ -296,11 +301,12 @@ TEST_F(WineTest, PathKeyMissingFolderHoldsToolInSmallLetters)
 TEST_F(WineTest, FolderEndingInBackslashStartedWithTwo)
 {
     const std::string folder = makeFolder("msinfo", "MSINFO32.EXE");
-    WriteValue(ToolFolderKey, ToolFolderValue, REG_SZ, folder + "\\\0"s);
+    WriteValue(MsinfoFolderKey, MsinfoFolderValue, REG_SZ, folder + "\\\0"s);
     TestPlatform platform;
 
     StartSysInfo(platform);
 
+    EXPECT_EQ(platform.StartedCommands, std::vector<std::string>{folder + "\\\\MSINFO32.EXE"});
     expectStartedOnce(folder, folder + "\\\\MSINFO32.EXE");
     EXPECT_TRUE(platform.Messages.empty());
 }
@@ -328,7 +334,7 @@ TEST_P(FolderWithoutToolTest, ShowsMessageAndStartsNothing)
     if (row.Directory) {
         makeFolder("msinfo\\MSINFO32.EXE");
     }
-    WriteValue(ToolFolderKey, ToolFolderValue, REG_SZ, folder + '\0');
+    WriteValue(MsinfoFolderKey, MsinfoFolderValue, REG_SZ, folder + '\0');
     TestPlatform platform;
 
     StartSysInfo(platform);
@@ -348,11 +354,12 @@ TEST_F(WineTest, PathOfExactly1024BytesStarted)
     const std::string tool = makeFolder("tool", "info.exe") + "\\info.exe";
     // The path padded with blanks, stored without a NUL.
     const std::string command = tool + std::string(1024 - tool.size(), ' ');
-    WriteValue(ToolPathKey, ToolPathValue, REG_SZ, command);
+    WriteValue(MsinfoPathKey, MsinfoPathValue, REG_SZ, command);
     TestPlatform platform;
 
     StartSysInfo(platform);
 
+    EXPECT_EQ(platform.StartedCommands, std::vector<std::string>{command});
     expectStartedOnce(m_work + "\\tool", command);
     EXPECT_EQ(platform.ReadValues, std::vector<std::string>{"PATH"});
     EXPECT_TRUE(platform.Messages.empty());
@@ -362,12 +369,13 @@ TEST_F(WineTest, PathOf1025BytesCountsAsMissing)
 {
     const std::string tool = makeFolder("tool", "info.exe") + "\\info.exe";
     const std::string folder = makeFolder("msinfo", "MSINFO32.EXE");
-    WriteValue(ToolPathKey, ToolPathValue, REG_SZ, tool + std::string(1025 - tool.size(), ' '));
-    WriteValue(ToolFolderKey, ToolFolderValue, REG_SZ, folder + '\0');
+    WriteValue(MsinfoPathKey, MsinfoPathValue, REG_SZ, tool + std::string(1025 - tool.size(), ' '));
+    WriteValue(MsinfoFolderKey, MsinfoFolderValue, REG_SZ, folder + '\0');
     TestPlatform platform;
 
     StartSysInfo(platform);
 
+    EXPECT_EQ(platform.StartedCommands, std::vector<std::string>{folder + "\\MSINFO32.EXE"});
     expectStartedOnce(folder, folder + "\\MSINFO32.EXE");
     EXPECT_EQ(platform.ReadValues, (std::vector<std::string>{"PATH", "MSINFO"}));
     EXPECT_TRUE(runsIn(m_work + "\\tool").empty());
@@ -377,8 +385,8 @@ TEST_F(WineTest, PathOf1025BytesCountsAsMissing)
 TEST_F(WineTest, PathOfSizeZeroShowsMessageWithoutReadingFolder)
 {
     const std::string folder = makeFolder("msinfo", "MSINFO32.EXE");
-    WriteValue(ToolPathKey, ToolPathValue, REG_SZ, "");
-    WriteValue(ToolFolderKey, ToolFolderValue, REG_SZ, folder + '\0');
+    WriteValue(MsinfoPathKey, MsinfoPathValue, REG_SZ, "");
+    WriteValue(MsinfoFolderKey, MsinfoFolderValue, REG_SZ, folder + '\0');
     TestPlatform platform;
 
     StartSysInfo(platform);
@@ -392,8 +400,8 @@ TEST_F(WineTest, PathOfSizeZeroShowsMessageWithoutReadingFolder)
 TEST_F(WineTest, PathDwordStartedAsHexTextAndFails)
 {
     const std::string folder = makeFolder("msinfo", "MSINFO32.EXE");
-    WriteValue(ToolPathKey, ToolPathValue, REG_DWORD, Dword(1));
-    WriteValue(ToolFolderKey, ToolFolderValue, REG_SZ, folder + '\0');
+    WriteValue(MsinfoPathKey, MsinfoPathValue, REG_DWORD, Dword(1));
+    WriteValue(MsinfoFolderKey, MsinfoFolderValue, REG_SZ, folder + '\0');
     TestPlatform platform;
 
     StartSysInfo(platform);
@@ -406,7 +414,7 @@ TEST_F(WineTest, PathDwordStartedAsHexTextAndFails)
 
 TEST_F(WineTest, PathOfOtherTypeStartsEmptyCommandAndFails)
 {
-    WriteValue(ToolPathKey, ToolPathValue, REG_BINARY, "C:\\Tools\\info.exe");
+    WriteValue(MsinfoPathKey, MsinfoPathValue, REG_BINARY, "C:\\Tools\\info.exe");
     TestPlatform platform;
 
     StartSysInfo(platform);
@@ -417,7 +425,7 @@ TEST_F(WineTest, PathOfOtherTypeStartsEmptyCommandAndFails)
 
 TEST_F(WineTest, MissingProgramShowsMessage)
 {
-    WriteValue(ToolPathKey, ToolPathValue, REG_SZ, m_work + "\\missing.exe\0"s);
+    WriteValue(MsinfoPathKey, MsinfoPathValue, REG_SZ, m_work + "\\missing.exe\0"s);
     TestPlatform platform;
 
     StartSysInfo(platform);
@@ -429,12 +437,13 @@ TEST_F(WineTest, MissingProgramShowsMessage)
 TEST_F(WineTest, EveryClickStartsAnotherCopy)
 {
     const std::string tool = makeFolder("tool", "info.exe") + "\\info.exe";
-    WriteValue(ToolPathKey, ToolPathValue, REG_SZ, tool + '\0');
+    WriteValue(MsinfoPathKey, MsinfoPathValue, REG_SZ, tool + '\0');
     TestPlatform platform;
 
     StartSysInfo(platform);
     StartSysInfo(platform);
 
+    EXPECT_EQ(platform.StartedCommands, (std::vector<std::string>{tool, tool}));
     EXPECT_EQ(waitForRuns(m_work + "\\tool", 2).size(), 2u);
     EXPECT_TRUE(platform.Messages.empty());
 }
