@@ -16,6 +16,7 @@
 // ./x bench provides one): memory_bench
 #include "support/abortnotingreporter.h"
 #include "support/childprocess.h"
+#include "support/designcaptions.h"
 #include "support/medians.h"
 #include "support/windowwatch.h"
 
@@ -36,8 +37,6 @@ constexpr int Rounds = 6; // launches of each
 constexpr std::chrono::seconds WindowTimeout{20};
 constexpr double KiBPerMiB = 1024;
 
-const std::string AboutCaption = "About #1 QUOBI Meta Tag Generator";
-const std::string GeneratorCaption = "#1 QUOBI Meta Tag Generator";
 const std::string MinimalCaption = "Minimal Qt Widgets window";
 
 std::vector<double> ProgramMiB;

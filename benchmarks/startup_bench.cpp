@@ -15,6 +15,7 @@
 // ./x bench provides one): startup_bench
 #include "support/abortnotingreporter.h"
 #include "support/childprocess.h"
+#include "support/designcaptions.h"
 #include "support/medians.h"
 #include "support/windowwatch.h"
 
@@ -46,7 +47,7 @@ struct Contender {
 };
 
 std::array<Contender, 3> Contenders{{
-    {"program", METATAG_PROGRAM, {}, "About #1 QUOBI Meta Tag Generator", {}, {}},
+    {"program", METATAG_PROGRAM, {}, AboutCaption, {}, {}},
     {"empty window", MINIMAL_WINDOW_PROGRAM, {}, "Minimal Qt Widgets window", {}, {}},
     {"window with text", MINIMAL_WINDOW_PROGRAM, {"--with-label"}, "Minimal Qt Widgets window", {}, {}},
 }};

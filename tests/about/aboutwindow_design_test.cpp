@@ -1,9 +1,10 @@
 // The About window as the user sees it when it opens: every control's kind,
 // place, text, font, colours and state, and the pixels of the etched rule.
 // What Enter and Esc do is the About window's behaviour test's part.
-#include "buildinfo.h"
 #include "common/application.h"
 #include "common/programwindows.h"
+#include "support/buildsettings.h"
+#include "support/designcaptions.h"
 #include "support/designtable.h"
 #include "support/windows.h"
 
@@ -50,7 +51,7 @@ private slots:
 
     void windowAsDesigned()
     {
-        QCOMPARE(m_window->windowTitle(), QStringLiteral("About #1 QUOBI Meta Tag Generator"));
+        QCOMPARE(m_window->windowTitle(), QString::fromUtf8(AboutCaption));
         QCOMPARE(m_window->size() * 15, QSize(5655, 4035));
         QCOMPARE(m_window->minimumSize(), m_window->maximumSize()); // a fixed dialog border
         const Qt::WindowFlags flags = m_window->windowFlags();
@@ -88,23 +89,23 @@ private slots:
              .Caption = "Generates Meta Tags for your webpages for total search engine optimization.",
              .Font = Font("MS Sans Serif", 12), .Text = Black});
         row({.Name = "lblDisclaimer", .Kind = "QLabel", .Place = {240, 2265, 3870, 825},
-             .Caption = QString::fromUtf8(BuildInfo::LegalWarning), .Text = Black});
+             .Caption = DefaultLegalWarning, .Text = Black});
         row({.Name = "cmdOK", .Kind = "QPushButton", .Place = {4320, 2280, 1260, 345}, .Caption = "OK"});
         row({.Name = "cmdSysInfo", .Kind = "QPushButton", .Place = {4320, 2760, 1245, 345},
              .Caption = "&System Info..."});
         row({.Name = "lblName", .Kind = "QLabel", .Place = {120, 3120, 2295, 375},
-             .Caption = QString::fromUtf8(BuildInfo::MakerName), .Font = Font("Times New Roman", 15.75, true, true),
+             .Caption = DefaultMakerName, .Font = Font("Times New Roman", 15.75, true, true),
              .Centred = true});
         row({.Name = "Label5", .Kind = "QLabel", .Place = {3600, 3240, 1935, 255}, .Caption = "CONTACT US HERE:",
              .Font = Font("MS Sans Serif", 8.25, true)});
         row({.Name = "Label1", .Kind = "QLabel", .Place = {240, 3480, 2415, 255},
-             .Caption = QString::fromUtf8(BuildInfo::MakerStreet)});
+             .Caption = DefaultMakerStreet});
         row({.Name = "Label3", .Kind = "QLabel", .Place = {3840, 3480, 1215, 255},
-             .Caption = QString::fromUtf8(BuildInfo::MakerPhone)});
+             .Caption = DefaultMakerPhone});
         row({.Name = "Label2", .Kind = "QLabel", .Place = {240, 3720, 1815, 255},
-             .Caption = QString::fromUtf8(BuildInfo::MakerTown)});
+             .Caption = DefaultMakerTown});
         row({.Name = "Label4", .Kind = "QLabel", .Place = {3360, 3720, 2295, 255},
-             .Caption = QString::fromUtf8(BuildInfo::MakerEmail)});
+             .Caption = DefaultMakerEmail});
         // clang-format on
     }
 

@@ -1,5 +1,6 @@
 #include "common/application.h"
 #include "common/programwindows.h"
+#include "support/designcaptions.h"
 #include "support/messageboxanswerer.h"
 #include "support/windows.h"
 
@@ -24,6 +25,9 @@ QWidget* GeneratorWindowOpen()
 // How a test closes the About window so that the generator window follows.
 enum class GoOn { OkButton, Enter, EnterOnBanner, Escape, TimerTick };
 
+// How the About window closes on its way to the generator window.
+enum class Closing { ByOk, ByTimer };
+
 } // namespace
 
 class AboutWindowTest : public QObject {
@@ -41,7 +45,7 @@ private slots:
         QVERIFY(about);
         QVERIFY(QTest::qWaitForWindowActive(about));
 
-        QCOMPARE(about->windowTitle(), QStringLiteral("About #1 QUOBI Meta Tag Generator"));
+        QCOMPARE(about->windowTitle(), QString::fromUtf8(AboutCaption));
         QCOMPARE(Control<QLabel>(about, "lblVersion")->text(), QStringLiteral("Version 1.4.0"));
         QCOMPARE(QApplication::focusWidget(), Control<QPushButton>(about, "cmdOK"));
         QCOMPARE(about->size(), QSize(377, 269));
@@ -200,7 +204,7 @@ private slots:
         Control<QAction>(GeneratorWindowOpen(), "mnuQuobi")->trigger();
         QWidget* second = AboutWindowOpen();
         QVERIFY(second);
-        QCOMPARE(second->windowTitle(), QStringLiteral("About #1 QUOBI Meta Tag Generator"));
+        QCOMPARE(second->windowTitle(), QString::fromUtf8(AboutCaption));
         QVERIFY(Control<QTimer>(second, "tmrStart")->remainingTime() > 9800);
     }
 
@@ -235,24 +239,31 @@ private slots:
     // moment no window is open: the running program must not end there.
     void theProgramDoesNotEndBetweenTheTwoWindows_data()
     {
-        QTest::addColumn<bool>("byTimer");
-        QTest::newRow("OK") << false;
-        QTest::newRow("timer") << true;
+        QTest::addColumn<Closing>("closing");
+        QTest::newRow("OK") << Closing::ByOk;
+        QTest::newRow("timer") << Closing::ByTimer;
     }
 
     void theProgramDoesNotEndBetweenTheTwoWindows()
     {
-        QFETCH(bool, byTimer);
+        QFETCH(Closing, closing);
         QVERIFY(QApplication::quitOnLastWindowClosed());
         ShowAboutWindow();
         QWidget* about = AboutWindowOpen();
-        if (byTimer)
-            Control<QTimer>(about, "tmrStart")->setInterval(50);
-        else
+        int probeAfterMs = 0;
+        switch (closing) {
+        case Closing::ByOk:
             QTimer::singleShot(50, Control<QPushButton>(about, "cmdOK"), &QPushButton::click);
+            probeAfterMs = 600;
+            break;
+        case Closing::ByTimer:
+            Control<QTimer>(about, "tmrStart")->setInterval(50);
+            probeAfterMs = 800;
+            break;
+        }
 
         bool generatorShown = false;
-        QTimer::singleShot(byTimer ? 800 : 600, qApp, [&generatorShown] {
+        QTimer::singleShot(probeAfterMs, qApp, [&generatorShown] {
             generatorShown = GeneratorWindowOpen() != nullptr;
             QCoreApplication::exit(42);
         });
@@ -266,8 +277,7 @@ private slots:
         ShowAboutWindow();
         QWidget* about = AboutWindowOpen();
         QTimer::singleShot(50, about, &QWidget::close);
-        QTimer::singleShot(3000, qApp, [] { QCoreApplication::exit(42); });
-        QCOMPARE(QApplication::exec(), 0);
+        QCOMPARE(RunProgramUntilItEnds(3000), 0);
         QVERIFY(!GeneratorWindowOpen());
     }
 };

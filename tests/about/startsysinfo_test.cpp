@@ -3,6 +3,7 @@
 // without a tool that can start, the one message shows.
 #include "about/startsysinfo.h"
 #include "common/application.h"
+#include "support/buildsettings.h"
 #include "support/messageboxanswerer.h"
 #include "support/teststeps.h"
 
@@ -62,10 +63,8 @@ void StartSysInfoTest::expectUnavailableMessage(const QList<SeenMessageBox>& see
     QCOMPARE(seen.size(), 1);
     const SeenMessageBox& message = seen.front();
     QCOMPARE(message.Text, QStringLiteral("System Information Is Unavailable At This Time"));
-    QCOMPARE(message.Title, ApplicationTitle());
-    QCOMPARE(message.Buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
-    QCOMPARE(message.Icon, QMessageBox::NoIcon);
-    QCOMPARE(message.Modality, Qt::ApplicationModal);
+    QCOMPARE(message.Title, QString::fromUtf8(DefaultApplicationTitle));
+    VERIFY_STEP(VerifyPlainBox(message));
 }
 
 void StartSysInfoTest::startsToolFoundOnPath()

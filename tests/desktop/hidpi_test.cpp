@@ -5,7 +5,6 @@
 // its box.
 #include "common/application.h"
 #include "common/programwindows.h"
-#include "common/twips.h"
 #include "support/windows.h"
 
 #include <QAbstractButton>
@@ -120,9 +119,9 @@ private slots:
         if (auto* main = qobject_cast<QMainWindow*>(top))
             client = main->centralWidget();
         const QMap<QLatin1String, QSize> fixedSizes{
-            {GeneratorWindowName, TwipsSize(7695, 7965)},
-            {AboutWindowName, TwipsSize(5655, 4035)},
-            {ManualWindowName, TwipsSize(7335, 6765)},
+            {GeneratorWindowName, QSize(513, 531)}, // 7695 x 7965 twips at 15 twips a pixel
+            {AboutWindowName, QSize(377, 269)},     // 5655 x 4035 twips
+            {ManualWindowName, QSize(489, 451)},    // 7335 x 6765 twips
         };
         const QSize fixedSize = fixedSizes.value(window);
         QCOMPARE(client->size(), fixedSize);

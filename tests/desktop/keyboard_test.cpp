@@ -226,8 +226,7 @@ private slots:
         ShowGeneratorWindow();
         QVERIFY(QTest::qWaitForWindowActive(generator()));
         QTimer::singleShot(0, this, [] { ChooseFromMenu(0, 'x'); }); // File, "E&xit"
-        QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(99); });
-        QCOMPARE(QApplication::exec(), 0);
+        QCOMPARE(RunProgramUntilItEnds(), 0);
         QVERIFY(!generator());
     }
 };

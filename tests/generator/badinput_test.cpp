@@ -165,8 +165,7 @@ private slots:
             return QString();
         });
         QTimer::singleShot(0, this, [this] { create(); });
-        QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(99); });
-        QCOMPARE(QApplication::exec(), 0);
+        QCOMPARE(RunProgramUntilItEnds(), 0);
 
         QCOMPARE(answerer.seen().size(), 1); // the second box never showed
         QCOMPARE(output()->toPlainText(), QStringLiteral("earlier"));

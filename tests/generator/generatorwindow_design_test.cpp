@@ -3,6 +3,7 @@
 // entry by entry, and the pixels of the redirect panel's outline.
 #include "common/application.h"
 #include "common/programwindows.h"
+#include "support/designcaptions.h"
 #include "support/designtable.h"
 #include "support/windows.h"
 
@@ -81,7 +82,7 @@ private slots:
 
     void windowAsDesigned()
     {
-        QCOMPARE(m_window->windowTitle(), QStringLiteral("#1 QUOBI Meta Tag Generator"));
+        QCOMPARE(m_window->windowTitle(), QString::fromUtf8(GeneratorCaption));
         QCOMPARE(client()->size() * 15, QSize(7695, 7965));
         QCOMPARE(client()->mapToGlobal(QPoint(0, 0)) * 15, QPoint(1845, 630));
         const Qt::WindowFlags flags = m_window->windowFlags();

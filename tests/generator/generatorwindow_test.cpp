@@ -1,7 +1,10 @@
 #include "common/application.h"
 #include "common/crlftextedit.h"
 #include "common/programwindows.h"
+#include "support/buildsettings.h"
+#include "support/designcaptions.h"
 #include "support/messageboxanswerer.h"
+#include "support/teststeps.h"
 #include "support/windows.h"
 
 #include <QAction>
@@ -80,7 +83,7 @@ private slots:
 
     void opensInItsInitialState()
     {
-        QCOMPARE(m_window->windowTitle(), QStringLiteral("#1 QUOBI Meta Tag Generator"));
+        QCOMPARE(m_window->windowTitle(), QString::fromUtf8(GeneratorCaption));
         QCOMPARE(QApplication::focusWidget(), Control<QLineEdit>(m_window, "txtTitle"));
 
         // The client area below the menu bar has its fixed size and place.
@@ -287,7 +290,7 @@ private slots:
         QTest::addColumn<QStringList>("boxes"); // text|title per box
         QTest::addColumn<QString>("expected");
 
-        const QString app = QStringLiteral("MetaTagGen");
+        const QString app = QString::fromUtf8(DefaultApplicationTitle);
         for (const auto& [trigger, t] : {std::pair{Trigger::Button, "button"}, std::pair{Trigger::MenuItem, "menu"}}) {
             QTest::newRow(QByteArray(t) + ": nothing entered, panel off")
                 << trigger << QString() << false << false << QStringLiteral("0")
@@ -333,9 +336,7 @@ private slots:
         for (qsizetype i = 0; i < boxes.size(); ++i) {
             const SeenMessageBox& box = answerer.seen()[i];
             QCOMPARE(box.Text + '|' + box.Title, boxes[i]);
-            QCOMPARE(box.Icon, QMessageBox::NoIcon);
-            QCOMPARE(box.Buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
-            QCOMPARE(box.Modality, Qt::ApplicationModal);
+            VERIFY_STEP(VerifyPlainBox(box));
             QCOMPARE(box.NoteWhileOpen, earlier);
         }
         QCOMPARE(output()->crlfText(), expected);
@@ -485,8 +486,7 @@ private slots:
     {
         QFETCH(Trigger, trigger);
         QTimer::singleShot(0, this, [&] { exit(trigger); });
-        QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(99); });
-        QCOMPARE(QApplication::exec(), 0);
+        QCOMPARE(RunProgramUntilItEnds(), 0);
         for (QWidget* widget : QApplication::topLevelWidgets())
             QVERIFY2(!widget->isVisible(), qPrintable(widget->objectName()));
     }

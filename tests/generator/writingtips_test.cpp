@@ -2,6 +2,7 @@
 #include "common/crlftextedit.h"
 #include "common/programwindows.h"
 #include "support/messageboxanswerer.h"
+#include "support/teststeps.h"
 #include "support/windows.h"
 
 #include <QAction>
@@ -51,6 +52,9 @@ const char* const KeywordTip =
     "if someone searches for something, do you want them to find this webpage. Then put the "
     "top terms just as in the tile and description";
 
+// The two ways to ask for a tip.
+enum class Trigger { Button, MenuItem };
+
 // Everything the user can change in the generator window, as one text.
 QString WindowState(QWidget* window)
 {
@@ -78,6 +82,7 @@ private slots:
 
     void eachTriggerShowsItsTipAndChangesNothing_data()
     {
+        QTest::addColumn<Trigger>("kind");
         QTest::addColumn<QString>("trigger");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
@@ -88,13 +93,14 @@ private slots:
             {"cmdKeywords", "mnuKeyword", "#1 QUOBI KEYWORD SECRETS", KeywordTip, 980},
         };
         for (const auto& [button, item, title, text, length] : tips) {
-            QTest::newRow(button) << button << title << text << length;
-            QTest::newRow(item) << item << title << text << length;
+            QTest::newRow(button) << Trigger::Button << button << title << text << length;
+            QTest::newRow(item) << Trigger::MenuItem << item << title << text << length;
         }
     }
 
     void eachTriggerShowsItsTipAndChangesNothing()
     {
+        QFETCH(Trigger, kind);
         QFETCH(QString, trigger);
         QFETCH(QString, title);
         QFETCH(QString, text);
@@ -113,19 +119,21 @@ private slots:
 
         MessageBoxAnswerer answerer([window] { return WindowState(window); });
         for (int time = 0; time < 2; ++time) { // asked twice, the same box twice
-            if (auto* button = window->findChild<QPushButton*>(trigger))
-                QTest::mouseClick(button, Qt::LeftButton);
-            else
+            switch (kind) {
+            case Trigger::Button:
+                QTest::mouseClick(Control<QPushButton>(window, qPrintable(trigger)), Qt::LeftButton);
+                break;
+            case Trigger::MenuItem:
                 Control<QAction>(window, qPrintable(trigger))->trigger();
+                break;
+            }
         }
 
         QCOMPARE(answerer.seen().size(), 2);
         for (const SeenMessageBox& box : answerer.seen()) {
             QCOMPARE(box.Title, title);
             QCOMPARE(box.Text, text);
-            QCOMPARE(box.Icon, QMessageBox::NoIcon);
-            QCOMPARE(box.Buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
-            QCOMPARE(box.Modality, Qt::ApplicationModal);
+            VERIFY_STEP(VerifyPlainBox(box));
             QCOMPARE(box.NoteWhileOpen, before);
         }
         QCOMPARE(WindowState(window), before);

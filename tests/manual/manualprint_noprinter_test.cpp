@@ -5,7 +5,9 @@
 #include "common/application.h"
 #include "common/crlftextedit.h"
 #include "common/programwindows.h"
+#include "support/buildsettings.h"
 #include "support/messageboxanswerer.h"
+#include "support/teststeps.h"
 #include "support/windows.h"
 
 #include <QApplication>
@@ -38,10 +40,8 @@ void ManualPrintWithoutPrinterTest::noDefaultPrinterIsReported()
         QVERIFY2(!answerer.seen().isEmpty(), "no message box came up");
         const SeenMessageBox& message = answerer.seen().first();
         QCOMPARE(message.Text, QStringLiteral("The META TAG Manual was not printed.\n\nThere is no default printer."));
-        QCOMPARE(message.Title, ApplicationTitle());
-        QCOMPARE(message.Buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
-        QCOMPARE(message.Icon, QMessageBox::NoIcon);
-        QCOMPARE(message.Modality, Qt::ApplicationModal);
+        QCOMPARE(message.Title, QString::fromUtf8(DefaultApplicationTitle));
+        VERIFY_STEP(VerifyPlainBox(message));
 
         QCOMPARE(ViewOf(box), view);
         QCOMPARE(OpenWindows(ManualWindowName), QList<QWidget*>{window});

@@ -6,8 +6,10 @@
 #include "common/crlftextedit.h"
 #include "common/programwindows.h"
 #include "manual/manualtext.h"
+#include "support/buildsettings.h"
 #include "support/childprocess.h"
 #include "support/messageboxanswerer.h"
+#include "support/teststeps.h"
 #include "support/windows.h"
 
 #include <QApplication>
@@ -309,10 +311,8 @@ void ManualPrintTest::failedJobIsReported()
     const SeenMessageBox& message = answerer.seen().first();
     QVERIFY2(message.Text.startsWith(QStringLiteral("The META TAG Manual was not printed.\n\n") + reason),
              qPrintable(message.Text));
-    QCOMPARE(message.Title, ApplicationTitle());
-    QCOMPARE(message.Buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
-    QCOMPARE(message.Icon, QMessageBox::NoIcon);
-    QCOMPARE(message.Modality, Qt::ApplicationModal);
+    QCOMPARE(message.Title, QString::fromUtf8(DefaultApplicationTitle));
+    VERIFY_STEP(VerifyPlainBox(message));
 
     QCOMPARE(ViewOf(m_box), view);
     QCOMPARE(OpenWindows(ManualWindowName), QList<QWidget*>{m_window});
@@ -349,10 +349,8 @@ void ManualPrintTest::stoppedQueueKeepsTheJobUntilStarted()
              QStringLiteral("The META TAG Manual is waiting in the queue of the printer "
                             "\"manual-stopped\", which is stopped. It will print when the "
                             "printer is started again."));
-    QCOMPARE(message.Title, ApplicationTitle());
-    QCOMPARE(message.Buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
-    QCOMPARE(message.Icon, QMessageBox::NoIcon);
-    QCOMPARE(message.Modality, Qt::ApplicationModal);
+    QCOMPARE(message.Title, QString::fromUtf8(DefaultApplicationTitle));
+    VERIFY_STEP(VerifyPlainBox(message));
     QCOMPARE(ViewOf(m_box), view);
 
     // The job waits in the queue, and nothing comes out.

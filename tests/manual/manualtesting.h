@@ -1,9 +1,16 @@
 // Helpers of the manual window's tests: what the user sees of the manual.
 #pragma once
 
+#include "support/designtable.h"
+
+#include <QList>
 #include <QString>
 
 class CrLfTextEdit;
+
+// The manual window's layout table: each control's kind, place, caption,
+// font and colours as the window was designed.
+QList<DesignedControl> ManualWindowLayout();
 
 // What the user sees of the manual: its text, scroll position and selection.
 struct ManualView {

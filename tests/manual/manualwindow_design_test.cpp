@@ -2,7 +2,8 @@
 // every control's kind, place, text, font, colours and state.
 #include "common/application.h"
 #include "common/programwindows.h"
-#include "manual/manualtext.h"
+#include "manualtesting.h"
+#include "support/designcaptions.h"
 #include "support/designtable.h"
 #include "support/windows.h"
 
@@ -42,7 +43,7 @@ private slots:
 
     void windowAsDesigned()
     {
-        QCOMPARE(m_window->windowTitle(), QStringLiteral("#1 QUOBI Meta Tag Manual"));
+        QCOMPARE(m_window->windowTitle(), QString::fromUtf8(ManualCaption));
         QCOMPARE(m_window->size() * 15, QSize(7335, 6765));
         const QPoint offCentre = m_window->geometry().center() - m_window->screen()->availableGeometry().center();
         QVERIFY(offCentre.manhattanLength() <= 2);
@@ -69,22 +70,8 @@ private slots:
     void controlsAsDesigned_data()
     {
         QTest::addColumn<DesignedControl>("row");
-        const auto row = [](const DesignedControl& control) { QTest::newRow(control.Name) << control; };
-        // clang-format off
-        row({.Name = "Label2", .Kind = "QLabel", .Place = {0, 0, 7335, 1215}, .Caption = "",
-             .Background = QColor(0, 0, 0)});
-        row({.Name = "Picture1", .Kind = "QLabel", .Place = {840, 0, 5655, 1215}, .Background = QColor(64, 64, 64),
-             .Picture = {378, 79}});
-        row({.Name = "Label1", .Kind = "QLabel", .Place = {0, 1200, 7335, 375}, .Caption = "META TAG MANUAL",
-             .Font = {"MS Sans Serif", 18, true, true}, .Background = QApplication::palette().color(QPalette::Window),
-             .Centred = true});
-        row({.Name = "txtMetaManual", .Kind = "QPlainTextEdit", .Place = {0, 1680, 7335, 4695},
-             .Caption = ManualText()});
-        row({.Name = "cmdPrint", .Kind = "QPushButton", .Place = {1200, 6360, 1935, 375},
-             .Caption = "Print META TAG Manual"});
-        row({.Name = "cmdReturn", .Kind = "QPushButton", .Place = {3720, 6360, 2415, 375},
-             .Caption = "Return To Meta Tag Generator"});
-        // clang-format on
+        for (const DesignedControl& control : ManualWindowLayout())
+            QTest::newRow(control.Name) << control;
     }
 
     void controlsAsDesigned()

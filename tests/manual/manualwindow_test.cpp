@@ -7,6 +7,7 @@
 #include "common/programwindows.h"
 #include "common/twips.h"
 #include "manual/manualtext.h"
+#include "support/designcaptions.h"
 #include "support/windows.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -84,7 +85,7 @@ void ManualWindowTest::windowHasItsTitleSizeAndPlace()
 {
     QWidget* window = OpenManual();
     QVERIFY(window);
-    QCOMPARE(window->windowTitle(), QStringLiteral("#1 QUOBI Meta Tag Manual"));
+    QCOMPARE(window->windowTitle(), QString::fromUtf8(ManualCaption));
     QCOMPARE(window->size(), TwipsSize(7335, 6765));
     QVERIFY(!window->parentWidget()); // no owner window
     QVERIFY(window->testAttribute(Qt::WA_DeleteOnClose));
@@ -106,12 +107,8 @@ void ManualWindowTest::controlsHaveTheirPlaces_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("twips");
 
-    QTest::newRow("Label2") << QStringLiteral("Label2") << QRect(0, 0, 7335, 1215);
-    QTest::newRow("Picture1") << QStringLiteral("Picture1") << QRect(840, 0, 5655, 1215);
-    QTest::newRow("Label1") << QStringLiteral("Label1") << QRect(0, 1200, 7335, 375);
-    QTest::newRow("txtMetaManual") << QStringLiteral("txtMetaManual") << QRect(0, 1680, 7335, 4695);
-    QTest::newRow("cmdPrint") << QStringLiteral("cmdPrint") << QRect(1200, 6360, 1935, 375);
-    QTest::newRow("cmdReturn") << QStringLiteral("cmdReturn") << QRect(3720, 6360, 2415, 375);
+    for (const DesignedControl& control : ManualWindowLayout())
+        QTest::newRow(control.Name) << QString::fromLatin1(control.Name) << control.Place;
 }
 
 void ManualWindowTest::controlsHaveTheirPlaces()

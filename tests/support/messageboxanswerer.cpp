@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QTest>
 #include <QWindow>
 
@@ -20,11 +21,30 @@ MessageBoxAnswerer::MessageBoxAnswerer(std::function<QString()> probe)
 
 void MessageBoxAnswerer::answerOpenBox()
 {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box || !box->isVisible())
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible())
         return;
-    if (m_answer == Answer::PressEnter && QGuiApplication::focusWindow() != box->windowHandle())
-        return; // not yet where the keys go
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (!box) {
+        failAndReject(modal,
+                      QStringLiteral("a modal %1 \"%2\" opened where a message box was to be answered")
+                          .arg(QString::fromLatin1(modal->metaObject()->className()), modal->windowTitle()));
+        return;
+    }
+    if (m_answer == Answer::PressEnter && QGuiApplication::focusWindow() != box->windowHandle()) {
+        // Not yet where the keys go.
+        if (m_waitingForFocus != box) {
+            m_waitingForFocus = box;
+            m_waitedForFocus.start();
+        }
+        if (m_waitedForFocus.elapsed() < FocusLimitMs)
+            return;
+        failAndReject(box,
+                      QStringLiteral("the message box \"%1\" did not get the keyboard focus within %2 ms")
+                          .arg(box->text())
+                          .arg(FocusLimitMs));
+        return;
+    }
 
     SeenMessageBox seen;
     seen.Title = box->windowTitle();
@@ -48,4 +68,20 @@ void MessageBoxAnswerer::answerOpenBox()
         QTest::keyClick(box->windowHandle(), Qt::Key_Return);
         return;
     }
+}
+
+void MessageBoxAnswerer::failAndReject(QWidget* window, const QString& why)
+{
+    QTest::qFail(qPrintable(why), __FILE__, __LINE__);
+    if (auto* dialog = qobject_cast<QDialog*>(window))
+        dialog->reject();
+    else
+        window->close();
+}
+
+void VerifyPlainBox(const SeenMessageBox& box)
+{
+    QCOMPARE(box.Buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+    QCOMPARE(box.Icon, QMessageBox::NoIcon);
+    QCOMPARE(box.Modality, Qt::ApplicationModal);
 }

@@ -1,6 +1,7 @@
 #include "support/windows.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QWidget>
 
 QList<QWidget*> OpenWindows(QLatin1String name)
@@ -33,4 +34,13 @@ void CloseAllWindows()
 void NoSuchControl(const char* name)
 {
     qFatal("no control %s", name);
+}
+
+int RunProgramUntilItEnds(int limitMs)
+{
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, qApp, [] { QCoreApplication::exit(ProgramDidNotEnd); });
+    watchdog.start(limitMs);
+    return QApplication::exec();
 }

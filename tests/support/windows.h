@@ -22,6 +22,13 @@ void DeleteClosedWindows();
 // delete themselves on close go.
 void CloseAllWindows();
 
+// Runs the application's event loop, as the running program does, until the
+// program ends, and returns its exit code. A program that has not ended
+// within the limit is ended with ProgramDidNotEnd, so that the test fails
+// rather than hang.
+inline constexpr int ProgramDidNotEnd = 99;
+int RunProgramUntilItEnds(int limitMs = 5000);
+
 // Ends the test run with a message naming the control.
 [[noreturn]] void NoSuchControl(const char* name);
 
