@@ -11,8 +11,8 @@ endfunction()
 # install_man_page(TEMPLATE [COMPONENT component])
 # TEMPLATE is a page named NAME.SECTION.in, with `@VAR@` filled in from the
 # build settings; it is installed as share/man/manSECTION/NAME.SECTION.gz.
-# With the tests, NAME_manpage_test reads the page as man and lintian do:
-# any warning of groff's fails it.
+# The configured page is noted in the global property METATAG_MAN_PAGES,
+# for the tests (register_man_page_tests, cmake/Testing.cmake).
 function(install_man_page template)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "COMPONENT" "")
   get_filename_component(page ${template} NAME_WLE)
@@ -25,9 +25,5 @@ function(install_man_page template)
     set(component COMPONENT ${arg_COMPONENT})
   endif()
   install(FILES ${file}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section} ${component})
-  if(METATAG_BUILD_TESTS)
-    get_filename_component(name ${page} NAME_WE)
-    add_test(NAME ${name}_manpage_test COMMAND groff -man -ww -z -Tutf8 ${file})
-    set_tests_properties(${name}_manpage_test PROPERTIES FAIL_REGULAR_EXPRESSION ".")
-  endif()
+  set_property(GLOBAL APPEND PROPERTY METATAG_MAN_PAGES ${file})
 endfunction()
