@@ -106,10 +106,7 @@ AboutWindow::AboutWindow(QWidget* parent)
 
 QString AboutWindow::versionText()
 {
-    return QStringLiteral("Version %1.%2.%3")
-        .arg(BuildInfo::VersionMajor)
-        .arg(BuildInfo::VersionMinor)
-        .arg(BuildInfo::VersionRevision);
+    return QStringLiteral("Version ") + QString::fromLatin1(BuildInfo::VersionText);
 }
 
 void AboutWindow::keyPressEvent(QKeyEvent* event)

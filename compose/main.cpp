@@ -40,8 +40,7 @@ struct Options {
 
 std::string Version()
 {
-    return std::to_string(BuildInfo::VersionMajor) + '.' + std::to_string(BuildInfo::VersionMinor) + '.'
-        + std::to_string(BuildInfo::VersionRevision);
+    return BuildInfo::VersionText;
 }
 
 std::string ReadAll(std::FILE* in)
