@@ -13,9 +13,6 @@ public:
     // An invalid colour draws in the palette's text colour.
     StraightLine(QWidget* parent, QPoint from, QPoint to, int penWidth = 1, QColor colour = QColor());
 
-    QPoint from() const { return m_from; }
-    QPoint to() const { return m_to; }
-
 protected:
     void paintEvent(QPaintEvent* event) override;
 

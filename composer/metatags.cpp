@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
 #include <optional>
 #include <system_error>
 
@@ -127,17 +128,26 @@ std::optional<std::string> MillisecondsText(std::string_view seconds)
     return RenderMilliseconds(product);
 }
 
+// Writes the block's fragments: pieces of text one after the other, a
+// line ended by CR LF, a meta tag.
 struct Builder {
     std::string& out;
 
+    void Text(std::initializer_list<std::string_view> pieces)
+    {
+        for (std::string_view piece : pieces)
+            out += piece;
+    }
+
+    void Line(std::initializer_list<std::string_view> pieces)
+    {
+        Text(pieces);
+        out += CrLf;
+    }
+
     void Tag(std::string_view name, std::string_view value)
     {
-        out += "<meta name=\"";
-        out += name;
-        out += "\" content=\"";
-        out += value;
-        out += "\">";
-        out += CrLf;
+        Line({"<meta name=\"", name, "\" content=\"", value, "\">"});
     }
 };
 
@@ -175,24 +185,13 @@ MetaTagResult ComposeMetaTags(const MetaTagInput& input)
                  + input.RedirectSeconds.size() + (milliseconds ? milliseconds->size() : 0));
     Builder build{text};
 
-    if (!nothingEntered) {
-        text += "<head>";
-        text += CrLf;
-    }
-    if (!input.Title.empty()) {
-        text += "<title>";
-        text += input.Title;
-        text += "</title>";
-        text += CrLf;
-    }
-    if (keepRefresh) {
-        text += "<meta HTTP-EQUIV=\"REFRESH\" content=\"";
-        text += input.RedirectSeconds;
-        text += "; URL=";
-        text += input.RedirectUrl;
-        text += "\">";
-        text += CrLf;
-    }
+    if (!nothingEntered)
+        build.Line({"<head>"});
+    if (!input.Title.empty())
+        build.Line({"<title>", input.Title, "</title>"});
+    if (keepRefresh)
+        build.Line(
+            {"<meta HTTP-EQUIV=\"REFRESH\" content=\"", input.RedirectSeconds, "; URL=", input.RedirectUrl, "\">"});
     if (input.RevisitChecked)
         build.Tag("revisit-after", input.Revisit);
     if (input.RobotsChecked)
@@ -212,19 +211,12 @@ MetaTagResult ComposeMetaTags(const MetaTagInput& input)
     if (input.CopyrightChecked)
         build.Tag("copyright", input.Copyright);
     if (keepScript) {
-        text += "<script language=\"javascript\">";
-        text += CrLf;
-        text += "setTimeout(\"location.href=('";
-        text += input.RedirectUrl;
-        text += "')\", \"";
-        text += *milliseconds;
-        text += "\");";
-        text += CrLf;
-        text += "</script>";
-        text += CrLf;
+        build.Line({"<script language=\"javascript\">"});
+        build.Line({"setTimeout(\"location.href=('", input.RedirectUrl, "')\", \"", *milliseconds, "\");"});
+        build.Line({"</script>"});
     }
     if (!nothingEntered)
-        text += "</head>";
+        build.Text({"</head>"});
 
     return result;
 }
