@@ -109,16 +109,10 @@ BENCHMARK(PeakMemory)->Iterations(Rounds)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    AbortNotingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    std::cout << "\nPeak resident memory, from process start to the (generator) window painted:\n";
-    PrintRatio(std::cout, "  peak", ProgramMiB, EmptyWindowMiB, "minimal Qt program", "MiB", RatioLimit);
-    PrintRatio(std::cout, "  for reference", ProgramMiB, WindowWithTextMiB, "minimal Qt program with one line of text",
-               "MiB");
-    return reporter.anyAborted() ? 1 : 0;
+    return RunBenchmarks(argc, argv, [] {
+        std::cout << "\nPeak resident memory, from process start to the (generator) window painted:\n";
+        PrintRatio(std::cout, "  peak", ProgramMiB, EmptyWindowMiB, "minimal Qt program", "MiB", RatioLimit);
+        PrintRatio(std::cout, "  for reference", ProgramMiB, WindowWithTextMiB,
+                   "minimal Qt program with one line of text", "MiB");
+    });
 }

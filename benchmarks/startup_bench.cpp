@@ -114,17 +114,11 @@ BENCHMARK(StartUp)->Iterations(Rounds)->UseManualTime()->Unit(benchmark::kMillis
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    AbortNotingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    std::cout << "\nStart-up, from process start to the first window painted:\n";
-    PrintRatio(std::cout, "  elapsed", Program.WallMs, EmptyWindow.WallMs, "minimal Qt program", "ms", RatioLimit);
-    PrintRatio(std::cout, "  for reference", Program.WallMs, WindowWithText.WallMs,
-               "minimal Qt program with one line of text", "ms");
-    PrintRatio(std::cout, "  processor time", Program.CpuMs, EmptyWindow.CpuMs, "minimal Qt program", "ms");
-    return reporter.anyAborted() ? 1 : 0;
+    return RunBenchmarks(argc, argv, [] {
+        std::cout << "\nStart-up, from process start to the first window painted:\n";
+        PrintRatio(std::cout, "  elapsed", Program.WallMs, EmptyWindow.WallMs, "minimal Qt program", "ms", RatioLimit);
+        PrintRatio(std::cout, "  for reference", Program.WallMs, WindowWithText.WallMs,
+                   "minimal Qt program with one line of text", "ms");
+        PrintRatio(std::cout, "  processor time", Program.CpuMs, EmptyWindow.CpuMs, "minimal Qt program", "ms");
+    });
 }

@@ -27,3 +27,19 @@ public:
 private:
     bool m_anyAborted = false;
 };
+
+// A benchmark program's main(): runs the benchmarks that the command line
+// names through this reporter, then prints the summary. Fails when an
+// argument is not understood or a benchmark aborted.
+template <typename PrintSummary>
+int RunBenchmarks(int argc, char** argv, PrintSummary printSummary)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    AbortNotingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    printSummary();
+    return reporter.anyAborted() ? 1 : 0;
+}

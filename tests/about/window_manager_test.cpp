@@ -92,15 +92,9 @@ void Click(Display* display, QPoint onScreen)
 // What a pager or task bar does to bring a window to the front.
 void Activate(Display* display, Window window)
 {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = 2; // a request from a pager, which the window manager obeys
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    XFlush(display);
+    // 2: a request from a pager, which the window manager obeys.
+    SendClientMessage(display, DefaultRootWindow(display), window, "_NET_ACTIVE_WINDOW", {2, CurrentTime},
+                      SubstructureRedirectMask | SubstructureNotifyMask);
 }
 
 } // namespace

@@ -131,6 +131,19 @@ std::optional<pid_t> WindowPid(Display* display, Window window)
     return static_cast<pid_t>(pid.front());
 }
 
+void SendClientMessage(Display* display, Window destination, Window about, const char* type,
+                       std::initializer_list<long> items, long eventMask)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = about;
+    event.xclient.message_type = XInternAtom(display, type, False);
+    event.xclient.format = 32;
+    std::copy_n(items.begin(), std::min<std::size_t>(items.size(), 5), event.xclient.data.l);
+    XSendEvent(display, destination, False, eventMask, &event);
+    XFlush(display);
+}
+
 bool Matches(Display* display, Window window, const WindowQuery& query)
 {
     if (query.Pid != 0 && WindowPid(display, window) != query.Pid)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chrono>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,6 +45,12 @@ std::vector<std::string> AtomNames(Display* display, const std::vector<unsigned 
 std::string WindowName(Display* display, Window window);
 // The process that owns the window, as _NET_WM_PID says.
 std::optional<pid_t> WindowPid(Display* display, Window window);
+
+// Sends a client message of that type about the window, with up to five
+// 32-bit items, to the destination: the window itself for its protocols,
+// or the root window, with the mask, for the window manager.
+void SendClientMessage(Display* display, Window destination, Window about, const char* type,
+                       std::initializer_list<long> items, long eventMask);
 
 // Which windows to look for; what is left unset matches any window.
 struct WindowQuery {
