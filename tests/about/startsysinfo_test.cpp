@@ -53,8 +53,10 @@ void StartSysInfoTest::writeTool(const QByteArray& content)
 {
     QFile tool(m_dir->filePath(QStringLiteral("bin/hardinfo")));
     QVERIFY(tool.open(QIODevice::WriteOnly));
-    tool.write(content);
+    QCOMPARE(tool.write(content), qint64(content.size()));
+    QVERIFY2(tool.flush(), qPrintable(tool.errorString()));
     tool.close();
+    QCOMPARE(tool.error(), QFileDevice::NoError);
     QVERIFY(tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 }
 
