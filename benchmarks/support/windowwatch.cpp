@@ -1,57 +1,18 @@
 #include "support/windowwatch.h"
 
-#include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <stdexcept>
 
 #include <poll.h>
 
-namespace {
-
-// Windows of programs that have ended vanish while their events are still
-// queued; asking about them is no fault of the benchmark. Other errors are
-// reported, and the wait for the window times out if it matters.
-int IgnoreVanishedWindow(Display* display, XErrorEvent* error)
-{
-    if (error->error_code != BadWindow) {
-        char text[256];
-        XGetErrorText(display, error->error_code, text, sizeof text);
-        std::fprintf(stderr, "X error: %s\n", text);
-    }
-    return 0;
-}
-
-// A window property as bytes; empty when the window or property is gone.
-std::string Property(Display* display, Window window, Atom property, Atom type)
-{
-    Atom actualType = None;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    std::string value;
-    if (XGetWindowProperty(display, window, property, 0, 1024, False, type, &actualType, &format, &items, &after, &data)
-            == Success
-        && data) {
-        // Xlib hands 32-bit items over as longs.
-        const unsigned long itemSize = format == 32 ? sizeof(long) : static_cast<unsigned long>(format / 8);
-        value.assign(reinterpret_cast<const char*>(data), items * itemSize);
-        XFree(data);
-    }
-    return value;
-}
-
-} // namespace
-
 WindowWatch::WindowWatch()
 {
-    m_display = XOpenDisplay(nullptr);
+    m_display = OpenDisplay().release();
     if (!m_display)
         throw std::runtime_error("no X display: run under xvfb-run, as ./x bench does");
-    XSetErrorHandler(IgnoreVanishedWindow);
     int damageErrorBase = 0, xtestEvent = 0, xtestError = 0, major = 0, minor = 0;
     if (!XDamageQueryExtension(m_display, &m_damageEventBase, &damageErrorBase))
         throw std::runtime_error("the X server has no DAMAGE extension");
@@ -72,7 +33,7 @@ WindowWatch::~WindowWatch()
     XCloseDisplay(m_display);
 }
 
-std::optional<WindowWatch::ShownWindow> WindowWatch::waitForPaintedWindow(const ChildProcess& process,
+std::optional<WindowWatch::ShownWindow> WindowWatch::waitForPaintedWindow(ChildProcess& process,
                                                                           const std::string& caption,
                                                                           std::chrono::milliseconds timeout)
 {
@@ -87,7 +48,8 @@ std::optional<WindowWatch::ShownWindow> WindowWatch::waitForPaintedWindow(const 
             XNextEvent(m_display, &event);
             const Clock::time_point received = Clock::now();
             if (!shown && event.type == MapNotify && !event.xmap.override_redirect) {
-                if (const Window window = programWindow(event.xmap.window, process, caption)) {
+                if (const Window window =
+                        MatchingWindowIn(m_display, event.xmap.window, WindowQuery{caption, process.pid(), {}})) {
                     area = geometry(window);
                     if (area)
                         shown = ShownWindow{window, received, {}};
@@ -114,35 +76,6 @@ void WindowWatch::pressReturn(Window window)
     XTestFakeKeyEvent(m_display, returnKey, True, CurrentTime);
     XTestFakeKeyEvent(m_display, returnKey, False, CurrentTime);
     XFlush(m_display);
-}
-
-Window WindowWatch::programWindow(Window topLevel, const ChildProcess& process, const std::string& caption)
-{
-    if (belongsTo(topLevel, process, caption))
-        return topLevel;
-    // A reparenting window manager maps its frame, with the program's window
-    // inside it.
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    Window found = 0;
-    if (XQueryTree(m_display, topLevel, &root, &parent, &children, &count)) {
-        for (unsigned int i = 0; i < count && !found; ++i)
-            if (belongsTo(children[i], process, caption))
-                found = children[i];
-        if (children)
-            XFree(children);
-    }
-    return found;
-}
-
-bool WindowWatch::belongsTo(Window window, const ChildProcess& process, const std::string& caption)
-{
-    const std::string pid = Property(m_display, window, XInternAtom(m_display, "_NET_WM_PID", False), XA_CARDINAL);
-    if (pid.size() < sizeof(long) || *reinterpret_cast<const long*>(pid.data()) != process.pid())
-        return false;
-    const Atom utf8 = XInternAtom(m_display, "UTF8_STRING", False);
-    return Property(m_display, window, XInternAtom(m_display, "_NET_WM_NAME", False), utf8) == caption;
 }
 
 std::optional<WindowWatch::Rectangle> WindowWatch::geometry(Window window)

@@ -4,9 +4,10 @@
 // ordinary window that asks for a close box only, the generator window
 // opens at its fixed place with its title bar on the screen, and either
 // window can be brought in front of the other.
-#include <QProcess>
 #include <QtTest>
 
+#include "support/childprocess.h"
+#include "support/designcaptions.h"
 // After Qt's headers: X11's macros (Bool, Status) break those included later.
 #include "support/xwindows.h"
 
@@ -15,10 +16,13 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <chrono>
+#include <csignal>
+#include <memory>
+
 namespace {
 
-const QString AboutCaption = QStringLiteral("About #1 QUOBI Meta Tag Generator");
-const QString GeneratorCaption = QStringLiteral("#1 QUOBI Meta Tag Generator");
+using namespace std::chrono_literals;
 
 // The generator window's client area below the menu bar opens here on the
 // screen: (1845, 630) twips at 15 twips a pixel.
@@ -38,40 +42,8 @@ constexpr unsigned long MotifDecorationTitle = 1 << 3;
 constexpr unsigned long MotifDecorationMinimize = 1 << 5;
 constexpr unsigned long MotifDecorationMaximize = 1 << 6;
 
-// A property of 32-bit items (windows, atoms, cardinals) as a list.
-QList<unsigned long> ListProperty(Display* display, Window window, const char* name, Atom type)
-{
-    Atom actualType = None;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    QList<unsigned long> values;
-    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 4096, False, type, &actualType,
-                           &format, &items, &after, &data)
-            == Success
-        && data) {
-        if (format == 32) {
-            const auto* longs = reinterpret_cast<const unsigned long*>(data);
-            values = QList<unsigned long>(longs, longs + items);
-        }
-        XFree(data);
-    }
-    return values;
-}
-
-QStringList AtomNames(Display* display, const QList<unsigned long>& atoms)
-{
-    QStringList names;
-    for (unsigned long atom : atoms) {
-        char* name = XGetAtomName(display, atom);
-        names << QString::fromLatin1(name);
-        XFree(name);
-    }
-    return names;
-}
-
 // The window manager's client list, bottom to top.
-QList<unsigned long> StackingOrder(Display* display)
+std::vector<unsigned long> StackingOrder(Display* display)
 {
     return ListProperty(display, DefaultRootWindow(display), "_NET_CLIENT_LIST_STACKING", XA_WINDOW);
 }
@@ -137,32 +109,22 @@ class WindowManagerTest : public QObject {
     Q_OBJECT
 
     DisplayPtr m_display;
-    QProcess m_program;
+    std::unique_ptr<ChildProcess> m_program;
 
     Display* display() const { return m_display.get(); }
 
-    // The program's managed window with that caption, once it is mapped.
-    Window waitForWindow(const QString& caption, int timeoutMs = 10000)
+    // The program's window with that caption, once it is mapped.
+    Window waitForWindow(const std::string& caption, std::chrono::milliseconds limit = 10s)
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < timeoutMs && m_program.state() == QProcess::Running) {
-            const QList<unsigned long> clients = StackingOrder(display());
-            for (unsigned long client : clients) {
-                XWindowAttributes attributes;
-                if (WindowName(display(), client) == caption && XGetWindowAttributes(display(), client, &attributes)
-                    && attributes.map_state == IsViewable)
-                    return client;
-            }
-            QTest::qWait(50);
-        }
-        return 0;
+        return WaitForWindow(display(), {caption, m_program->pid(), {}}, limit, m_program.get());
     }
 
     bool isAbove(Window upper, Window lower) const
     {
-        const QList<unsigned long> order = StackingOrder(display());
-        return order.contains(upper) && order.contains(lower) && order.indexOf(upper) > order.indexOf(lower);
+        const std::vector<unsigned long> order = StackingOrder(display());
+        const auto upperAt = std::find(order.begin(), order.end(), upper);
+        const auto lowerAt = std::find(order.begin(), order.end(), lower);
+        return upperAt != order.end() && lowerAt != order.end() && upperAt > lowerAt;
     }
 
     // Waits until the generator window is shown and painted (its black
@@ -187,31 +149,27 @@ class WindowManagerTest : public QObject {
 private slots:
     void initTestCase()
     {
-        // The About window may close between listing the windows and asking
-        // one of them for its name.
-        XSetErrorHandler(IgnoreVanishedWindow);
-        m_display.reset(XOpenDisplay(nullptr));
+        m_display = OpenDisplay();
         QVERIFY2(m_display, "needs an X server: run through support/run-under-openbox.sh");
-        const QList<unsigned long> check =
+        const std::vector<unsigned long> check =
             ListProperty(display(), DefaultRootWindow(display()), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
-        QVERIFY2(!check.isEmpty(), "no window manager runs: run through support/run-under-openbox.sh");
+        QVERIFY2(!check.empty(), "no window manager runs: run through support/run-under-openbox.sh");
         int event = 0, error = 0, major = 0, minor = 0;
         QVERIFY2(XTestQueryExtension(display(), &event, &error, &major, &minor), "the X server lacks XTEST");
 
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        m_program.setProcessEnvironment(environment);
-        m_program.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_program.start(QStringLiteral(METATAG_PROGRAM), {});
-        QVERIFY(m_program.waitForStarted());
+        m_program = std::make_unique<ChildProcess>(std::vector<std::string>{METATAG_PROGRAM},
+                                                   ProcessOptions{.Environment = {"QT_QPA_PLATFORM=xcb"}});
     }
 
     void cleanupTestCase()
     {
-        if (m_program.state() != QProcess::NotRunning) {
-            m_program.kill();
-            m_program.waitForFinished();
-        }
+        if (!m_program)
+            return;
+        m_program->signal(SIGKILL);
+        // What it said on the way, for the reader of a failure.
+        const ProcessResult result = m_program->wait();
+        if (!result.Out.empty() || !result.Err.empty())
+            qInfo("the program's output:\n%s%s", result.Out.c_str(), result.Err.c_str());
     }
 
     // The steps build on each other, in the order a user meets them.
@@ -223,14 +181,15 @@ private slots:
         Window owner = 0;
         QVERIFY2(!XGetTransientForHint(display(), about, &owner),
                  qPrintable(QStringLiteral("WM_TRANSIENT_FOR is 0x%1").arg(owner, 0, 16)));
-        const QStringList types = AtomNames(display(), ListProperty(display(), about, "_NET_WM_WINDOW_TYPE", XA_ATOM));
-        QCOMPARE(types, QStringList{QStringLiteral("_NET_WM_WINDOW_TYPE_NORMAL")});
+        const std::vector<std::string> types =
+            AtomNames(display(), ListProperty(display(), about, "_NET_WM_WINDOW_TYPE", XA_ATOM));
+        QCOMPARE(types, std::vector<std::string>{"_NET_WM_WINDOW_TYPE_NORMAL"});
 
         // Asked of the window manager through the Motif hints: a title and a
         // close box, and neither a minimise nor a maximise box nor function.
-        const QList<unsigned long> motif =
+        const std::vector<unsigned long> motif =
             ListProperty(display(), about, "_MOTIF_WM_HINTS", XInternAtom(display(), "_MOTIF_WM_HINTS", False));
-        QCOMPARE(motif.size(), 5);
+        QCOMPARE(motif.size(), std::size_t{5});
         const unsigned long flags = motif.at(0), functions = motif.at(1), decorations = motif.at(2);
         QCOMPARE(flags & (MotifFunctions | MotifDecorations), MotifFunctions | MotifDecorations);
         QCOMPARE(functions & (MotifAll | MotifFunctionClose | MotifFunctionMinimize | MotifFunctionMaximize),
@@ -242,8 +201,14 @@ private slots:
         // minimise every ordinary window, whatever the hints say, so that
         // action is not looked at here.
         QStringList actions;
-        QTRY_VERIFY((actions = AtomNames(display(), ListProperty(display(), about, "_NET_WM_ALLOWED_ACTIONS", XA_ATOM)))
-                        .contains(QStringLiteral("_NET_WM_ACTION_CLOSE")));
+        auto allowedActions = [&] {
+            actions.clear();
+            for (const std::string& action :
+                 AtomNames(display(), ListProperty(display(), about, "_NET_WM_ALLOWED_ACTIONS", XA_ATOM)))
+                actions << QString::fromStdString(action);
+            return actions;
+        };
+        QTRY_VERIFY(allowedActions().contains(QStringLiteral("_NET_WM_ACTION_CLOSE")));
         for (const char* action :
              {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_RESIZE"})
             QVERIFY2(!actions.contains(QLatin1String(action)), qPrintable(actions.join(QLatin1Char(' '))));
@@ -254,12 +219,13 @@ private slots:
         const Window about = waitForWindow(AboutCaption);
         QVERIFY(about);
         QTRY_COMPARE(ListProperty(display(), DefaultRootWindow(display()), "_NET_ACTIVE_WINDOW", XA_WINDOW),
-                     QList<unsigned long>{about});
+                     std::vector<unsigned long>{about});
         PressKey(display(), XK_Return); // OK has the focus
 
         const Window generator = waitForPaintedGenerator();
         QVERIFY2(generator, "the generator window did not open");
-        QVERIFY(!waitForWindow(AboutCaption, 0));
+        // Closed on the way: one look at the screen as it is now.
+        QVERIFY(FindWindows(display(), {AboutCaption, m_program->pid(), {}}).empty());
 
         // The client area's corner, found where the banner shows on screen.
         const QPoint client = ScreenPosition(display(), generator);
@@ -270,8 +236,9 @@ private slots:
         QCOMPARE(areaCorner, GeneratorClientCorner);
 
         // The frame, title bar included, lies on the screen.
-        const QList<unsigned long> extents = ListProperty(display(), generator, "_NET_FRAME_EXTENTS", XA_CARDINAL);
-        QCOMPARE(extents.size(), 4);
+        const std::vector<unsigned long> extents =
+            ListProperty(display(), generator, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+        QCOMPARE(extents.size(), std::size_t{4});
         const long titleBarTop = client.y() - static_cast<long>(extents.at(2));
         const long frameLeft = client.x() - static_cast<long>(extents.at(0));
         QVERIFY2(titleBarTop >= 0 && frameLeft >= 0,
@@ -289,7 +256,9 @@ private slots:
         const QPoint aboutTitle = menuTitleCentre(client, menuBarHeight, 2);
         QVERIFY2(aboutTitle.x() > 0, "the menu bar's titles were not found");
         Click(display(), aboutTitle);
-        QTest::qWait(300);
+        // The keys go to the menu once its popup is on the screen.
+        QVERIFY2(WaitForWindow(display(), {{}, m_program->pid(), "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU"}, 5s),
+                 "the About menu did not open");
         PressKey(display(), XK_Down);
         PressKey(display(), XK_Return);
 

@@ -1,49 +1,69 @@
-// Test support: looking at the program's windows from outside, through X,
-// the way a window manager sees them. Include it after Qt's headers: X11
-// defines macros (Bool, Status) that break Qt headers included after it.
+// Looking at programs' windows from outside, through X, the way a window
+// manager sees them: for the tests that run the real program and for the
+// benchmarks. Standard C++ and Xlib, no Qt. In a Qt program, include it after
+// Qt's headers: X11 defines macros (Bool, Status) that break Qt headers
+// included after it.
 #pragma once
 
-#include <QString>
-#include <QtGlobal>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
 
 #include <X11/Xlib.h>
 
-#include <memory>
+class ChildProcess;
 
 struct DisplayCloser {
     void operator()(Display* display) const { XCloseDisplay(display); }
 };
 using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
 
-// The window's caption, as _NET_WM_NAME holds it.
-inline QString WindowName(Display* display, Window window)
-{
-    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    QString name;
-    if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &items, &after, &data)
-            == Success
-        && data) {
-        name = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(items));
-        XFree(data);
-    }
-    return name;
-}
+// Xlib's error handler while windows are looked at. A window listed by the
+// server or the window manager may be gone by the time it is asked about,
+// when its program closes it meanwhile: that BadWindow is no fault, and the
+// request simply finds nothing. Any other X error ends the program with its
+// text.
+int IgnoreVanishedWindow(Display* display, XErrorEvent* error);
 
-// A window listed by the server or the window manager may be gone by the
-// time the test asks about it, when the program closes it meanwhile;
-// Xlib's default handler would end the test for that. Any other X error
-// ends it with its text.
-inline int IgnoreVanishedWindow(Display* display, XErrorEvent* error)
-{
-    if (error->error_code == BadWindow)
-        return 0;
-    char text[256];
-    XGetErrorText(display, error->error_code, text, sizeof text);
-    qFatal("X error: %s", text);
-    return 0;
-}
+// The display of the environment, with IgnoreVanishedWindow as the error
+// handler; null when there is none.
+DisplayPtr OpenDisplay();
+
+// A property of the window as bytes (Xlib's longs for 32-bit items); empty
+// when the window or the property is not there.
+std::string WindowProperty(Display* display, Window window, const char* name, Atom type);
+// A property of 32-bit items (windows, atoms, cardinals) as a list.
+std::vector<unsigned long> ListProperty(Display* display, Window window, const char* name, Atom type);
+std::vector<std::string> AtomNames(Display* display, const std::vector<unsigned long>& atoms);
+
+// The window's caption, as _NET_WM_NAME holds it.
+std::string WindowName(Display* display, Window window);
+// The process that owns the window, as _NET_WM_PID says.
+std::optional<pid_t> WindowPid(Display* display, Window window);
+
+// Which windows to look for; what is left unset matches any window.
+struct WindowQuery {
+    std::optional<std::string> Caption{}; // _NET_WM_NAME
+    pid_t Pid = 0;                        // _NET_WM_PID, when not 0
+    std::string Type{};                   // one of _NET_WM_WINDOW_TYPE, by the atom's name
+};
+bool Matches(Display* display, Window window, const WindowQuery& query);
+
+// The window itself or, when it is a window manager's frame, the program's
+// window inside it that matches; 0 when neither does.
+Window MatchingWindowIn(Display* display, Window topLevel, const WindowQuery& query);
+
+// One scan of the screen as it is now: the mapped windows that match, at the
+// top level or inside a window manager's frames, bottom to top.
+std::vector<Window> FindWindows(Display* display, const WindowQuery& query);
+
+// Scans the screen every few milliseconds until a mapped window matches, and
+// returns it; 0 when the limit passes first or, given the process, when it
+// ends. A limit that is not above zero is a mistake of the caller: throws
+// std::invalid_argument rather than never looking.
+Window WaitForWindow(Display* display, const WindowQuery& query, std::chrono::milliseconds limit,
+                     ChildProcess* process = nullptr);
