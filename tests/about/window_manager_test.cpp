@@ -1,7 +1,8 @@
 // Runs the real program under a real window manager (openbox, on an X
 // server of the test's own: see support/run-under-openbox.sh) and checks
 // what the window manager makes of its windows: the About window is an
-// ordinary window that asks for a close box only, the generator window
+// ordinary window that asks for a close box only and opens centred on the
+// screen, at start-up and from the About menu alike, the generator window
 // opens at its fixed place with its title bar on the screen, and either
 // window can be brought in front of the other.
 #include <QtTest>
@@ -17,6 +18,7 @@
 #include <X11/keysym.h>
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <memory>
 
@@ -103,6 +105,31 @@ void Activate(Display* display, Window window)
     XFlush(display);
 }
 
+// Where the About window's client area lies against the screen's centre:
+// empty when its centre is within 2 pixels of the screen's, in either
+// direction. The area is 5655 x 4035 twips, 377 x 269 pixels.
+QString AboutWindowOffCentre(Display* display, Window about)
+{
+    const std::optional<ScreenArea> area = ClientArea(display, about);
+    if (!area)
+        return QStringLiteral("the About window is gone");
+    const int screenWidth = DisplayWidth(display, DefaultScreen(display));
+    const int screenHeight = DisplayHeight(display, DefaultScreen(display));
+    const double dx = area->X + area->Width / 2.0 - screenWidth / 2.0;
+    const double dy = area->Y + area->Height / 2.0 - screenHeight / 2.0;
+    if (area->Width == 377 && area->Height == 269 && std::abs(dx) <= 2 && std::abs(dy) <= 2)
+        return QString();
+    return QStringLiteral("client area %1 x %2 at (%3, %4) on a %5 x %6 screen: its centre is %7, %8 pixels off")
+        .arg(area->Width)
+        .arg(area->Height)
+        .arg(area->X)
+        .arg(area->Y)
+        .arg(screenWidth)
+        .arg(screenHeight)
+        .arg(dx)
+        .arg(dy);
+}
+
 } // namespace
 
 class WindowManagerTest : public QObject {
@@ -177,6 +204,10 @@ private slots:
     {
         const Window about = waitForWindow(AboutCaption);
         QVERIFY2(about, "the About window did not open");
+
+        // Centred on the screen at start-up, where openbox leaves it.
+        QString offCentre;
+        QTRY_VERIFY2((offCentre = AboutWindowOffCentre(display(), about)).isEmpty(), qPrintable(offCentre));
 
         Window owner = 0;
         QVERIFY2(!XGetTransientForHint(display(), about, &owner),
@@ -265,6 +296,9 @@ private slots:
         const Window about = waitForWindow(AboutCaption);
         QVERIFY2(about, "the About menu did not open the About window");
         QTRY_VERIFY(isAbove(about, generator));
+        // Made afresh, and centred again.
+        QString offCentre;
+        QTRY_VERIFY2((offCentre = AboutWindowOffCentre(display(), about)).isEmpty(), qPrintable(offCentre));
 
         Activate(display(), generator);
         QTRY_VERIFY2(isAbove(generator, about), "the generator window stays below the About window");

@@ -156,6 +156,17 @@ Window MatchingWindowIn(Display* display, Window topLevel, const WindowQuery& qu
     return found.empty() ? 0 : found.front();
 }
 
+std::optional<ScreenArea> ClientArea(Display* display, Window window)
+{
+    XWindowAttributes attributes;
+    int x = 0, y = 0;
+    Window child = 0;
+    if (!XGetWindowAttributes(display, window, &attributes)
+        || !XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child))
+        return std::nullopt;
+    return ScreenArea{x, y, attributes.width, attributes.height};
+}
+
 std::vector<Window> FindWindows(Display* display, const WindowQuery& query)
 {
     std::vector<Window> found;

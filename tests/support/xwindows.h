@@ -45,6 +45,17 @@ std::string WindowName(Display* display, Window window);
 // The process that owns the window, as _NET_WM_PID says.
 std::optional<pid_t> WindowPid(Display* display, Window window);
 
+// Where a window's client area lies on the screen: its top-left corner in
+// the root window's pixels, and its size.
+struct ScreenArea {
+    int X = 0;
+    int Y = 0;
+    int Width = 0;
+    int Height = 0;
+};
+// The window's area; nullopt when the window is gone.
+std::optional<ScreenArea> ClientArea(Display* display, Window window);
+
 // Which windows to look for; what is left unset matches any window.
 struct WindowQuery {
     std::optional<std::string> Caption{}; // _NET_WM_NAME
