@@ -173,6 +173,22 @@ class WindowManagerTest : public QObject {
         return 0;
     }
 
+    // The About window's place against the screen's centre (empty when
+    // centred) once openbox has framed it: it may still move the window
+    // while it does. Looks for up to three seconds, well within the ten that
+    // the window stays open.
+    QString settledOffCentre(Window about) const
+    {
+        QElapsedTimer clock;
+        clock.start();
+        QString offCentre = AboutWindowOffCentre(display(), about);
+        while (!offCentre.isEmpty() && clock.elapsed() < 3000) {
+            QTest::qWait(50);
+            offCentre = AboutWindowOffCentre(display(), about);
+        }
+        return offCentre;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -206,8 +222,8 @@ private slots:
         QVERIFY2(about, "the About window did not open");
 
         // Centred on the screen at start-up, where openbox leaves it.
-        QString offCentre;
-        QTRY_VERIFY2((offCentre = AboutWindowOffCentre(display(), about)).isEmpty(), qPrintable(offCentre));
+        const QString offCentre = settledOffCentre(about);
+        QVERIFY2(offCentre.isEmpty(), qPrintable(offCentre));
 
         Window owner = 0;
         QVERIFY2(!XGetTransientForHint(display(), about, &owner),
@@ -297,8 +313,8 @@ private slots:
         QVERIFY2(about, "the About menu did not open the About window");
         QTRY_VERIFY(isAbove(about, generator));
         // Made afresh, and centred again.
-        QString offCentre;
-        QTRY_VERIFY2((offCentre = AboutWindowOffCentre(display(), about)).isEmpty(), qPrintable(offCentre));
+        const QString offCentre = settledOffCentre(about);
+        QVERIFY2(offCentre.isEmpty(), qPrintable(offCentre));
 
         Activate(display(), generator);
         QTRY_VERIFY2(isAbove(generator, about), "the generator window stays below the About window");
