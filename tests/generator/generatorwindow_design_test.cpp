@@ -398,9 +398,21 @@ private slots:
     }
 
     // Frame1 draws its caption on the top edge of its outline, and the
-    // outline runs around the option buttons: no edge of it crosses them.
+    // outline runs around the option buttons: no edge of it crosses them,
+    // greyed at start or with the panel on and Java selected.
+    void typeFrameIsDrawnAroundItsOptions_data()
+    {
+        QTest::addColumn<bool>("panelOn");
+        QTest::newRow("at start") << false;
+        QTest::newRow("panel on, Java selected") << true;
+    }
+
     void typeFrameIsDrawnAroundItsOptions()
     {
+        QFETCH(bool, panelOn);
+        if (panelOn)
+            QTest::mouseClick(Control<QPushButton>(m_window, "cmdACPon"), Qt::LeftButton);
+
         // In pixels of 15 twips within the client area: the frame at
         // (6600, 5400), 1095 x 855 twips; the option buttons inside it at
         // (120, 240) and (120, 480), 735 x 195 twips each.
@@ -410,14 +422,21 @@ private slots:
         const QImage image = client()->grab().toImage();
         const QColor face = FaceColour();
 
-        // The rows of the outline's top and bottom edges: half the frame's
-        // width and more drawn in other than the face colour.
+        // The rows of the outline's top and bottom edges, told from the
+        // buttons' circles and captions by the columns beside the buttons:
+        // three quarters of them and more drawn in other than the face
+        // colour. The caption breaks the top edge in its left columns only.
         QList<int> edgeRows;
         for (int y = frame.top(); y <= frame.bottom(); ++y) {
+            int columns = 0;
             int drawn = 0;
-            for (int x = frame.left(); x <= frame.right(); ++x)
+            for (int x = frame.left(); x <= frame.right(); ++x) {
+                if (x >= java.left() && x <= java.right())
+                    continue;
+                ++columns;
                 drawn += image.pixelColor(x, y) != face;
-            if (2 * drawn >= frame.width())
+            }
+            if (4 * drawn >= 3 * columns)
                 edgeRows << y;
         }
         const auto rowsText = [&edgeRows] {
