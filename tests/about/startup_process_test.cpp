@@ -10,12 +10,14 @@
 #include "support/xwindows.h"
 
 #include <chrono>
-#include <cmath>
 #include <memory>
 
 namespace {
 
 using namespace std::chrono_literals;
+
+// The About window's client area: 5655 x 4035 twips, at 15 twips a pixel.
+constexpr ScreenSize AboutClientArea{377, 269};
 
 // What a close box does: ask the window to close through WM_DELETE_WINDOW.
 void PressCloseBox(Display* display, Window window)
@@ -29,31 +31,6 @@ void PressCloseBox(Display* display, Window window)
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, window, False, NoEventMask, &event);
     XFlush(display);
-}
-
-// Where the About window's client area lies against the screen's centre:
-// empty when its centre is within 2 pixels of the screen's, in either
-// direction. The area is 5655 x 4035 twips, 377 x 269 pixels.
-QString AboutWindowOffCentre(Display* display, Window about)
-{
-    const std::optional<ScreenArea> area = ClientArea(display, about);
-    if (!area)
-        return QStringLiteral("the About window is gone");
-    const int screenWidth = DisplayWidth(display, DefaultScreen(display));
-    const int screenHeight = DisplayHeight(display, DefaultScreen(display));
-    const double dx = area->X + area->Width / 2.0 - screenWidth / 2.0;
-    const double dy = area->Y + area->Height / 2.0 - screenHeight / 2.0;
-    if (area->Width == 377 && area->Height == 269 && std::abs(dx) <= 2 && std::abs(dy) <= 2)
-        return QString();
-    return QStringLiteral("client area %1 x %2 at (%3, %4) on a %5 x %6 screen: its centre is %7, %8 pixels off")
-        .arg(area->Width)
-        .arg(area->Height)
-        .arg(area->X)
-        .arg(area->Y)
-        .arg(screenWidth)
-        .arg(screenHeight)
-        .arg(dx)
-        .arg(dy);
 }
 
 } // namespace
@@ -121,8 +98,8 @@ private slots:
     {
         const Window about = waitForWindow(AboutCaption, 10s);
         QVERIFY2(about, "the About window did not open");
-        const QString offCentre = AboutWindowOffCentre(m_display.get(), about);
-        QVERIFY2(offCentre.isEmpty(), qPrintable(offCentre));
+        const std::string offCentre = OffCentre(m_display.get(), about, AboutClientArea);
+        QVERIFY2(offCentre.empty(), offCentre.c_str());
     }
 
     void leftAloneTheGeneratorWindowFollowsAndTheProgramRunsOn()

@@ -18,13 +18,15 @@
 #include <X11/keysym.h>
 
 #include <chrono>
-#include <cmath>
 #include <csignal>
 #include <memory>
 
 namespace {
 
 using namespace std::chrono_literals;
+
+// The About window's client area: 5655 x 4035 twips, at 15 twips a pixel.
+constexpr ScreenSize AboutClientArea{377, 269};
 
 // The generator window's client area below the menu bar opens here on the
 // screen: (1845, 630) twips at 15 twips a pixel.
@@ -105,31 +107,6 @@ void Activate(Display* display, Window window)
     XFlush(display);
 }
 
-// Where the About window's client area lies against the screen's centre:
-// empty when its centre is within 2 pixels of the screen's, in either
-// direction. The area is 5655 x 4035 twips, 377 x 269 pixels.
-QString AboutWindowOffCentre(Display* display, Window about)
-{
-    const std::optional<ScreenArea> area = ClientArea(display, about);
-    if (!area)
-        return QStringLiteral("the About window is gone");
-    const int screenWidth = DisplayWidth(display, DefaultScreen(display));
-    const int screenHeight = DisplayHeight(display, DefaultScreen(display));
-    const double dx = area->X + area->Width / 2.0 - screenWidth / 2.0;
-    const double dy = area->Y + area->Height / 2.0 - screenHeight / 2.0;
-    if (area->Width == 377 && area->Height == 269 && std::abs(dx) <= 2 && std::abs(dy) <= 2)
-        return QString();
-    return QStringLiteral("client area %1 x %2 at (%3, %4) on a %5 x %6 screen: its centre is %7, %8 pixels off")
-        .arg(area->Width)
-        .arg(area->Height)
-        .arg(area->X)
-        .arg(area->Y)
-        .arg(screenWidth)
-        .arg(screenHeight)
-        .arg(dx)
-        .arg(dy);
-}
-
 } // namespace
 
 class WindowManagerTest : public QObject {
@@ -177,14 +154,14 @@ class WindowManagerTest : public QObject {
     // centred) once openbox has framed it: it may still move the window
     // while it does. Looks for up to three seconds, well within the ten that
     // the window stays open.
-    QString settledOffCentre(Window about) const
+    std::string settledOffCentre(Window about) const
     {
         QElapsedTimer clock;
         clock.start();
-        QString offCentre = AboutWindowOffCentre(display(), about);
-        while (!offCentre.isEmpty() && clock.elapsed() < 3000) {
+        std::string offCentre = OffCentre(display(), about, AboutClientArea);
+        while (!offCentre.empty() && clock.elapsed() < 3000) {
             QTest::qWait(50);
-            offCentre = AboutWindowOffCentre(display(), about);
+            offCentre = OffCentre(display(), about, AboutClientArea);
         }
         return offCentre;
     }
@@ -222,8 +199,8 @@ private slots:
         QVERIFY2(about, "the About window did not open");
 
         // Centred on the screen at start-up, where openbox leaves it.
-        const QString offCentre = settledOffCentre(about);
-        QVERIFY2(offCentre.isEmpty(), qPrintable(offCentre));
+        const std::string offCentre = settledOffCentre(about);
+        QVERIFY2(offCentre.empty(), offCentre.c_str());
 
         Window owner = 0;
         QVERIFY2(!XGetTransientForHint(display(), about, &owner),
@@ -313,8 +290,8 @@ private slots:
         QVERIFY2(about, "the About menu did not open the About window");
         QTRY_VERIFY(isAbove(about, generator));
         // Made afresh, and centred again.
-        const QString offCentre = settledOffCentre(about);
-        QVERIFY2(offCentre.isEmpty(), qPrintable(offCentre));
+        const std::string offCentre = settledOffCentre(about);
+        QVERIFY2(offCentre.empty(), offCentre.c_str());
 
         Activate(display(), generator);
         QTRY_VERIFY2(isAbove(generator, about), "the generator window stays below the About window");

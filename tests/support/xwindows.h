@@ -56,6 +56,15 @@ struct ScreenArea {
 // The window's area; nullopt when the window is gone.
 std::optional<ScreenArea> ClientArea(Display* display, Window window);
 
+struct ScreenSize {
+    int Width = 0;
+    int Height = 0;
+};
+// Whether the window's client area has that size and lies centred on the
+// screen, its centre within 2 pixels of the screen's in either direction:
+// empty when it does, else where it lies.
+std::string OffCentre(Display* display, Window window, ScreenSize size);
+
 // Which windows to look for; what is left unset matches any window.
 struct WindowQuery {
     std::optional<std::string> Caption{}; // _NET_WM_NAME
