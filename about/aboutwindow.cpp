@@ -26,7 +26,7 @@ constexpr int StartTimerInterval = 10000; // milliseconds
 void ShowAboutWindow()
 {
     static QPointer<AboutWindow> window;
-    ShowOnlyWindow(window); // a dialog without a parent opens centred on the screen
+    ShowOnlyWindow(window);
 }
 
 // An ordinary top-level window, not a dialog: a dialog without an owner is
@@ -42,7 +42,11 @@ AboutWindow::AboutWindow(QWidget* parent)
     // The final caption and version text at once: nothing shows the window
     // before they are in place.
     setWindowTitle(QStringLiteral("About #1 QUOBI Meta Tag Generator"));
+    // The client area has its fixed size and opens centred on the screen,
+    // each time the window is made. Left to itself, Qt would centre a guess
+    // at the window's frame instead, which lands the client area off centre.
     setFixedSize(TwipsSize(5655, 4035));
+    CentreOnScreen(this, size());
     setSizeGripEnabled(false);
 
     // The banner box is wider than the window and is cut off at its right.

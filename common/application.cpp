@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QWidget>
 
 namespace {
@@ -21,6 +22,35 @@ QIcon ProgramIcon()
             icon.addPixmap(BuildPicture(QStringLiteral(":/images/icon-%1.png").arg(size)));
     return icon;
 }
+
+// Alt with a character types nothing into a field. No caption and no menu
+// title carries an access key, so Qt would otherwise insert the letter of
+// any Alt chord that no shortcut took, and a user who presses Alt+F out of
+// habit would find an "f" in the page's title. Alt+S still presses "&System
+// Info..." (shortcuts come before the key press), an open menu still takes
+// its items' access keys (menus are no fields), and AltGr still types its
+// characters: they come with the level-three shift, not with Alt, or with
+// Ctrl+Alt where the keyboard reports AltGr so.
+class AltChordFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers();
+        if (!modifiers.testFlag(Qt::AltModifier) || modifiers.testFlag(Qt::ControlModifier) || key->text().isEmpty()
+            || !key->text().at(0).isPrint())
+            return false;
+        // The widgets that take typed text: text boxes and the fields of
+        // editable combo boxes.
+        const auto* widget = qobject_cast<const QWidget*>(watched);
+        return widget && widget->testAttribute(Qt::WA_InputMethodEnabled);
+    }
+};
 } // namespace
 
 void SetUpApplication(QApplication& application)
@@ -42,6 +72,7 @@ void SetUpApplication(QApplication& application)
     QApplication::setFont(DesignFont(QStringLiteral("MS Sans Serif"), 8.25));
     QApplication::setWindowIcon(ProgramIcon());
     application.setQuitOnLastWindowClosed(true);
+    application.installEventFilter(new AltChordFilter(&application));
 }
 
 QFont DesignFont(const QString& face, qreal pointSize, bool bold, bool italic)

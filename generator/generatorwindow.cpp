@@ -14,15 +14,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-
-#include <limits>
 
 namespace {
 
@@ -37,47 +34,12 @@ void SetColours(QWidget* widget, const QColor& text, const QColor& background)
     SetBackground(widget, background);
 }
 
-QLineEdit* MakeLineEdit(QWidget* parent, const char* name, const QString& text, QRect geometry)
-{
-    auto* edit = Place(new QLineEdit(text, parent), name, geometry);
-    edit->setMaxLength(std::numeric_limits<int>::max()); // no length limit
-    return edit;
-}
-
-CrLfTextEdit* MakeWrappingBox(QWidget* parent, const char* name, QRect geometry)
-{
-    auto* box = Place(new CrLfTextEdit(parent), name, geometry);
-    box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    box->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    box->setTabChangesFocus(true);
-    return box;
-}
-
-// An editable drop-down whose initial text is real text of the field. Typed
-// text is never added to the list nor completed from it.
-QComboBox* MakeComboBox(QWidget* parent, const char* name, const QStringList& entries, const QString& initialText,
-                        QRect geometry)
-{
-    auto* combo = Place(new QComboBox(parent), name, geometry);
-    combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    combo->setCompleter(nullptr);
-    combo->addItems(entries);
-    combo->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
-    combo->setCurrentIndex(-1);
-    combo->setEditText(initialText);
-    combo->setEnabled(false);
-    return combo;
-}
-
 // A check box whose first click enables its companion field for good. The
 // field is named after the check box's caption.
 QCheckBox* MakeOptionalTag(QWidget* parent, const char* name, const QString& caption, QRect geometry,
                            QWidget* companion)
 {
-    auto* check = Place(new QCheckBox(caption, parent), name, geometry);
+    auto* check = MakeCheckBox(parent, name, caption, geometry);
     NameAfterCaption(companion, caption);
     QObject::connect(check, &QCheckBox::clicked, companion, [companion] { companion->setEnabled(true); });
     return check;
@@ -211,7 +173,8 @@ void GeneratorWindow::buildOptionalTags(QWidget* client)
     txtCopyright =
         MakeLineEdit(client, "txtCopyright", QStringLiteral("Enter Copyright Info"), TwipsRect(5520, 4440, 2055, 285));
     txtRevisit = MakeLineEdit(client, "txtRevisit", QStringLiteral("15 days"), TwipsRect(1560, 4800, 855, 285));
-    for (QLineEdit* field : {txtAuthor, txtReplyTo, txtCopyright, txtRevisit})
+    for (QWidget* field : std::initializer_list<QWidget*>{cboClass, txtAuthor, cboRating, txtReplyTo, cboRobots,
+                                                          txtCopyright, txtRevisit})
         field->setEnabled(false);
 
     chkClass =
@@ -257,9 +220,9 @@ void GeneratorWindow::buildRedirectPanel(QWidget* client)
                              TwipsRect(2640, 5400, 2655, 255));
     auto* Label5 = MakeLabel(client, "Label5", QStringLiteral("Timer:Seconds"), TwipsRect(5400, 5400, 1095, 255));
 
-    auto* Frame1 = Place(new QGroupBox(QStringLiteral("Type"), client), "Frame1", TwipsRect(6600, 5400, 1095, 855));
-    optJava = Place(new QRadioButton(QStringLiteral("Java"), Frame1), "optJava", TwipsRect(120, 240, 735, 195));
-    optMeta = Place(new QRadioButton(QStringLiteral("Meta"), Frame1), "optMeta", TwipsRect(120, 480, 735, 195));
+    auto* Frame1 = MakeFrame(client, "Frame1", QStringLiteral("Type"), TwipsRect(6600, 5400, 1095, 855));
+    optJava = MakeOptionButton(Frame1, "optJava", QStringLiteral("Java"), TwipsRect(120, 240, 735, 195));
+    optMeta = MakeOptionButton(Frame1, "optMeta", QStringLiteral("Meta"), TwipsRect(120, 480, 735, 195));
 
     txtRedirectURL =
         MakeLineEdit(client, "txtRedirectURL", FromUtf8(DefaultRedirectUrl), TwipsRect(2640, 5640, 3375, 285));
@@ -387,9 +350,14 @@ void GeneratorWindow::createMetaTags()
     txtOutput2->setCrlfUtf8(result.Text);
 }
 
+QList<QWidget*> GeneratorWindow::redirectControls() const
+{
+    return {optJava, optMeta, txtRedirectURL, txtJavatime};
+}
+
 void GeneratorWindow::turnRedirectPanelOn()
 {
-    for (QWidget* control : std::initializer_list<QWidget*>{optJava, optMeta, txtRedirectURL, txtJavatime})
+    for (QWidget* control : redirectControls())
         control->setEnabled(true);
     optJava->setChecked(true);
     showRedirectStatus(QStringLiteral("ON"), PanelOnColour);
@@ -397,7 +365,7 @@ void GeneratorWindow::turnRedirectPanelOn()
 
 void GeneratorWindow::turnRedirectPanelOff()
 {
-    for (QWidget* control : std::initializer_list<QWidget*>{optJava, optMeta, txtRedirectURL, txtJavatime})
+    for (QWidget* control : redirectControls())
         control->setEnabled(false);
     // Exclusive option buttons refuse to clear the checked one; lift the
     // exclusivity for a moment to leave neither selected.

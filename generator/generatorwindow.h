@@ -35,6 +35,8 @@ private:
 
     MetaTagInput snapshot() const;
     void createMetaTags();
+    // The controls that the redirect panel's buttons enable and disable.
+    QList<QWidget*> redirectControls() const;
     void turnRedirectPanelOn();
     void turnRedirectPanelOff();
     void showRedirectStatus(const QString& caption, const QColor& background);

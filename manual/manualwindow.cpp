@@ -12,12 +12,9 @@
 #include "manual/manualtext.h"
 
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
-#include <QStyle>
 
 namespace {
 
@@ -48,9 +45,7 @@ ManualWindow::ManualWindow(QWidget* parent)
     setTabOrder(cmdPrint, cmdReturn);
 
     // The client area has its fixed size and opens centred on the screen.
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    setGeometry(
-        QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, TwipsSize(7335, 6765), screen->availableGeometry()));
+    CentreOnScreen(this, TwipsSize(7335, 6765));
 
     txtMetaManual->setFocus();
 }
@@ -58,16 +53,15 @@ ManualWindow::ManualWindow(QWidget* parent)
 void ManualWindow::buildBanner()
 {
     // A black band across the top; the banner lies over its middle.
-    auto* Label2 = Place(new QLabel(this), "Label2", TwipsRect(0, 0, 7335, 1215));
+    auto* Label2 = MakeLabel(this, "Label2", QString(), TwipsRect(0, 0, 7335, 1215));
     SetBackground(Label2, Qt::black);
 
     Picture1 = MakePictureBox(this, "Picture1", TwipsRect(840, 0, 5655, 1215), QStringLiteral(":/images/banner.jpg"),
                               BannerBackground, QStringLiteral("#1 QUOBI Meta Tag Generator banner"));
 
-    Label1 = Place(new QLabel(QStringLiteral("META TAG MANUAL"), this), "Label1", TwipsRect(0, 1200, 7335, 375));
+    Label1 = MakeLabel(this, "Label1", QStringLiteral("META TAG MANUAL"), TwipsRect(0, 1200, 7335, 375));
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label1->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 18, true, true));
-    Label1->setAutoFillBackground(true); // opaque, in the window's face colour
 }
 
 void ManualWindow::buildManual()

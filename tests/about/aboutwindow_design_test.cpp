@@ -122,6 +122,16 @@ private slots:
         QCOMPARE(Control<QLabel>(m_window, "Picture1")->frameShape(), QFrame::NoFrame);
     }
 
+    // The banner's box is a window of its own and lies over the version
+    // label, which begins on its last row (1200 to 1215 twips). Below the
+    // picture's 79 rows the box shows its dark grey across the window.
+    void bannerLiesOverTheVersionLabel()
+    {
+        const QRect rows(QPoint(0, 79), QPoint(376, 80));
+        const QString wrong = PixelsNotInColour(m_window->grab().toImage(), rows, QColor(64, 64, 64));
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
+
     void etchedRuleIsDrawnInFull_data()
     {
         QTest::addColumn<QRect>("pixels");

@@ -126,6 +126,20 @@ private slots:
         QCOMPARE(answerer.seen().first().Text, QStringLiteral("System Information Is Unavailable At This Time"));
     }
 
+    // "&System Info..." answers Alt+S wherever the focus is in the window.
+    void altSPressesSystemInfo()
+    {
+        ShowAboutWindow();
+        QPointer<QWidget> about = AboutWindowOpen();
+        QVERIFY(QTest::qWaitForWindowActive(about));
+        QCOMPARE(QApplication::focusWidget(), Control<QWidget>(about, "cmdOK"));
+        MessageBoxAnswerer answerer; // with no tool there, the launcher says so
+        QTest::keyClick(about->windowHandle(), Qt::Key_S, Qt::AltModifier);
+        QTRY_COMPARE(answerer.seen().size(), 1); // the button shows itself pressed for a moment first
+        QCOMPARE(answerer.seen().first().Text, QStringLiteral("System Information Is Unavailable At This Time"));
+        QVERIFY(!about.isNull() && about->isVisible());
+    }
+
     // The ten seconds may run out while the launcher's message is open. The
     // About window must outlive the click that opened the message; it closes
     // and hands over to the generator window once the message is closed.

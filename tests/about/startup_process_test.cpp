@@ -16,6 +16,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The About window's client area: 5655 x 4035 twips, at 15 twips a pixel.
+constexpr ScreenSize AboutClientArea{377, 269};
+
 // What a close box does: ask the window to close through WM_DELETE_WINDOW.
 void PressCloseBox(Display* display, Window window)
 {
@@ -81,6 +84,15 @@ private slots:
         QVERIFY2(result, "the program still runs");
         QCOMPARE(result->TermSignal, 0);
         QCOMPARE(result->ExitStatus, 0);
+    }
+
+    // With no window manager to place it, the window places itself.
+    void aboutWindowOpensCentredOnTheScreen()
+    {
+        const Window about = waitForWindow(AboutCaption, 10s);
+        QVERIFY2(about, "the About window did not open");
+        const std::string offCentre = OffCentre(m_display.get(), about, AboutClientArea);
+        QVERIFY2(offCentre.empty(), offCentre.c_str());
     }
 
     void leftAloneTheGeneratorWindowFollowsAndTheProgramRunsOn()

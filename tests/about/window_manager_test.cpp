@@ -1,7 +1,8 @@
 // Runs the real program under a real window manager (openbox, on an X
 // server of the test's own: see support/run-under-openbox.sh) and checks
 // what the window manager makes of its windows: the About window is an
-// ordinary window that asks for a close box only, the generator window
+// ordinary window that asks for a close box only and opens centred on the
+// screen, at start-up and from the About menu alike, the generator window
 // opens at its fixed place with its title bar on the screen, and either
 // window can be brought in front of the other.
 #include <QtTest>
@@ -23,6 +24,9 @@
 namespace {
 
 using namespace std::chrono_literals;
+
+// The About window's client area: 5655 x 4035 twips, at 15 twips a pixel.
+constexpr ScreenSize AboutClientArea{377, 269};
 
 // The generator window's client area below the menu bar opens here on the
 // screen: (1845, 630) twips at 15 twips a pixel.
@@ -140,6 +144,22 @@ class WindowManagerTest : public QObject {
         return 0;
     }
 
+    // The About window's place against the screen's centre (empty when
+    // centred) once openbox has framed it: it may still move the window
+    // while it does. Looks for up to three seconds, well within the ten that
+    // the window stays open.
+    std::string settledOffCentre(Window about) const
+    {
+        QElapsedTimer clock;
+        clock.start();
+        std::string offCentre = OffCentre(display(), about, AboutClientArea);
+        while (!offCentre.empty() && clock.elapsed() < 3000) {
+            QTest::qWait(50);
+            offCentre = OffCentre(display(), about, AboutClientArea);
+        }
+        return offCentre;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -171,6 +191,10 @@ private slots:
     {
         const Window about = waitForWindow(AboutCaption);
         QVERIFY2(about, "the About window did not open");
+
+        // Centred on the screen at start-up, where openbox leaves it.
+        const std::string offCentre = settledOffCentre(about);
+        QVERIFY2(offCentre.empty(), offCentre.c_str());
 
         Window owner = 0;
         QVERIFY2(!XGetTransientForHint(display(), about, &owner),
@@ -259,6 +283,9 @@ private slots:
         const Window about = waitForWindow(AboutCaption);
         QVERIFY2(about, "the About menu did not open the About window");
         QTRY_VERIFY(isAbove(about, generator));
+        // Made afresh, and centred again.
+        const std::string offCentre = settledOffCentre(about);
+        QVERIFY2(offCentre.empty(), offCentre.c_str());
 
         Activate(display(), generator);
         QTRY_VERIFY2(isAbove(generator, about), "the generator window stays below the About window");

@@ -1,6 +1,7 @@
 // The program driven by the keyboard alone. Every key goes to the window
-// that has the keyboard focus, as a real key press does; no control is
-// clicked, set or triggered directly.
+// that has the keyboard focus, as a real key press does; no control is set
+// or triggered directly, and only the option group's test clicks, to choose
+// an option the way a mouse user does before going on by the keyboard.
 #include "common/application.h"
 #include "common/crlftextedit.h"
 #include "common/programwindows.h"
@@ -9,8 +10,10 @@
 #include "support/teststeps.h"
 #include "support/windows.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QtTest>
 
 namespace {
@@ -31,6 +34,15 @@ void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     QWindow* target = QGuiApplication::focusWindow();
     QVERIFY2(target, "no window has the keyboard focus");
     QTest::keyClick(target, key, modifiers);
+}
+
+// One key press and release that types the text, with the modifiers the
+// keyboard reports along with it.
+void PressTyping(Qt::Key key, const QString& text, Qt::KeyboardModifiers modifiers)
+{
+    QWindow* target = QGuiApplication::focusWindow();
+    QVERIFY2(target, "no window has the keyboard focus");
+    QTest::sendKeyEvent(QTest::Click, target, key, text, modifiers);
 }
 
 // Plain ASCII text, one key per character.
@@ -73,6 +85,18 @@ void RefocusAfterBox(QWidget* window)
     QVERIFY(!QApplication::activeModalWidget());
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
+}
+
+// The text in a field: a text box's text or the text in a combo box's field.
+QString FieldText(QWidget* field)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(field))
+        return edit->text();
+    if (auto* box = qobject_cast<CrLfTextEdit*>(field))
+        return box->crlfText();
+    if (auto* combo = qobject_cast<QComboBox*>(field))
+        return combo->currentText();
+    return QStringLiteral("<no text>");
 }
 
 // The titles of the boxes seen, in order.
@@ -152,6 +176,99 @@ private slots:
         QCOMPARE(output(),
                  QStringLiteral("<head>\r\n<title>T</title>\r\n"
                                 "<meta HTTP-EQUIV=\"REFRESH\" content=\"5; URL=next.html\">\r\n</head>"));
+    }
+
+    // Alt with a letter types nothing into a field, since no caption has an
+    // access key for it to press; AltGr's characters ("@" and "€" on a
+    // German keyboard) still type. X reports AltGr as the level-three shift
+    // (Qt's group switch), Windows as Ctrl+Alt.
+    void altWithALetterTypesNothing_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("initialText");
+        QTest::newRow("txtTitle") << "txtTitle"
+                                  << "";
+        QTest::newRow("txtDescription") << "txtDescription"
+                                        << "";
+        QTest::newRow("txtKeywords") << "txtKeywords"
+                                     << "";
+        QTest::newRow("cboRobots") << "cboRobots"
+                                   << "Select One Option";
+        QTest::newRow("txtRedirectURL") << "txtRedirectURL"
+                                        << "http://";
+    }
+
+    void altWithALetterTypesNothing()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, initialText);
+        ShowGeneratorWindow();
+        QVERIFY(QTest::qWaitForWindowActive(generator()));
+        VERIFY_STEP(TabTo(QStringLiteral("chkRobots"))); // enables cboRobots
+        VERIFY_STEP(Press(Qt::Key_Space));
+        VERIFY_STEP(TabTo(QStringLiteral("cmdACPon"))); // enables txtRedirectURL
+        VERIFY_STEP(Press(Qt::Key_Space));
+
+        VERIFY_STEP(TabTo(field));
+        VERIFY_STEP(Press(Qt::Key_End)); // after the initial text, which Tab selected
+        VERIFY_STEP(Type("a"));
+        for (Qt::Key letter : {Qt::Key_F, Qt::Key_H, Qt::Key_A, Qt::Key_C, Qt::Key_X, Qt::Key_Q, Qt::Key_E})
+            VERIFY_STEP(Press(letter, Qt::AltModifier));
+        VERIFY_STEP(Press(Qt::Key_T, Qt::AltModifier | Qt::ShiftModifier));
+        QCOMPARE(FieldText(Control<QWidget>(generator(), qPrintable(field))), initialText + QStringLiteral("a"));
+
+        VERIFY_STEP(PressTyping(Qt::Key_Q, QStringLiteral("@"), Qt::GroupSwitchModifier));
+        VERIFY_STEP(PressTyping(Qt::Key_E, QStringLiteral("\u20ac"), Qt::GroupSwitchModifier));
+        VERIFY_STEP(PressTyping(Qt::Key_Q, QStringLiteral("@"), Qt::ControlModifier | Qt::AltModifier));
+        VERIFY_STEP(Type("b"));
+        QCOMPARE(FieldText(Control<QWidget>(generator(), qPrintable(field))),
+                 initialText + QStringLiteral("a@\u20ac@b"));
+        QCOMPARE(FocusName(), field);
+    }
+
+    // Tab comes into the option group on the selected option, forward from
+    // txtJavatime and backward from cmdACPon, however it was selected.
+    void tabIntoTheOptionGroupLandsOnTheSelectedOption_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("landsOn");
+        QTest::newRow("ON") << QStringList{"ON"} << "optJava";
+        QTest::newRow("ON, Meta by the arrow keys") << QStringList{"ON", "arrow to Meta"} << "optMeta";
+        QTest::newRow("ON, Meta by a click") << QStringList{"ON", "click Meta"} << "optMeta";
+        QTest::newRow("ON, Meta by a click, ON again") << QStringList{"ON", "click Meta", "ON"} << "optJava";
+        QTest::newRow("ON, Meta by the arrow keys, ON again") << QStringList{"ON", "arrow to Meta", "ON"} << "optJava";
+        QTest::newRow("ON, OFF, ON, Meta by a click, OFF, ON")
+            << QStringList{"ON", "OFF", "ON", "click Meta", "OFF", "ON"} << "optJava";
+    }
+
+    void tabIntoTheOptionGroupLandsOnTheSelectedOption()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, landsOn);
+        ShowGeneratorWindow();
+        QVERIFY(QTest::qWaitForWindowActive(generator()));
+        for (const QString& step : steps) {
+            if (step == QLatin1String("ON") || step == QLatin1String("OFF")) {
+                VERIFY_STEP(
+                    TabTo(step == QLatin1String("ON") ? QStringLiteral("cmdACPon") : QStringLiteral("cmdACPoff")));
+                VERIFY_STEP(Press(Qt::Key_Space));
+            } else if (step == QLatin1String("arrow to Meta")) {
+                VERIFY_STEP(TabTo(QStringLiteral("optJava")));
+                VERIFY_STEP(Press(Qt::Key_Down));
+                QCOMPARE(FocusName(), QStringLiteral("optMeta"));
+            } else {
+                QTest::mouseClick(Control<QWidget>(generator(), "optMeta"), Qt::LeftButton);
+                QCOMPARE(FocusName(), QStringLiteral("optMeta"));
+            }
+        }
+        QVERIFY(Control<QAbstractButton>(generator(), qPrintable(landsOn))->isChecked());
+
+        VERIFY_STEP(TabTo(QStringLiteral("txtJavatime")));
+        VERIFY_STEP(Press(Qt::Key_Tab));
+        QCOMPARE(FocusName(), landsOn);
+        VERIFY_STEP(TabTo(QStringLiteral("cmdACPon")));
+        VERIFY_STEP(Press(Qt::Key_Tab, Qt::ShiftModifier));
+        QCOMPARE(FocusName(), landsOn);
     }
 
     void aWarningIsAnsweredWithEnter()

@@ -398,6 +398,85 @@ private slots:
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
 
+    // Frame1 draws its caption on the top edge of its outline, and the
+    // outline runs around the option buttons: no edge of it crosses them,
+    // greyed at start or with the panel on and Java selected.
+    void typeFrameIsDrawnAroundItsOptions_data()
+    {
+        QTest::addColumn<bool>("panelOn");
+        QTest::newRow("at start") << false;
+        QTest::newRow("panel on, Java selected") << true;
+    }
+
+    void typeFrameIsDrawnAroundItsOptions()
+    {
+        QFETCH(bool, panelOn);
+        if (panelOn)
+            QTest::mouseClick(Control<QPushButton>(m_window, "cmdACPon"), Qt::LeftButton);
+
+        // In pixels of 15 twips within the client area: the frame at
+        // (6600, 5400), 1095 x 855 twips; the option buttons inside it at
+        // (120, 240) and (120, 480), 735 x 195 twips each.
+        const QRect frame(440, 360, 73, 57);
+        const QRect java(448, 376, 49, 13);
+        const QRect meta(448, 392, 49, 13);
+        const QImage image = client()->grab().toImage();
+        const QColor face = FaceColour();
+
+        // The rows of the outline's top and bottom edges, told from the
+        // buttons' circles and captions by the columns beside the buttons:
+        // three quarters of them and more drawn in other than the face
+        // colour. The caption breaks the top edge in its left columns only.
+        QList<int> edgeRows;
+        for (int y = frame.top(); y <= frame.bottom(); ++y) {
+            int columns = 0;
+            int drawn = 0;
+            for (int x = frame.left(); x <= frame.right(); ++x) {
+                if (x >= java.left() && x <= java.right())
+                    continue;
+                ++columns;
+                drawn += image.pixelColor(x, y) != face;
+            }
+            if (4 * drawn >= 3 * columns)
+                edgeRows << y;
+        }
+        const auto rowsText = [&edgeRows] {
+            QStringList rows;
+            for (int y : edgeRows)
+                rows << QString::number(y);
+            return qPrintable(QStringLiteral("edge rows: %1").arg(rows.join(QLatin1Char(' '))));
+        };
+        QVERIFY2(edgeRows.size() >= 2, rowsText());
+        const int top = edgeRows.first();
+        QVERIFY2(top < java.top(), rowsText());
+        QVERIFY2(edgeRows.last() > meta.bottom(), rowsText());
+        for (int y : edgeRows) {
+            QVERIFY2(y < java.top() || y > java.bottom(), rowsText());
+            QVERIFY2(y < meta.top() || y > meta.bottom(), rowsText());
+        }
+
+        // "Type" stands on the top edge: its letters reach above the edge and
+        // below it, and the edge is broken where they stand.
+        const auto darkPixels = [&image](QRect area) {
+            int count = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    count += image.pixelColor(x, y).lightness() < 100;
+            return count;
+        };
+        const int captionLeft = frame.left();
+        const int captionRight = java.right() - java.width() / 2;
+        QVERIFY2(darkPixels(QRect(QPoint(captionLeft, frame.top()), QPoint(captionRight, top - 1))) > 0,
+                 "no caption above the top edge");
+        QVERIFY2(darkPixels(QRect(QPoint(captionLeft, top + 2), QPoint(captionRight, java.top() - 1))) > 0,
+                 "no caption below the top edge");
+        const QColor edge = image.pixelColor(frame.right() - 8, top);
+        int broken = 0;
+        for (int x = captionLeft; x <= captionRight; ++x)
+            broken += image.pixelColor(x, top) != edge;
+        QVERIFY2(broken >= 10, qPrintable(QStringLiteral("the top edge is broken by %1 pixels").arg(broken)));
+    }
+
     void emblemLiesOverTheBanner() { QVERIFY(ShowsUncovered(client(), Control<QWidget>(m_window, "Picture1"))); }
 
     void bannerIsDrawnUnnarrowed()

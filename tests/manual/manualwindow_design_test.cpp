@@ -80,6 +80,17 @@ private slots:
         VerifyDesignedControl(m_window, row);
     }
 
+    // The banner's box is a window of its own and lies over the labels it
+    // overlaps: over the black band, and over "META TAG MANUAL", which begins
+    // on its last row (1200 to 1215 twips). Below the picture's 79 rows the
+    // box shows its dark grey from 840 twips in to 840 twips from the right.
+    void bannerLiesOverTheLabels()
+    {
+        const QRect rows(QPoint(56, 79), QPoint(432, 80));
+        const QString wrong = PixelsNotInColour(m_window->grab().toImage(), rows, QColor(64, 64, 64));
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
+
     void manualBoxScrollsDownOnlyAndIsReadOnly()
     {
         auto* box = Control<QPlainTextEdit>(m_window, "txtMetaManual");

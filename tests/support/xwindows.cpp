@@ -3,6 +3,7 @@
 #include "support/childprocess.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -167,6 +168,35 @@ Window MatchingWindowIn(Display* display, Window topLevel, const WindowQuery& qu
     for (Window child : Children(display, topLevel))
         CollectMatches(display, child, query, FrameDepth - 1, found);
     return found.empty() ? 0 : found.front();
+}
+
+std::optional<ScreenArea> ClientArea(Display* display, Window window)
+{
+    XWindowAttributes attributes;
+    int x = 0, y = 0;
+    Window child = 0;
+    if (!XGetWindowAttributes(display, window, &attributes)
+        || !XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child))
+        return std::nullopt;
+    return ScreenArea{x, y, attributes.width, attributes.height};
+}
+
+std::string OffCentre(Display* display, Window window, ScreenSize size)
+{
+    const std::optional<ScreenArea> area = ClientArea(display, window);
+    if (!area)
+        return "the window is gone";
+    const int screenWidth = DisplayWidth(display, DefaultScreen(display));
+    const int screenHeight = DisplayHeight(display, DefaultScreen(display));
+    const double dx = area->X + area->Width / 2.0 - screenWidth / 2.0;
+    const double dy = area->Y + area->Height / 2.0 - screenHeight / 2.0;
+    if (area->Width == size.Width && area->Height == size.Height && std::abs(dx) <= 2 && std::abs(dy) <= 2)
+        return {};
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "client area %d x %d at (%d, %d) on a %d x %d screen: its centre is %.1f, %.1f pixels off",
+                  area->Width, area->Height, area->X, area->Y, screenWidth, screenHeight, dx, dy);
+    return text;
 }
 
 std::vector<Window> FindWindows(Display* display, const WindowQuery& query)

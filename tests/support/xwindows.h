@@ -52,6 +52,26 @@ std::optional<pid_t> WindowPid(Display* display, Window window);
 void SendClientMessage(Display* display, Window destination, Window about, const char* type,
                        std::initializer_list<long> items, long eventMask);
 
+// Where a window's client area lies on the screen: its top-left corner in
+// the root window's pixels, and its size.
+struct ScreenArea {
+    int X = 0;
+    int Y = 0;
+    int Width = 0;
+    int Height = 0;
+};
+// The window's area; nullopt when the window is gone.
+std::optional<ScreenArea> ClientArea(Display* display, Window window);
+
+struct ScreenSize {
+    int Width = 0;
+    int Height = 0;
+};
+// Whether the window's client area has that size and lies centred on the
+// screen, its centre within 2 pixels of the screen's in either direction:
+// empty when it does, else where it lies.
+std::string OffCentre(Display* display, Window window, ScreenSize size);
+
 // Which windows to look for; what is left unset matches any window.
 struct WindowQuery {
     std::optional<std::string> Caption{}; // _NET_WM_NAME
