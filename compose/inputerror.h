@@ -13,8 +13,9 @@ public:
 };
 
 // A text in double quotes, with quotes and control characters escaped as in
-// JSON, so that a message stays on one line whatever the input holds.
-// Bytes that are not UTF-8 show as U+FFFD.
+// JSON, so that a message stays on one line whatever the input holds. Bytes
+// that are not UTF-8 show as \xNN. Past 80 characters the text is cut,
+// ending in "…".
 std::string Quoted(std::string_view text);
 
 // How messages name a site's page: `page 3 ("about")`, counting from 1.
