@@ -1,13 +1,11 @@
 // metatag-compose as a user runs it: a process that reads a file or its
 // standard input and writes standard output, standard error and files.
 // Expected blocks and messages are those of the generator window.
+#include "support/childprocess.h"
 #include "workdir.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -60,14 +58,6 @@ std::set<std::string> FileNames(const fs::path& dir)
     return names;
 }
 
-std::string ShellQuoted(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
 struct Outcome {
     int Status = -1;
     std::string Out;
@@ -82,19 +72,13 @@ protected:
 
     Outcome Run(const std::vector<std::string>& arguments, const std::string& input = {}) const
     {
-        WriteText(dir / ".stdin", input);
-        std::string command = "cd " + ShellQuoted(dir.string()) + " && " + ShellQuoted(COMPOSE_PROGRAM);
-        for (const std::string& argument : arguments)
-            command += ' ' + ShellQuoted(argument);
-        command += " <.stdin >.stdout 2>.stderr";
-        const int wait = std::system(command.c_str());
-        Outcome outcome;
-        outcome.Status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
-        outcome.Out = Contents(dir / ".stdout");
-        outcome.Err = Contents(dir / ".stderr");
-        for (const char* name : {".stdin", ".stdout", ".stderr"})
-            fs::remove(dir / name);
-        return outcome;
+        std::vector<std::string> argv{COMPOSE_PROGRAM};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        ProcessOptions options;
+        options.Input = input;
+        options.WorkingDirectory = dir.string();
+        const ProcessResult result = RunProcess(argv, options);
+        return {result.ExitStatus, result.Out, result.Err};
     }
 };
 
