@@ -50,53 +50,58 @@ void AppendCodeEscape(std::string& out, char32_t code)
         out += HexDigits[(code >> shift) & 0xf];
 }
 
-} // namespace
-
-std::string Quoted(std::string_view text)
+// The text with control characters and bytes that are not UTF-8 escaped,
+// and, with `quotes`, double quotes and backslashes too; cut after
+// `maxCharacters`.
+std::string Escape(std::string_view text, bool quotes, std::size_t maxCharacters)
 {
-    std::string quoted = "\"";
+    std::string escaped;
     std::size_t characters = 0;
     for (std::size_t at = 0; at < text.size(); ++characters) {
-        if (characters == QuotedCharacters) {
-            quoted += "\xe2\x80\xa6"; // …
+        if (characters == maxCharacters) {
+            escaped += "\xe2\x80\xa6"; // …
             break;
         }
         char32_t code = 0;
         const std::size_t length = Utf8Length(text, at, code);
         if (length == 0) {
             const auto byte = static_cast<unsigned char>(text[at]);
-            quoted += "\\x";
-            quoted += HexDigits[byte >> 4];
-            quoted += HexDigits[byte & 0xf];
+            escaped += "\\x";
+            escaped += HexDigits[byte >> 4];
+            escaped += HexDigits[byte & 0xf];
             ++at;
             continue;
         }
-        switch (code) {
-        case '"':
-            quoted += "\\\"";
-            break;
-        case '\\':
-            quoted += "\\\\";
-            break;
-        case '\n':
-            quoted += "\\n";
-            break;
-        case '\r':
-            quoted += "\\r";
-            break;
-        case '\t':
-            quoted += "\\t";
-            break;
-        default:
-            // Control characters, and the line and paragraph separators.
-            if (code < 0x20 || (code >= 0x7f && code <= 0x9f) || code == 0x2028 || code == 0x2029)
-                AppendCodeEscape(quoted, code);
-            else
-                quoted.append(text.substr(at, length));
+        if (quotes && (code == '"' || code == '\\')) {
+            escaped += '\\';
+            escaped += static_cast<char>(code);
+        } else if (code == '\n') {
+            escaped += "\\n";
+        } else if (code == '\r') {
+            escaped += "\\r";
+        } else if (code == '\t') {
+            escaped += "\\t";
+        } else if (code < 0x20 || (code >= 0x7f && code <= 0x9f) || code == 0x2028 || code == 0x2029) {
+            // Other control characters, and the line and paragraph separators.
+            AppendCodeEscape(escaped, code);
+        } else {
+            escaped.append(text.substr(at, length));
         }
         at += length;
     }
-    return quoted + '"';
+    return escaped;
+}
+
+} // namespace
+
+std::string Quoted(std::string_view text)
+{
+    return '"' + Escape(text, true, QuotedCharacters) + '"';
+}
+
+std::string Printable(std::string_view text)
+{
+    return Escape(text, false, std::string_view::npos);
 }
 
 std::string PageLabel(std::size_t place, std::string_view name)

@@ -18,5 +18,10 @@ public:
 // ending in "…".
 std::string Quoted(std::string_view text);
 
+// The text with control characters and bytes that are not UTF-8 escaped as
+// in Quoted(), neither quoted nor cut: a message of the program's own words
+// around a piece of input.
+std::string Printable(std::string_view text);
+
 // How messages name a site's page: `page 3 ("about")`, counting from 1.
 std::string PageLabel(std::size_t place, std::string_view name);

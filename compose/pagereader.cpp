@@ -169,17 +169,17 @@ public:
         constexpr std::string_view lastRead = "last read: '";
         const std::size_t tokenStart = message.find(lastRead);
         if (tokenStart == std::string_view::npos)
-            throw InputError(std::string(message));
+            throw InputError(Printable(message));
         const std::size_t start = tokenStart + lastRead.size();
         std::size_t end = message.rfind("'; ");
         if (end == std::string_view::npos || end < start)
             end = message.size() - 1;
         if (end - start <= MaxTokenBytes)
-            throw InputError(std::string(message));
+            throw InputError(Printable(message));
         std::size_t cut = start + MaxTokenBytes;
         while (cut > start && (static_cast<unsigned char>(message[cut]) & 0xc0) == 0x80)
             --cut; // not inside a UTF-8 character
-        throw InputError(std::string(message.substr(0, cut)) + "\xe2\x80\xa6" + std::string(message.substr(end)));
+        throw InputError(Printable(message.substr(0, cut)) + "\xe2\x80\xa6" + Printable(message.substr(end)));
     }
 
 private:
