@@ -113,8 +113,9 @@ int Rename(int fromDir, const char* from, int toDir, const char* to)
     return Faulted("rename") ? -1 : ::renameat(fromDir, from, toDir, to);
 }
 
-// Waits for the exclusive lock; a signal that asks to stop ends the wait.
-void Lock(int fd, const fs::path& folder)
+// Waits for the exclusive lock on `folder`, for a run into `root`; a signal
+// that asks to stop ends the wait.
+void Lock(int fd, const fs::path& folder, const fs::path& root)
 {
     if (Faulted("flock"))
         throw std::system_error(errno, std::generic_category(), "cannot lock " + Quoted(folder.string()));
@@ -122,7 +123,7 @@ void Lock(int fd, const fs::path& folder)
         return;
     if (errno != EWOULDBLOCK)
         throw std::system_error(errno, std::generic_category(), "cannot lock " + Quoted(folder.string()));
-    std::fprintf(stderr, "metatag-compose: waiting for another run to finish in %s\n", Quoted(folder.string()).c_str());
+    std::fprintf(stderr, "metatag-compose: waiting for another run to finish in %s\n", Quoted(root.string()).c_str());
     while (::flock(fd, LOCK_EX) != 0) {
         if (errno != EINTR)
             throw std::system_error(errno, std::generic_category(), "cannot lock " + Quoted(folder.string()));
@@ -284,7 +285,7 @@ SiteWriter::SiteWriter(const fs::path& root)
             m_lockFd = OpenAt(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY);
             if (m_lockFd < 0)
                 throw std::system_error(errno, std::generic_category(), "cannot open " + Quoted(folder.string()));
-            Lock(m_lockFd, folder);
+            Lock(m_lockFd, folder, root);
             // While this run waited, the folder may have gone, or the root
             // may have been made by the run before: look again.
             struct stat locked {
@@ -467,7 +468,7 @@ void SiteWriter::commit()
                 parentFd = fd;
             }
             m_rootFd = parentFd;
-            Lock(m_rootFd, m_root);
+            Lock(m_rootFd, m_root, m_root);
         }
 
         for (Staged& file : m_files) {
