@@ -99,6 +99,15 @@ std::string Quoted(std::string_view text)
     return '"' + Escape(text, true, QuotedCharacters) + '"';
 }
 
+std::string QuotedPath(std::string_view path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos)
+        return Quoted(path);
+    return '"' + Escape(path.substr(0, slash + 1), true, std::string_view::npos)
+        + Escape(path.substr(slash + 1), true, QuotedCharacters) + '"';
+}
+
 std::string Printable(std::string_view text)
 {
     return Escape(text, false, std::string_view::npos);

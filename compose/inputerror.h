@@ -18,6 +18,10 @@ public:
 // ending in "…".
 std::string Quoted(std::string_view text);
 
+// A file's path as Quoted() quotes a text, with only its last part, the
+// file's own name, cut after 80 characters.
+std::string QuotedPath(std::string_view path);
+
 // The text with control characters and bytes that are not UTF-8 escaped as
 // in Quoted(), neither quoted nor cut: a message of the program's own words
 // around a piece of input.

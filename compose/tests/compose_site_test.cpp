@@ -221,6 +221,11 @@ TEST_P(FailingCalls, LeaveTheFolderAsItWasOrTheWholeSiteInPlace)
             EXPECT_TRUE(IsOneLine(result.Err)) << where << ": " << result.Err;
             EXPECT_EQ(result.Err.rfind("metatag-compose: ", 0), 0u) << result.Err;
             EXPECT_NE(result.Err.find(cause), std::string::npos) << where << ": " << result.Err;
+            // A call for one page's file: the message names the page.
+            if (std::set<std::string>{"write", "fchmod", "fchown", "close", "link", "rename"}.contains(failed)) {
+                EXPECT_NE(result.Err.find(": page "), std::string::npos)
+                    << where << " (" << failed << "): " << result.Err;
+            }
             if (HasFailure())
                 return; // one call's story is enough to read
         }
