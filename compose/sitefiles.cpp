@@ -80,15 +80,15 @@ void CheckSiteFiles(const fs::path& dir, const std::vector<SitePage>& pages, boo
 
     for (std::size_t index = 0; index < pages.size(); ++index) {
         const fs::path fileName = HeadFileName(pages[index].Name);
-        const fs::path path = dir / fileName;
         const auto problem = [&](const std::string& what) {
-            return InputError(PageLabel(index + 1, pages[index].Name) + ": " + Describe(path) + what);
+            return InputError(PageLabel(index + 1, pages[index].Name) + ": " + Describe(dir / fileName) + what);
         };
         if (nameMax > 0 && fileName.native().size() > static_cast<std::size_t>(nameMax))
             throw problem(": the name is longer than the " + std::to_string(nameMax) + " bytes that "
                           + Describe(nameFolder) + "'s file system takes");
         if (!dirExists || (listed && !present.contains(fileName.native())))
             continue;
+        const fs::path path = dir / fileName;
         struct stat status {};
         if (::lstat(path.c_str(), &status) != 0) {
             if (errno == ENOENT)

@@ -353,16 +353,22 @@ void SiteWriter::removeStaging() noexcept
 void SiteWriter::stage(const fs::path& relativePath, std::string_view bytes, Existing existing, std::string_view label)
 {
     ThrowIfStopRequested();
-    const fs::path file = m_root / relativePath;
-    const fs::path normal = relativePath.lexically_normal();
-    if (relativePath.empty() || relativePath.is_absolute() || normal != relativePath || *normal.begin() == ".."
-        || !relativePath.has_filename())
-        Fail(EINVAL, file, label);
+    // A plain name, as a site's pages have, or a path into subfolders.
+    const std::string& text = relativePath.native();
+    const bool plainName = text.find('/') == std::string::npos;
+    if (plainName ? text.empty() || text == "." || text == ".."
+                  : relativePath.is_absolute() || relativePath.lexically_normal() != relativePath
+                || *relativePath.begin() == ".." || !relativePath.has_filename())
+        Fail(EINVAL, m_root / relativePath, label);
 
     Staged staged;
     staged.Relative = relativePath;
-    staged.Folder = relativePath.parent_path().string();
-    staged.Name = relativePath.filename().string();
+    if (plainName) {
+        staged.Name = text;
+    } else {
+        staged.Folder = relativePath.parent_path().string();
+        staged.Name = relativePath.filename().string();
+    }
     staged.Rule = existing;
     staged.Label = label;
     const std::string index = std::to_string(m_files.size());
@@ -376,12 +382,12 @@ void SiteWriter::stage(const fs::path& relativePath, std::string_view bytes, Exi
         errno = 0;
         const long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
         if (longest < 0 && errno != 0)
-            Fail(errno, file, label);
+            Fail(errno, m_root / relativePath, label);
         known = m_folders.emplace(staged.Folder, Folder{longest, false}).first;
     }
     const long nameMax = known->second.NameMax;
     if (nameMax > 0 && staged.Name.size() > static_cast<std::size_t>(nameMax))
-        Fail(ENAMETOOLONG, file, label);
+        Fail(ENAMETOOLONG, m_root / relativePath, label);
 
     // What is at the path now. A file to be new is not looked up: commit()
     // never replaces one that is there, and says so then.
@@ -391,42 +397,42 @@ void SiteWriter::stage(const fs::path& relativePath, std::string_view bytes, Exi
         if (!staged.Folder.empty() && known->second.FolderChecked == false) {
             struct stat parent {};
             if (::fstatat(m_rootFd, staged.Folder.c_str(), &parent, 0) != 0)
-                Fail(errno, file, label);
+                Fail(errno, m_root / relativePath, label);
             if (!S_ISDIR(parent.st_mode))
-                Fail(ENOTDIR, file, label);
+                Fail(ENOTDIR, m_root / relativePath, label);
             known->second.FolderChecked = true;
         }
     } else if (m_rootFd >= 0) {
         if (::fstatat(m_rootFd, relativePath.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
             if (S_ISDIR(old.st_mode))
-                Fail(EISDIR, file, label);
+                Fail(EISDIR, m_root / relativePath, label);
             if (existing == Existing::Refuse)
-                Fail(EEXIST, file, label);
+                Fail(EEXIST, m_root / relativePath, label);
             replaces = true;
             // A link is replaced by a file with the mode of what it leads to.
             struct stat target {};
             if (S_ISLNK(old.st_mode) && ::fstatat(m_rootFd, relativePath.c_str(), &target, 0) == 0)
                 old = target;
         } else if (errno != ENOENT || existing == Existing::Require) {
-            Fail(errno, file, label);
+            Fail(errno, m_root / relativePath, label);
         } else if (!staged.Folder.empty()) {
             struct stat parent {};
             if (::fstatat(m_rootFd, staged.Folder.c_str(), &parent, 0) != 0)
-                Fail(errno, file, label);
+                Fail(errno, m_root / relativePath, label);
             if (!S_ISDIR(parent.st_mode))
-                Fail(ENOTDIR, file, label);
+                Fail(ENOTDIR, m_root / relativePath, label);
         }
     } else if (existing == Existing::Require || !staged.Folder.empty()) {
-        Fail(ENOENT, file, label);
+        Fail(ENOENT, m_root / relativePath, label);
     }
 
     const int fd = OpenAt(m_stagingFd, staged.StagedName.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (fd < 0)
-        Fail(errno, file, label);
+        Fail(errno, m_root / relativePath, label);
     const auto failClosing = [&](int error) {
         ::close(fd);
         ::unlinkat(m_stagingFd, staged.StagedName.c_str(), 0);
-        Fail(error, file, label);
+        Fail(error, m_root / relativePath, label);
     };
     for (std::size_t done = 0; done < bytes.size();) {
         const ssize_t written = Faulted("write")
@@ -449,7 +455,7 @@ void SiteWriter::stage(const fs::path& relativePath, std::string_view bytes, Exi
     if (Close(fd) != 0) {
         const int error = errno;
         ::unlinkat(m_stagingFd, staged.StagedName.c_str(), 0);
-        Fail(error, file, label);
+        Fail(error, m_root / relativePath, label);
     }
     m_files.push_back(std::move(staged));
 }
