@@ -173,8 +173,8 @@ int main(int argc, char** argv)
                               ->option_text("DIR");
     app.add_flag("--force", options.Force, "With --out-dir, replace files that exist")->needs(outDir);
     app.add_flag("--lf", options.LfLineBreaks, "End lines with LF instead of CR LF");
-    app.footer("Exit status: 0 composed, 1 composed with warnings (on standard error), 2 input that cannot be "
-               "used (nothing written).\nSee metatag-compose(1) for the keys of a page.");
+    app.footer("Exit status: 0 composed, 1 composed with warnings (on standard error), 2 nothing written (input "
+               "that cannot be used, or a failure to write).\nSee metatag-compose(1) for the keys of a page.");
 
     try {
         app.parse(argc, argv);
