@@ -1,30 +1,40 @@
 // metatag-compose on a whole site: 10,000 pages of typical fields, from the
-// start of the process until every page's file is written, beside a
-// baseline that only writes the same bytes to the same files (the bytes
-// made ready beforehand, in this process). Each side starts from an empty
-// output folder; the two alternate.
+// start of the process until every page's file is written and on disk,
+// beside a baseline that only writes the same bytes to the same files (the
+// bytes made ready beforehand, in this process) and makes them durable the
+// same way, with one syncfs of the folder's file system. Each side starts
+// from an empty output folder; the two alternate. Every run of the program
+// must succeed and write exactly the baseline's bytes, or the benchmark
+// fails.
 //
 // After the table it prints the medians, the ratio and whether it is within
 // the target of 2 times the baseline. Beside the elapsed time it gives the
 // processor time (user and system) each side used: less disturbed by other
-// load on the machine.
+// load on the machine. A second benchmark gives the elapsed time and peak
+// memory of one run over a site of 100,000 pages.
 //
 // Usage: compose_bench
+#include "support/abortnotingreporter.h"
+#include "support/childprocess.h"
 #include "support/medians.h"
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <iostream>
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -33,10 +43,12 @@ namespace {
 
 constexpr double RatioLimit = 2.0;
 constexpr int Pages = 10000;
+constexpr int LargePages = 100000;
 constexpr int Rounds = 10; // measured runs of each side
 
 const fs::path WorkDir = BENCH_WORK_DIR;
 const fs::path SiteFile = WorkDir / "site.json";
+const fs::path LargeSiteFile = WorkDir / "large-site.json";
 const fs::path OutDir = WorkDir / "heads";
 
 struct Page {
@@ -73,17 +85,20 @@ Page TypicalPage(int number)
     return page;
 }
 
-std::vector<Page> MakeSite()
+std::vector<Page> MakeSite(int pages, const fs::path& file)
 {
     std::vector<Page> site;
-    for (int number = 1; number <= Pages; ++number)
+    for (int number = 1; number <= pages; ++number)
         site.push_back(TypicalPage(number));
     fs::create_directories(WorkDir);
-    std::ofstream out(SiteFile, std::ios::binary);
+    std::ofstream out(file, std::ios::binary);
     out << "[\n";
     for (const Page& page : site)
         out << page.Json << (&page == &site.back() ? "\n" : ",\n");
     out << "]\n";
+    out.close();
+    if (!out)
+        throw std::runtime_error("cannot write " + file.string());
     return site;
 }
 
@@ -134,32 +149,61 @@ private:
     double m_startCpuMs;
 };
 
-Sample RunProgram()
+struct ProgramRun {
+    Sample Time;
+    long PeakResidentKiB;
+};
+
+ProgramRun RunProgram(const fs::path& siteFile = SiteFile)
 {
     EmptyOutDir();
-    const std::string command =
-        std::string("'") + COMPOSE_PROGRAM + "' --out-dir '" + OutDir.string() + "' '" + SiteFile.string() + "'";
     const Stopwatch stopwatch(RUSAGE_CHILDREN);
-    const int status = std::system(command.c_str());
+    const ProcessResult result = RunProcess({COMPOSE_PROGRAM, "--out-dir", OutDir.string(), siteFile.string()});
     const Sample sample = stopwatch.read();
-    if (status != 0)
-        throw std::runtime_error("metatag-compose failed: " + command);
-    return sample;
+    if (result.ExitStatus != 0)
+        throw std::runtime_error("metatag-compose failed (status " + std::to_string(result.ExitStatus) + ", signal "
+                                 + std::to_string(result.TermSignal) + "): " + result.Err);
+    return {sample, result.PeakResidentKiB};
 }
 
+void WriteWhole(const fs::path& path, const std::string& bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        throw std::system_error(errno, std::generic_category(), "cannot open " + path.string());
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (written <= 0) {
+            ::close(fd);
+            throw std::system_error(errno, std::generic_category(), "cannot write " + path.string());
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    if (::close(fd) != 0)
+        throw std::system_error(errno, std::generic_category(), "cannot close " + path.string());
+}
+
+// The same bytes to the same files, then on disk with the folder's entries.
 Sample RunBaseline(const std::vector<Page>& site)
 {
     EmptyOutDir();
     const Stopwatch stopwatch(RUSAGE_SELF);
     for (const Page& page : site)
-        std::ofstream(HeadFile(page), std::ios::binary)
-            .write(page.Block.data(), static_cast<std::streamsize>(page.Block.size()));
+        WriteWhole(HeadFile(page), page.Block);
+    const int dir = ::open(OutDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0 || ::syncfs(dir) != 0)
+        throw std::system_error(errno, std::generic_category(), "cannot sync " + OutDir.string());
+    ::close(dir);
     return stopwatch.read();
 }
 
 // The baseline is only honest if it writes exactly what the program writes.
 void CheckProgramWroteTheBaselinesBytes(const std::vector<Page>& site)
 {
+    const auto files = std::distance(fs::directory_iterator(OutDir), fs::directory_iterator());
+    if (files != static_cast<std::ptrdiff_t>(site.size()))
+        throw std::runtime_error("metatag-compose left " + std::to_string(files) + " entries in the folder, not "
+                                 + std::to_string(site.size()));
     for (const Page& page : site) {
         std::ifstream in(HeadFile(page), std::ios::binary);
         if (std::string(std::istreambuf_iterator<char>(in), {}) != page.Block)
@@ -183,18 +227,20 @@ Samples Baseline;
 void Site(benchmark::State& state)
 {
     try {
-        const std::vector<Page> site = MakeSite();
-        RunProgram(); // warm-up: fills the file cache, and checks the bytes
+        const std::vector<Page> site = MakeSite(Pages, SiteFile);
+        RunProgram(); // warm-up: fills the file cache
         CheckProgramWroteTheBaselinesBytes(site);
         RunBaseline(site);
         bool programFirst = true;
         for (auto _ : state) {
             if (programFirst) {
-                Program.add(RunProgram());
+                Program.add(RunProgram().Time);
+                CheckProgramWroteTheBaselinesBytes(site);
                 Baseline.add(RunBaseline(site));
             } else {
                 Baseline.add(RunBaseline(site));
-                Program.add(RunProgram());
+                Program.add(RunProgram().Time);
+                CheckProgramWroteTheBaselinesBytes(site);
             }
             programFirst = !programFirst;
             state.SetIterationTime(Program.ElapsedMs.back() / 1000);
@@ -208,22 +254,52 @@ void Site(benchmark::State& state)
     state.counters["ratio"] = Median(Program.ElapsedMs) / Median(Baseline.ElapsedMs);
 }
 
+// A site of 100,000 pages: the time and peak memory of one run.
+std::vector<double> LargeElapsedMs;
+std::vector<double> LargePeakMiB;
+
+void LargeSite(benchmark::State& state)
+{
+    try {
+        const std::vector<Page> site = MakeSite(LargePages, LargeSiteFile);
+        for (auto _ : state) {
+            const ProgramRun run = RunProgram(LargeSiteFile);
+            CheckProgramWroteTheBaselinesBytes(site);
+            LargeElapsedMs.push_back(run.Time.ElapsedMs);
+            LargePeakMiB.push_back(static_cast<double>(run.PeakResidentKiB) / 1024);
+            state.SetIterationTime(run.Time.ElapsedMs / 1000);
+        }
+        fs::remove(LargeSiteFile);
+        fs::remove_all(OutDir);
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+        return;
+    }
+    state.counters["peak_MiB"] = Median(LargePeakMiB);
+}
+
 } // namespace
 
 BENCHMARK(Site)->Iterations(Rounds)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(LargeSite)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    AbortNotingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    std::cout << "\nA site of " << Pages << " pages, from the start of metatag-compose to every file written:\n";
+    std::cout << "\nA site of " << Pages << " pages, from the start of metatag-compose to every file on disk:\n";
     PrintRatio(std::cout, "  elapsed", Program.ElapsedMs, Baseline.ElapsedMs,
-               "writing the same bytes to the same files", "ms", RatioLimit);
-    PrintRatio(std::cout, "  processor time", Program.CpuMs, Baseline.CpuMs, "writing the same bytes to the same files",
-               "ms");
-    return 0;
+               "writing the same bytes to the same files, synced", "ms", RatioLimit);
+    PrintRatio(std::cout, "  processor time", Program.CpuMs, Baseline.CpuMs,
+               "writing the same bytes to the same files, synced", "ms");
+    if (!LargeElapsedMs.empty())
+        std::cout << "A site of " << LargePages << " pages: " << std::fixed << std::setprecision(0)
+                  << Median(LargeElapsedMs) << " ms, peak memory " << Median(LargePeakMiB) << " MiB (medians of "
+                  << LargeElapsedMs.size() << ")\n";
+    return reporter.anyAborted() ? 1 : 0;
 }

@@ -22,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <csignal>
 #include <exception>
 #include <iostream>
 #include <optional>
@@ -43,24 +44,34 @@ std::vector<double> ProgramMiB;
 std::vector<double> EmptyWindowMiB;
 std::vector<double> WindowWithTextMiB;
 
+// Ended right after the moment of interest, its peak is that of its life up
+// to then.
+double PeakMiBEndingNow(ChildProcess& process)
+{
+    process.signal(SIGKILL);
+    return static_cast<double>(process.wait().PeakResidentKiB) / KiBPerMiB;
+}
+
 std::optional<double> MinimalPeakMiB(WindowWatch& watch, const std::vector<std::string>& arguments)
 {
-    ChildProcess minimal(MINIMAL_WINDOW_PROGRAM, arguments);
+    std::vector<std::string> argv{MINIMAL_WINDOW_PROGRAM};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    ChildProcess minimal(argv, WindowWatch::OnTheXServer());
     if (!watch.waitForPaintedWindow(minimal, MinimalCaption, WindowTimeout))
         return std::nullopt;
-    return static_cast<double>(minimal.end().PeakResidentKiB) / KiBPerMiB;
+    return PeakMiBEndingNow(minimal);
 }
 
 std::optional<double> ProgramPeakMiB(WindowWatch& watch)
 {
-    ChildProcess program(METATAG_PROGRAM);
+    ChildProcess program({METATAG_PROGRAM}, WindowWatch::OnTheXServer());
     const auto about = watch.waitForPaintedWindow(program, AboutCaption, WindowTimeout);
     if (!about)
         return std::nullopt;
     watch.pressReturn(about->Id);
     if (!watch.waitForPaintedWindow(program, GeneratorCaption, WindowTimeout))
         return std::nullopt;
-    return static_cast<double>(program.end().PeakResidentKiB) / KiBPerMiB;
+    return PeakMiBEndingNow(program);
 }
 
 void PeakMemory(benchmark::State& state)

@@ -22,6 +22,7 @@
 
 #include <array>
 #include <chrono>
+#include <csignal>
 #include <exception>
 #include <iostream>
 #include <optional>
@@ -56,12 +57,16 @@ Contender& WindowWithText = Contenders[2];
 // Launches it once; false when its window was not painted in time.
 bool Launch(WindowWatch& watch, Contender& contender, bool record)
 {
-    ChildProcess process(contender.Program, contender.Arguments);
+    std::vector<std::string> argv{contender.Program};
+    argv.insert(argv.end(), contender.Arguments.begin(), contender.Arguments.end());
+    ChildProcess process(argv, WindowWatch::OnTheXServer());
     const auto shown = watch.waitForPaintedWindow(process, contender.Caption, WindowTimeout);
     if (!shown)
         return false;
     const double wallMs = std::chrono::duration<double, std::milli>(shown->Painted - process.started()).count();
-    const double cpuMs = process.end().CpuMilliseconds;
+    // Ended right away, its processor time is that of its way to the window.
+    process.signal(SIGKILL);
+    const double cpuMs = process.wait().CpuMilliseconds;
     if (record) {
         contender.WallMs.push_back(wallMs);
         contender.CpuMs.push_back(cpuMs);

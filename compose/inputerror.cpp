@@ -1,10 +1,107 @@
 #include "compose/inputerror.h"
 
-#include <nlohmann/json.hpp>
+#include <cstdint>
+
+namespace {
+
+constexpr std::size_t QuotedCharacters = 80;
+
+const char HexDigits[] = "0123456789abcdef";
+
+// The length of the UTF-8 sequence at `at`, or 0 when it is not one.
+std::size_t Utf8Length(std::string_view text, std::size_t at, char32_t& code)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    std::size_t length;
+    if (lead < 0x80) {
+        code = lead;
+        return 1;
+    } else if (lead >= 0xc2 && lead <= 0xdf) {
+        length = 2;
+        code = lead & 0x1f;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        length = 3;
+        code = lead & 0x0f;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        length = 4;
+        code = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size())
+        return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xc0) != 0x80)
+            return 0;
+        code = (code << 6) | (byte(at + i) & 0x3f);
+    }
+    // Overlong forms, surrogates and code points past U+10FFFF.
+    if ((length == 3 && code < 0x800) || (length == 4 && (code < 0x10000 || code > 0x10ffff))
+        || (code >= 0xd800 && code <= 0xdfff))
+        return 0;
+    return length;
+}
+
+void AppendCodeEscape(std::string& out, char32_t code)
+{
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4)
+        out += HexDigits[(code >> shift) & 0xf];
+}
+
+// The text with control characters and bytes that are not UTF-8 escaped,
+// and, with `quotes`, double quotes and backslashes too; cut after
+// `maxCharacters`.
+std::string Escape(std::string_view text, bool quotes, std::size_t maxCharacters)
+{
+    std::string escaped;
+    std::size_t characters = 0;
+    for (std::size_t at = 0; at < text.size(); ++characters) {
+        if (characters == maxCharacters) {
+            escaped += "\xe2\x80\xa6"; // …
+            break;
+        }
+        char32_t code = 0;
+        const std::size_t length = Utf8Length(text, at, code);
+        if (length == 0) {
+            const auto byte = static_cast<unsigned char>(text[at]);
+            escaped += "\\x";
+            escaped += HexDigits[byte >> 4];
+            escaped += HexDigits[byte & 0xf];
+            ++at;
+            continue;
+        }
+        if (quotes && (code == '"' || code == '\\')) {
+            escaped += '\\';
+            escaped += static_cast<char>(code);
+        } else if (code == '\n') {
+            escaped += "\\n";
+        } else if (code == '\r') {
+            escaped += "\\r";
+        } else if (code == '\t') {
+            escaped += "\\t";
+        } else if (code < 0x20 || (code >= 0x7f && code <= 0x9f) || code == 0x2028 || code == 0x2029) {
+            // Other control characters, and the line and paragraph separators.
+            AppendCodeEscape(escaped, code);
+        } else {
+            escaped.append(text.substr(at, length));
+        }
+        at += length;
+    }
+    return escaped;
+}
+
+} // namespace
 
 std::string Quoted(std::string_view text)
 {
-    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return '"' + Escape(text, true, QuotedCharacters) + '"';
+}
+
+std::string Printable(std::string_view text)
+{
+    return Escape(text, false, std::string_view::npos);
 }
 
 std::string PageLabel(std::size_t place, std::string_view name)

@@ -4,6 +4,7 @@
 #include "buildinfo.h"
 #include "compose/pagereader.h"
 #include "compose/sitefiles.h"
+#include "compose/sitewriter.h"
 #include "composer/metatags.h"
 
 #include <CLI/CLI.hpp>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -86,35 +88,54 @@ void PrintWarnings(const std::vector<MetaTagWarning>& warnings, const std::strin
         std::cerr << prefix << WarningMessage(warning) << '\n';
 }
 
+// Standard output, every byte of it, or a system_error that says why not.
+void WriteStandardOutput(std::string_view text)
+{
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+        throw std::system_error(errno, std::generic_category(), "cannot write standard output");
+}
+
 int ComposePage(std::string_view json, const Options& options)
 {
     MetaTagResult result = ComposeMetaTags(ReadPage(json));
-
-    const std::string text = WithLineBreaks(std::move(result.Text), options.LfLineBreaks);
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    if (std::fflush(stdout) != 0)
-        throw std::system_error(errno, std::generic_category(), "cannot write standard output");
-
+    WriteStandardOutput(WithLineBreaks(std::move(result.Text), options.LfLineBreaks));
     PrintWarnings(result.Warnings);
     return result.Warnings.empty() ? Composed : ComposedWithWarnings;
 }
 
+// Every page is read and checked, then written into a staging folder, and
+// only then are all of them put in place at once: a site that stops on the
+// way, for whatever cause, leaves DIR as it was.
 int ComposeSite(std::string_view json, const Options& options)
 {
-    // Every page is read and every file checked before the first is written.
     const std::vector<SitePage> pages = ReadSite(json);
+    CheckOutDir(options.OutDir);
+    InstallStopSignals();
+    SiteWriter writer(options.OutDir);
     CheckSiteFiles(options.OutDir, pages, options.Force);
 
-    WholeFileWriter writer(options.OutDir);
     int status = Composed;
+    std::vector<std::string> warnings;
     for (std::size_t index = 0; index < pages.size(); ++index) {
         MetaTagResult result = ComposeMetaTags(pages[index].Input);
-        writer.write(HeadFileName(pages[index].Name), WithLineBreaks(std::move(result.Text), options.LfLineBreaks));
-        if (!result.Warnings.empty()) {
-            PrintWarnings(result.Warnings, PageLabel(index + 1, pages[index].Name) + ": ");
-            status = ComposedWithWarnings;
+        try {
+            writer.stage(HeadFileName(pages[index].Name), WithLineBreaks(std::move(result.Text), options.LfLineBreaks),
+                         options.Force ? Existing::Replace : Existing::Refuse);
+        } catch (const std::system_error& error) {
+            throw std::system_error(error.code(),
+                                    PageLabel(index + 1, pages[index].Name) + ": "
+                                        + std::string(error.what()).substr(0, std::string(error.what()).rfind(": ")));
         }
+        for (MetaTagWarning warning : result.Warnings)
+            warnings.push_back(PageLabel(index + 1, pages[index].Name) + ": " + std::string(WarningMessage(warning)));
+        if (!result.Warnings.empty())
+            status = ComposedWithWarnings;
     }
+    writer.commit();
+    // The warnings once the pages are in place: a site that fails shows only
+    // its failure.
+    for (const std::string& warning : warnings)
+        std::cerr << warning << '\n';
     return status;
 }
 
@@ -126,8 +147,14 @@ int Run(const Options& options)
         return options.Site ? ComposeSite(json, options) : ComposePage(json, options);
     } catch (const InputError& error) {
         std::cerr << ProgramName << ": " << source << ": " << error.what() << '\n';
+    } catch (const Interrupted& signal) {
+        std::cerr << ProgramName << ": stopped by " << signal.what() << "; nothing written\n";
     } catch (const std::system_error& error) {
         std::cerr << ProgramName << ": " << error.what() << '\n';
+    } catch (const std::runtime_error& error) {
+        std::cerr << ProgramName << ": " << error.what() << '\n';
+    } catch (const std::bad_alloc&) {
+        std::fputs("metatag-compose: out of memory\n", stderr);
     }
     return Unusable;
 }

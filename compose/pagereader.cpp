@@ -90,10 +90,13 @@ public:
         if ((m_level == Level::Document && !m_site) || m_level == Level::Site) {
             startPage();
         } else if (m_level == Level::Page && m_slot == Slot::Redirect) {
-            // As with any key given twice, the last redirect counts.
+            // As with any key given twice, the last redirect counts, wholly:
+            // what it leaves out takes its default, not the earlier value.
             m_level = Level::Redirect;
             m_redirectType.reset();
             m_page.Input.JavaSelected = m_page.Input.MetaSelected = false;
+            m_page.Input.RedirectUrl = DefaultRedirectUrl;
+            m_page.Input.RedirectSeconds = DefaultRedirectSeconds;
         } else {
             refuseValue("an object");
         }
@@ -157,14 +160,33 @@ public:
 
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) override
     {
-        // "[json.exception.parse_error.101] parse error at line 2, column 5: ..."
-        const std::string_view message = error.what();
+        // "[json.exception.parse_error.101] parse error at line 2, column 5: ...
+        // last read: '<token>'; expected ...", the token cut short.
+        std::string_view message = error.what();
         const std::size_t idEnd = message.find("] ");
-        throw InputError(std::string(idEnd == std::string_view::npos ? message : message.substr(idEnd + 2)));
+        if (idEnd != std::string_view::npos)
+            message.remove_prefix(idEnd + 2);
+        constexpr std::string_view lastRead = "last read: '";
+        const std::size_t tokenStart = message.find(lastRead);
+        if (tokenStart == std::string_view::npos)
+            throw InputError(Printable(message));
+        const std::size_t start = tokenStart + lastRead.size();
+        std::size_t end = message.rfind("'; ");
+        if (end == std::string_view::npos || end < start)
+            end = message.size() - 1;
+        if (end - start <= MaxTokenBytes)
+            throw InputError(Printable(message));
+        std::size_t cut = start + MaxTokenBytes;
+        while (cut > start && (static_cast<unsigned char>(message[cut]) & 0xc0) == 0x80)
+            --cut; // not inside a UTF-8 character
+        throw InputError(Printable(message.substr(0, cut)) + "\xe2\x80\xa6" + Printable(message.substr(end)));
     }
 
 private:
     enum class Level { Document, Site, Page, Redirect, Done };
+
+    // The most of the parser's last token that a message quotes.
+    static constexpr std::size_t MaxTokenBytes = 80;
 
     [[noreturn]] void fail(const std::string& problem) const
     {
@@ -253,8 +275,18 @@ private:
 
 std::vector<SitePage> ReadPages(std::string_view text, bool site)
 {
+    // The parser takes a NUL character for the end of the input: what
+    // follows one would go unread. A NUL is trailing input like any other.
+    const std::size_t nul = text.find('\0');
     PageEvents events(site);
-    json::sax_parse(text.begin(), text.end(), &events);
+    json::sax_parse(text.begin(), nul == std::string_view::npos ? text.end() : text.begin() + nul, &events);
+    if (nul != std::string_view::npos) {
+        const std::size_t lineStart = text.rfind('\n', nul);
+        const std::size_t line = 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + nul, '\n'));
+        const std::size_t column = nul - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
+        throw InputError("parse error at line " + std::to_string(line) + ", column " + std::to_string(column)
+                         + ": syntax error - unexpected NUL character; expected end of input");
+    }
     return events.takePages();
 }
 

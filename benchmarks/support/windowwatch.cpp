@@ -72,7 +72,7 @@ WindowWatch::~WindowWatch()
     XCloseDisplay(m_display);
 }
 
-std::optional<WindowWatch::ShownWindow> WindowWatch::waitForPaintedWindow(const ChildProcess& process,
+std::optional<WindowWatch::ShownWindow> WindowWatch::waitForPaintedWindow(ChildProcess& process,
                                                                           const std::string& caption,
                                                                           std::chrono::milliseconds timeout)
 {

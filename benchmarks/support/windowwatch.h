@@ -29,10 +29,15 @@ public:
     WindowWatch(const WindowWatch&) = delete;
     WindowWatch& operator=(const WindowWatch&) = delete;
 
+    // How the benchmarks start a program: on the X display of the
+    // environment, with Qt's xcb platform whatever the caller's
+    // QT_QPA_PLATFORM says, and its output thrown away.
+    static ProcessOptions OnTheXServer() { return {.Environment = {"QT_QPA_PLATFORM=xcb"}, .OutputFile = "/dev/null"}; }
+
     // Waits until a top-level window of the process with the given caption
     // is mapped and then painted. Nothing when the process ends or the time
     // runs out first.
-    std::optional<ShownWindow> waitForPaintedWindow(const ChildProcess& process, const std::string& caption,
+    std::optional<ShownWindow> waitForPaintedWindow(ChildProcess& process, const std::string& caption,
                                                     std::chrono::milliseconds timeout);
 
     // What pressing Return in the window does: it gets the input focus, as a

@@ -1,13 +1,11 @@
 // metatag-compose as a user runs it: a process that reads a file or its
 // standard input and writes standard output, standard error and files.
 // Expected blocks and messages are those of the generator window.
+#include "support/childprocess.h"
 #include "workdir.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -60,14 +58,6 @@ std::set<std::string> FileNames(const fs::path& dir)
     return names;
 }
 
-std::string ShellQuoted(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
 struct Outcome {
     int Status = -1;
     std::string Out;
@@ -82,19 +72,13 @@ protected:
 
     Outcome Run(const std::vector<std::string>& arguments, const std::string& input = {}) const
     {
-        WriteText(dir / ".stdin", input);
-        std::string command = "cd " + ShellQuoted(dir.string()) + " && " + ShellQuoted(COMPOSE_PROGRAM);
-        for (const std::string& argument : arguments)
-            command += ' ' + ShellQuoted(argument);
-        command += " <.stdin >.stdout 2>.stderr";
-        const int wait = std::system(command.c_str());
-        Outcome outcome;
-        outcome.Status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
-        outcome.Out = Contents(dir / ".stdout");
-        outcome.Err = Contents(dir / ".stderr");
-        for (const char* name : {".stdin", ".stdout", ".stderr"})
-            fs::remove(dir / name);
-        return outcome;
+        std::vector<std::string> argv{COMPOSE_PROGRAM};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        ProcessOptions options;
+        options.Input = input;
+        options.WorkingDirectory = dir.string();
+        const ProcessResult result = RunProcess(argv, options);
+        return {result.ExitStatus, result.Out, result.Err};
     }
 };
 
@@ -217,6 +201,16 @@ const PageCase PageCases[]{
      R"({"redirect":{"type":"javascript","url":"next.html","seconds":"2.5"}})",
      "<script language=\"javascript\">\r\nsetTimeout(\"location.href=('next.html')\", \"2500\");\r\n</script>\r\n",
      {NoDataEntered}},
+    // A key given twice counts as given last, wholly: the second redirect's
+    // absent url and seconds are the window's defaults, not the first's.
+    {"ARepeatedRedirectCountsWhole",
+     R"({"title":"T","redirect":{"type":"refresh","url":"next.html","seconds":"5"},"redirect":{"type":"javascript"}})",
+     "<head>\r\n<title>T</title>\r\n</head>",
+     {RedirectUrlMissing}},
+    {"ARepeatedTextKeyCountsAsGivenLast",
+     R"({"title":"first","title":"last"})",
+     "<head>\r\n<title>last</title>\r\n</head>",
+     {}},
     {"SecondsUnreadable",
      R"({"title":"T","redirect":{"type":"javascript","url":"next.html","seconds":"soon"}})",
      "<head>\r\n<title>T</title>\r\n</head>",
@@ -283,6 +277,10 @@ const BadInputCase BadInputCases[]{
     {"ListWithoutOutDir", R"([{"name":"a","title":"T"}])", {"--out-dir"}},
     {"NameWithoutOutDir", R"({"name":"a","title":"T"})", {"\"name\""}},
     {"MissingFile", "", {"missing.json"}, {"missing.json"}},
+    // The parser stopped at a NUL character, taking what followed for
+    // nothing.
+    {"NulThenGarbage", std::string("{\"title\":\"a\"}\0 garbage {{{", 27), {"line 1, column 14"}},
+    {"NulAfterASite", std::string("[{\"name\":\"a\"}]\n\0", 17), {"line 2, column 1"}, {"--out-dir", "heads"}},
 };
 
 void PrintTo(const BadInputCase& c, std::ostream* out)
@@ -307,6 +305,126 @@ TEST_P(BadInput, IsRefusedOnOneLineWithNothingWritten)
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadInput, testing::ValuesIn(BadInputCases),
                          [](const testing::TestParamInfo<BadInputCase>& info) { return std::string(info.param.Name); });
+
+// Messages stay one readable line whatever the input: at most 80
+// characters of a key or token, control characters and bytes that are not
+// UTF-8 escaped.
+struct MessageCase {
+    const char* Name;
+    std::string Input;
+    std::string Message; // all of standard error
+};
+
+const MessageCase MessageCases[]{
+    {"KeyOfAMegabyte", "{\"" + std::string(1 << 20, 'k') + "\": \"x\"}",
+     "metatag-compose: standard input: unknown key \"" + std::string(80, 'k') + "\u2026\"\n"},
+    {"TokenOfAMegabyte", "{\"title\" " + std::string(1 << 20, 't') + "}",
+     "metatag-compose: standard input: parse error at line 1, column 11: syntax error while parsing object separator "
+     "- invalid literal; last read: '\"title\" tt'; expected ':'\n"},
+    // The parser quotes its last token: here a string that never ends.
+    {"UnfinishedStringOfAMegabyte", "{\"title\": \"" + std::string(1000000, 't'),
+     "metatag-compose: standard input: parse error at line 1, column 1000012: syntax error while parsing value - "
+     "invalid string: missing closing quote; last read: '\""
+         + std::string(79, 't') + "\u2026'\n"},
+    {"ControlCharactersInAKey", R"({"a\u0007\nb\u2028": "x"})",
+     "metatag-compose: standard input: unknown key \"a\\u0007\\nb\\u2028\"\n"},
+    {"BytesThatAreNotUtf8", "{\"a\xff\xfe\": \"x\"}",
+     "metatag-compose: standard input: parse error at line 1, column 4: syntax error while parsing object key - "
+     "invalid string: ill-formed UTF-8 byte; last read: '\"a\\xff'; expected string literal\n"},
+};
+
+void PrintTo(const MessageCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
+class Message : public ComposeProgram, public testing::WithParamInterface<MessageCase> {};
+
+TEST_P(Message, IsOneReadableLine)
+{
+    const MessageCase& c = GetParam();
+    const Outcome outcome = Run({}, c.Input);
+    EXPECT_EQ(outcome.Status, 2);
+    EXPECT_EQ(outcome.Err, c.Message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Message, testing::ValuesIn(MessageCases),
+                         [](const testing::TestParamInfo<MessageCase>& info) { return std::string(info.param.Name); });
+
+TEST_F(ComposeProgram, ASiteFolderThatCannotBeIsNamedPlainly)
+{
+    fs::create_symlink("nowhere", dir / "dangling");
+    const Outcome dangling = Run({"--out-dir", "dangling"}, R"([{"name": "index", "title": "Home"}])");
+    EXPECT_EQ(dangling.Status, 2);
+    EXPECT_EQ(dangling.Err, "metatag-compose: \"dangling\" is a symbolic link to nothing\n");
+    EXPECT_EQ(fs::read_symlink(dir / "dangling"), "nowhere");
+    EXPECT_FALSE(fs::exists(dir / "nowhere"));
+
+    const Outcome empty = Run({"--out-dir", ""}, R"([{"name": "index", "title": "Home"}])");
+    EXPECT_EQ(empty.Status, 2);
+    EXPECT_EQ(empty.Err, "metatag-compose: --out-dir needs the name of a folder, not an empty text\n");
+}
+
+// Out of memory: one line and status 2, never an abort. The address space
+// is limited with prlimit (util-linux); AddressSanitizer needs far more
+// address space than any limit that would show this.
+TEST_F(ComposeProgram, OutOfMemoryIsOneLine)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#endif
+#endif
+    ProcessOptions options;
+    options.InputFile = "/dev/zero";
+    const ProcessResult result = RunProcess({"prlimit", "--as=200000000", COMPOSE_PROGRAM}, options);
+    EXPECT_EQ(result.TermSignal, 0);
+    EXPECT_EQ(result.ExitStatus, 2);
+    EXPECT_EQ(result.Err, "metatag-compose: out of memory\n");
+}
+
+// Standard output that takes nothing, or is not there: status 2 and one
+// line naming it, for a block the C library buffers and one it writes at
+// once.
+struct OutputCase {
+    const char* Name;
+    std::size_t TitleBytes;
+    bool Closed;
+    std::string Cause;
+};
+
+const OutputCase OutputCases[]{
+    {"SmallBlockToAFullDevice", 10, false, "No space left on device"},
+    {"LargeBlockToAFullDevice", 70000, false, "No space left on device"},
+    {"SmallBlockToClosedOutput", 10, true, "Bad file descriptor"},
+    {"LargeBlockToClosedOutput", 70000, true, "Bad file descriptor"},
+};
+
+void PrintTo(const OutputCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
+class StandardOutput : public testing::TestWithParam<OutputCase> {};
+
+TEST_P(StandardOutput, ThatFailsEndsInStatusTwo)
+{
+    const OutputCase& c = GetParam();
+    ProcessOptions options;
+    options.Input = R"({"title": ")" + std::string(c.TitleBytes, 't') + R"("})";
+    if (c.Closed)
+        options.CloseOutput = true;
+    else
+        options.OutputFile = "/dev/full";
+    const ProcessResult result = RunProcess({COMPOSE_PROGRAM}, options);
+    EXPECT_EQ(result.ExitStatus, 2);
+    EXPECT_EQ(result.Err, "metatag-compose: cannot write standard output: " + c.Cause + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StandardOutput, testing::ValuesIn(OutputCases),
+                         [](const testing::TestParamInfo<OutputCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(ComposeProgram, AnswersHelpAndVersion)
 {

@@ -1,15 +1,21 @@
 #include "compose/sitefiles.h"
+#include "compose/sitewriter.h"
 #include "workdir.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <system_error>
 
 namespace fs = std::filesystem;
+using Mode = unsigned;
 
 namespace {
 
@@ -40,17 +46,45 @@ protected:
     const fs::path dir = FreshWorkDir();
 };
 
+// The state of a folder that a failed run must leave as it was: each
+// entry's name, type, bytes, permission bits and owner.
+std::map<std::string, std::string> Snapshot(const fs::path& dir)
+{
+    std::map<std::string, std::string> entries;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir)) {
+        struct stat status {};
+        EXPECT_EQ(::lstat(entry.path().c_str(), &status), 0);
+        std::string state =
+            std::to_string(status.st_mode) + ' ' + std::to_string(status.st_uid) + ' ' + std::to_string(status.st_gid);
+        if (S_ISREG(status.st_mode))
+            state += ' ' + Contents(entry.path());
+        entries.emplace(fs::relative(entry.path(), dir).string(), state);
+    }
+    return entries;
+}
+
+Mode ModeOf(const fs::path& path)
+{
+    struct stat status {};
+    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 07777;
+}
+
 TEST_F(SiteFiles, WritesTheBytesExactlyAndLeavesNoOtherFile)
 {
     const std::string bytes("<head>\r\n\0\xff</head>", 18);
     {
-        WholeFileWriter writer(dir / "new" / "heads");
-        writer.write("a.head.html", bytes);
-        writer.write("b.head.html", "");
+        SiteWriter writer(dir / "new" / "heads");
+        writer.stage("a.head.html", bytes, Existing::Refuse);
+        writer.stage("b.head.html", "", Existing::Replace);
+        // Nothing visible before the commit; not even the folder.
+        EXPECT_FALSE(fs::exists(dir / "new"));
+        writer.commit();
     }
     EXPECT_EQ(Contents(dir / "new/heads/a.head.html"), bytes);
     EXPECT_EQ(Contents(dir / "new/heads/b.head.html"), "");
     EXPECT_EQ(FileNames(dir / "new/heads"), (std::set<std::string>{"a.head.html", "b.head.html"}));
+    EXPECT_EQ(FileNames(dir), std::set<std::string>{"new"});
 }
 
 TEST_F(SiteFiles, ReplacesAFileWithANewOneRatherThanRewritingIt)
@@ -60,33 +94,134 @@ TEST_F(SiteFiles, ReplacesAFileWithANewOneRatherThanRewritingIt)
     std::ofstream(dir / "a.head.html") << "an older and much longer text than the new one";
     fs::create_hard_link(dir / "a.head.html", dir / "reader");
     {
-        WholeFileWriter writer(dir);
-        writer.write("a.head.html", "new");
+        SiteWriter writer(dir);
+        writer.stage("a.head.html", "new", Existing::Replace);
+        EXPECT_EQ(Contents(dir / "a.head.html"), "an older and much longer text than the new one");
+        writer.commit();
         EXPECT_EQ(Contents(dir / "a.head.html"), "new");
         EXPECT_EQ(Contents(dir / "reader"), "an older and much longer text than the new one");
     }
     EXPECT_EQ(FileNames(dir), (std::set<std::string>{"a.head.html", "reader"}));
 }
 
-TEST_F(SiteFiles, AFailedWriteLeavesWhatWasThere)
+TEST_F(SiteFiles, AReplacedFileKeepsItsPermissionsAndOwner)
 {
-    // The rename cannot replace a folder: the folder stays, and the staged
-    // file goes with the writer.
-    fs::create_directory(dir / "a.head.html");
-    {
-        WholeFileWriter writer(dir);
-        EXPECT_THROW(writer.write("a.head.html", "new"), std::system_error);
-        writer.write("b.head.html", "next");
+    std::ofstream(dir / "a.head.html") << "old";
+    std::ofstream(dir / "b.head.html") << "old";
+    fs::permissions(dir / "a.head.html", fs::perms(0644));
+    fs::permissions(dir / "b.head.html", fs::perms(0604));
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown((dir / "b.head.html").c_str(), 1234, 5678), 0);
     }
-    EXPECT_TRUE(fs::is_directory(dir / "a.head.html"));
-    EXPECT_TRUE(fs::is_empty(dir / "a.head.html"));
-    EXPECT_EQ(FileNames(dir), (std::set<std::string>{"a.head.html", "b.head.html"}));
+    const Mode umaskBefore = ::umask(077);
+    {
+        SiteWriter writer(dir);
+        writer.stage("a.head.html", "new", Existing::Replace);
+        writer.stage("b.head.html", "new", Existing::Replace);
+        writer.stage("c.head.html", "new", Existing::Replace);
+        writer.commit();
+    }
+    ::umask(umaskBefore);
+    EXPECT_EQ(ModeOf(dir / "a.head.html"), 0644u);
+    EXPECT_EQ(ModeOf(dir / "b.head.html"), 0604u);
+    EXPECT_EQ(ModeOf(dir / "c.head.html"), 0600u); // a new file: 0666 less the umask
+    struct stat status {};
+    ASSERT_EQ(::stat((dir / "b.head.html").c_str(), &status), 0);
+    if (root) { // only root may give a file to another user
+        EXPECT_EQ(status.st_uid, 1234u);
+        EXPECT_EQ(status.st_gid, 5678u);
+    }
+    EXPECT_EQ(Contents(dir / "b.head.html"), "new");
+}
+
+TEST_F(SiteFiles, AFileThatAppearsAfterTheCheckIsNotReplacedAndNothingIsPublished)
+{
+    std::ofstream(dir / "a.head.html") << "old a";
+    fs::permissions(dir / "a.head.html", fs::perms(0640));
+    auto expected = Snapshot(dir);
+    {
+        SiteWriter writer(dir);
+        writer.stage("a.head.html", "new a", Existing::Replace);
+        writer.stage("b.head.html", "new b", Existing::Refuse);
+        writer.stage("c.head.html", "new c", Existing::Refuse);
+        std::ofstream(dir / "c.head.html") << "another program's";
+        EXPECT_THROW(writer.commit(), std::system_error);
+    }
+    expected["c.head.html"] = Snapshot(dir).at("c.head.html");
+    EXPECT_EQ(Snapshot(dir), expected);
+    EXPECT_EQ(Contents(dir / "a.head.html"), "old a");
+    EXPECT_EQ(Contents(dir / "c.head.html"), "another program's");
+    EXPECT_EQ(FileNames(dir), (std::set<std::string>{"a.head.html", "c.head.html"}));
+}
+
+TEST_F(SiteFiles, StageRefusesWhatCommitCouldNotDo)
+{
+    fs::create_directory(dir / "folder.head.html");
+    std::ofstream(dir / "old.head.html") << "old";
+    SiteWriter writer(dir);
+    EXPECT_THROW(writer.stage("folder.head.html", "x", Existing::Replace), std::system_error);
+    EXPECT_THROW(writer.stage("old.head.html", "x", Existing::Refuse), std::system_error);
+    EXPECT_THROW(writer.stage("missing.head.html", "x", Existing::Require), std::system_error);
+    EXPECT_THROW(writer.stage(std::string(300, 'n'), "x", Existing::Replace), std::system_error);
+    EXPECT_THROW(writer.stage("../out.head.html", "x", Existing::Replace), std::system_error);
+    try {
+        writer.stage(std::string(256, 'n'), "x", Existing::Replace);
+        FAIL() << "a name too long passed";
+    } catch (const std::system_error& error) {
+        EXPECT_EQ(error.code(), std::errc::filename_too_long);
+    }
+}
+
+TEST_F(SiteFiles, AWriterWithoutCommitLeavesTheFolderAsItWas)
+{
+    std::ofstream(dir / "a.head.html") << "old";
+    const auto before = Snapshot(dir);
+    {
+        SiteWriter writer(dir);
+        writer.stage("a.head.html", "new", Existing::Replace);
+        writer.stage("b.head.html", "new", Existing::Refuse);
+    }
+    EXPECT_EQ(Snapshot(dir), before);
+    {
+        SiteWriter writer(dir / "missing");
+        writer.stage("b.head.html", "new", Existing::Refuse);
+    }
+    EXPECT_EQ(Snapshot(dir), before);
+}
+
+TEST_F(SiteFiles, ReplacesFilesInSubfoldersInPlace)
+{
+    fs::create_directories(dir / "docs/en");
+    std::ofstream(dir / "docs/en/a.html") << "old";
+    fs::permissions(dir / "docs/en/a.html", fs::perms(0664));
+    {
+        SiteWriter writer(dir);
+        writer.stage("docs/en/a.html", "new", Existing::Require);
+        writer.commit();
+    }
+    EXPECT_EQ(Contents(dir / "docs/en/a.html"), "new");
+    EXPECT_EQ(ModeOf(dir / "docs/en/a.html"), 0664u);
+    EXPECT_EQ(FileNames(dir), std::set<std::string>{"docs"});
+    EXPECT_EQ(FileNames(dir / "docs/en"), std::set<std::string>{"a.html"});
+}
+
+TEST_F(SiteFiles, RemovesWhatADeadRunLeft)
+{
+    fs::create_directory(dir / ".metatag-compose-1234abcd");
+    std::ofstream(dir / ".metatag-compose-1234abcd/n0") << "half";
+    std::ofstream(dir / ".metatag-other") << "not the writer's";
+    {
+        SiteWriter writer(dir);
+        EXPECT_FALSE(fs::exists(dir / ".metatag-compose-1234abcd"));
+    }
+    EXPECT_EQ(FileNames(dir), std::set<std::string>{".metatag-other"});
 }
 
 TEST_F(SiteFiles, AWriterNeedsAFolderToWriteIn)
 {
     std::ofstream(dir / "plain") << "x";
-    EXPECT_THROW(WholeFileWriter{dir / "plain"}, std::system_error);
+    EXPECT_THROW(SiteWriter{dir / "plain"}, std::system_error);
 }
 
 TEST_F(SiteFiles, AnExistingFileStopsTheSiteUnlessOverwriting)
@@ -112,7 +247,7 @@ TEST_F(SiteFiles, AFolderInTheWayStopsTheSiteEvenWhenOverwriting)
 TEST_F(SiteFiles, TheOutputFolderMustBeAFolderIfItExists)
 {
     std::ofstream(dir / "plain") << "x";
-    EXPECT_THROW(CheckSiteFiles(dir / "plain", Pages({"about"}), true), InputError);
+    EXPECT_THROW(CheckSiteFiles(dir / "plain", Pages({"about"}), true), std::runtime_error);
     EXPECT_NO_THROW(CheckSiteFiles(dir / "not-yet", Pages({"about"}), false));
 }
 

@@ -1,0 +1,556 @@
+#include "compose/sitewriter.h"
+#include "compose/filesystemfaults.h"
+#include "compose/inputerror.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <random>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view StagingPrefix = ".metatag-compose-";
+constexpr int StopSignals[]{SIGINT, SIGTERM, SIGHUP};
+
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void AskToStop(int signal)
+{
+    stopSignal = signal;
+}
+
+FileSystemFaultHook faultHook = nullptr;
+
+// Whether the test hook makes this call fail; sets errno if so.
+bool Faulted(const char* call)
+{
+    if (!faultHook)
+        return false;
+    if (const int error = faultHook(call)) {
+        errno = error;
+        return true;
+    }
+    return false;
+}
+
+int OpenAt(int dirFd, const char* path, int flags, mode_t mode = 0)
+{
+    if (Faulted("open"))
+        return -1;
+    int fd;
+    do
+        fd = ::openat(dirFd, path, flags | O_CLOEXEC, mode);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+int Close(int fd)
+{
+    if (Faulted("close")) {
+        ::close(fd);
+        return -1;
+    }
+    return ::close(fd);
+}
+
+int MkdirAt(int dirFd, const char* name, mode_t mode)
+{
+    return Faulted("mkdir") ? -1 : ::mkdirat(dirFd, name, mode);
+}
+
+int LinkAt(int fromDir, const char* from, int toDir, const char* to)
+{
+    return Faulted("link") ? -1 : ::linkat(fromDir, from, toDir, to, 0);
+}
+
+int UnlinkAt(int dirFd, const char* name, int flags)
+{
+    return Faulted("unlink") ? -1 : ::unlinkat(dirFd, name, flags);
+}
+
+int SyncFs(int fd)
+{
+    return Faulted("syncfs") ? -1 : ::syncfs(fd);
+}
+
+// Renames without replacing a file that is there: renameat2 where the file
+// system has it, else a link (which never replaces) and an unlink.
+int RenameNoReplace(int fromDir, const char* from, int toDir, const char* to)
+{
+    if (Faulted("rename"))
+        return -1;
+    if (::renameat2(fromDir, from, toDir, to, RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return -1;
+    if (LinkAt(fromDir, from, toDir, to) != 0)
+        return -1;
+    if (UnlinkAt(fromDir, from, 0) != 0) {
+        const int error = errno;
+        ::unlinkat(toDir, to, 0);
+        errno = error;
+        return -1;
+    }
+    return 0;
+}
+
+int Rename(int fromDir, const char* from, int toDir, const char* to)
+{
+    return Faulted("rename") ? -1 : ::renameat(fromDir, from, toDir, to);
+}
+
+// Waits for the exclusive lock on `folder`, for a run into `root`; a signal
+// that asks to stop ends the wait.
+void Lock(int fd, const fs::path& folder, const fs::path& root)
+{
+    if (Faulted("flock"))
+        throw std::system_error(errno, std::generic_category(), "cannot lock " + Quoted(folder.string()));
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        return;
+    if (errno != EWOULDBLOCK)
+        throw std::system_error(errno, std::generic_category(), "cannot lock " + Quoted(folder.string()));
+    std::fprintf(stderr, "metatag-compose: waiting for another run to finish in %s\n", Quoted(root.string()).c_str());
+    while (::flock(fd, LOCK_EX) != 0) {
+        if (errno != EINTR)
+            throw std::system_error(errno, std::generic_category(), "cannot lock " + Quoted(folder.string()));
+        ThrowIfStopRequested();
+    }
+}
+
+// Signals that ask to stop are held back while the folder changes, so that
+// publishing or putting back is never cut short.
+class StopSignalsHeld {
+public:
+    StopSignalsHeld()
+    {
+        sigset_t held;
+        sigemptyset(&held);
+        for (int signal : StopSignals)
+            sigaddset(&held, signal);
+        pthread_sigmask(SIG_BLOCK, &held, &m_before);
+    }
+    ~StopSignalsHeld() { pthread_sigmask(SIG_SETMASK, &m_before, nullptr); }
+    StopSignalsHeld(const StopSignalsHeld&) = delete;
+    StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
+
+private:
+    sigset_t m_before;
+};
+
+std::string RandomSuffix()
+{
+    static std::mt19937_64 random{std::random_device{}()};
+    std::array<char, 16> suffix{};
+    const auto end = std::to_chars(suffix.data(), suffix.data() + suffix.size(), random(), 16).ptr;
+    return std::string(suffix.data(), end);
+}
+
+// Removes a staging folder and the files in it (it has no subfolders).
+void RemoveStagingFolder(int parentFd, const char* name) noexcept
+{
+    const int fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    if (DIR* dir = ::fdopendir(fd)) {
+        std::vector<std::string> names;
+        while (const dirent* entry = ::readdir(dir))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                names.emplace_back(entry->d_name);
+        for (const std::string& file : names)
+            UnlinkAt(::dirfd(dir), file.c_str(), 0);
+        ::closedir(dir);
+    } else {
+        ::close(fd);
+    }
+    UnlinkAt(parentFd, name, AT_REMOVEDIR);
+}
+
+// Removes the staging folders that runs which died left in a folder this
+// run holds the lock of. Only names that start with the staging prefix are
+// looked at; a folder that cannot be listed is left alone.
+void RemoveDeadStaging(int folderFd) noexcept
+{
+    const int fd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return;
+    }
+    std::vector<std::string> dead;
+    while (const dirent* entry = ::readdir(dir))
+        if (std::string_view(entry->d_name).starts_with(StagingPrefix))
+            dead.emplace_back(entry->d_name);
+    ::closedir(dir);
+    for (const std::string& name : dead)
+        RemoveStagingFolder(folderFd, name.c_str());
+}
+
+[[noreturn]] void Fail(int error, const fs::path& file)
+{
+    throw std::system_error(error, std::generic_category(), "cannot write " + Quoted(file.string()));
+}
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+} // namespace
+
+void SetFileSystemFaultHook(FileSystemFaultHook hook)
+{
+    faultHook = hook;
+}
+
+Interrupted::Interrupted(int signal)
+    : std::runtime_error(signal == SIGINT        ? "SIGINT"
+                             : signal == SIGTERM ? "SIGTERM"
+                             : signal == SIGHUP  ? "SIGHUP"
+                                                 : "a signal")
+    , m_signal(signal)
+{
+}
+
+void InstallStopSignals()
+{
+    struct sigaction action {};
+    action.sa_handler = &AskToStop;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0; // no SA_RESTART: a wait for the lock ends
+    for (int signal : StopSignals)
+        sigaction(signal, &action, nullptr);
+}
+
+void ThrowIfStopRequested()
+{
+    if (const int signal = stopSignal)
+        throw Interrupted(signal);
+}
+
+struct SiteWriter::Staged {
+    fs::path Relative;
+    std::string Folder; // below the root; empty for the root itself
+    std::string Name;
+    std::string StagedName; // the new file in the staging folder
+    std::string KeptName;   // the replaced file, kept there while publishing
+    Existing Rule;
+    bool Kept = false;
+    bool Published = false;
+};
+
+SiteWriter::SiteWriter(const fs::path& root)
+    : m_root(root)
+{
+    if (root.empty())
+        throw std::system_error(std::make_error_code(std::errc::no_such_file_or_directory),
+                                "no folder to write in was given");
+    try {
+        for (;;) {
+            ThrowIfStopRequested();
+            // The root, or the nearest of its ancestors that exists.
+            fs::path folder = root.has_filename() ? root : root.parent_path();
+            m_missing.clear();
+            struct stat status {};
+            while (::stat(folder.c_str(), &status) != 0) {
+                if (errno != ENOENT)
+                    throw std::system_error(errno, std::generic_category(),
+                                            "cannot look into " + Quoted(folder.string()));
+                struct stat link {};
+                if (::lstat(folder.c_str(), &link) == 0)
+                    throw std::system_error(std::make_error_code(std::errc::no_such_file_or_directory),
+                                            Quoted(folder.string()) + " is a symbolic link to nothing");
+                m_missing.insert(m_missing.begin(), folder.filename().string());
+                const fs::path parent = folder.parent_path();
+                folder = parent.empty() ? fs::path(".") : parent;
+            }
+            if (!S_ISDIR(status.st_mode))
+                throw std::system_error(std::make_error_code(std::errc::not_a_directory),
+                                        Quoted(folder.string()) + " is not a folder");
+            m_lockFd = OpenAt(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY);
+            if (m_lockFd < 0)
+                throw std::system_error(errno, std::generic_category(), "cannot open " + Quoted(folder.string()));
+            Lock(m_lockFd, folder, root);
+            // While this run waited, the folder may have gone, or the root
+            // may have been made by the run before: look again.
+            struct stat locked {
+            }, now{};
+            const bool stillThere =
+                ::fstat(m_lockFd, &locked) == 0 && ::stat(folder.c_str(), &now) == 0 && SameFile(locked, now);
+            const bool rootStillMissing = m_missing.empty() || ::stat((folder / m_missing.front()).c_str(), &now) != 0;
+            if (stillThere && rootStillMissing) {
+                m_lockedFolder = folder;
+                break;
+            }
+            ::close(m_lockFd);
+            m_lockFd = -1;
+        }
+        if (m_missing.empty())
+            m_rootFd = m_lockFd;
+
+        RemoveDeadStaging(m_lockFd);
+        for (int attempt = 1;; ++attempt) {
+            const std::string name = std::string(StagingPrefix) + RandomSuffix();
+            if (MkdirAt(m_lockFd, name.c_str(), 0700) == 0) {
+                m_staging = name;
+                break;
+            }
+            if (errno != EEXIST || attempt == 100)
+                throw std::system_error(errno, std::generic_category(),
+                                        "cannot write in " + Quoted(m_lockedFolder.string()));
+        }
+        m_stagingFd = OpenAt(m_lockFd, m_staging.c_str(), O_RDONLY | O_DIRECTORY);
+        if (m_stagingFd < 0)
+            throw std::system_error(errno, std::generic_category(),
+                                    "cannot write in " + Quoted(m_lockedFolder.string()));
+    } catch (...) {
+        removeStaging();
+        if (m_lockFd >= 0)
+            ::close(m_lockFd);
+        throw;
+    }
+}
+
+SiteWriter::~SiteWriter()
+{
+    removeStaging();
+    if (m_rootFd >= 0 && m_rootFd != m_lockFd)
+        ::close(m_rootFd);
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
+}
+
+void SiteWriter::removeStaging() noexcept
+{
+    if (m_stagingFd >= 0) {
+        ::close(m_stagingFd);
+        m_stagingFd = -1;
+    }
+    if (!m_staging.empty() && m_lockFd >= 0)
+        RemoveStagingFolder(m_lockFd, m_staging.c_str());
+    m_staging.clear();
+}
+
+void SiteWriter::stage(const fs::path& relativePath, std::string_view bytes, Existing existing)
+{
+    ThrowIfStopRequested();
+    const fs::path file = m_root / relativePath;
+    const fs::path normal = relativePath.lexically_normal();
+    if (relativePath.empty() || relativePath.is_absolute() || normal != relativePath || *normal.begin() == ".."
+        || !relativePath.has_filename())
+        Fail(EINVAL, file);
+
+    Staged staged;
+    staged.Relative = relativePath;
+    staged.Folder = relativePath.parent_path().string();
+    staged.Name = relativePath.filename().string();
+    staged.Rule = existing;
+    const std::string index = std::to_string(m_files.size());
+    staged.StagedName = "n" + index;
+    staged.KeptName = "k" + index;
+
+    // The longest name that the file's folder takes.
+    const fs::path folder = m_missing.empty() ? m_root / staged.Folder : m_lockedFolder;
+    errno = 0;
+    const long nameMax = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (nameMax < 0 && errno != 0)
+        Fail(errno, file);
+    if (nameMax > 0 && staged.Name.size() > static_cast<std::size_t>(nameMax))
+        Fail(ENAMETOOLONG, file);
+
+    // What is at the path now.
+    bool replaces = false;
+    struct stat old {};
+    if (m_rootFd >= 0) {
+        if (::fstatat(m_rootFd, relativePath.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (S_ISDIR(old.st_mode))
+                Fail(EISDIR, file);
+            if (existing == Existing::Refuse)
+                Fail(EEXIST, file);
+            replaces = true;
+            // A link is replaced by a file with the mode of what it leads to.
+            struct stat target {};
+            if (S_ISLNK(old.st_mode) && ::fstatat(m_rootFd, relativePath.c_str(), &target, 0) == 0)
+                old = target;
+        } else if (errno != ENOENT || existing == Existing::Require) {
+            Fail(errno, file);
+        } else if (!staged.Folder.empty()) {
+            struct stat parent {};
+            if (::fstatat(m_rootFd, staged.Folder.c_str(), &parent, 0) != 0)
+                Fail(errno, file);
+            if (!S_ISDIR(parent.st_mode))
+                Fail(ENOTDIR, file);
+        }
+    } else if (existing == Existing::Require || !staged.Folder.empty()) {
+        Fail(ENOENT, file);
+    }
+
+    const int fd = OpenAt(m_stagingFd, staged.StagedName.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd < 0)
+        Fail(errno, file);
+    const auto failClosing = [&](int error) {
+        ::close(fd);
+        ::unlinkat(m_stagingFd, staged.StagedName.c_str(), 0);
+        Fail(error, file);
+    };
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t written = Faulted("write")
+            ? -1
+            : ::write(fd, bytes.data() + done, std::min<std::size_t>(bytes.size() - done, 1 << 30));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            failClosing(written < 0 ? errno : EIO);
+        done += static_cast<std::size_t>(written);
+    }
+    if (replaces) {
+        // The owner first: a change of owner clears the set-user-ID bits.
+        if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid())
+            && (Faulted("fchown") || ::fchown(fd, old.st_uid, old.st_gid) != 0) && errno != EPERM)
+            failClosing(errno);
+        if (Faulted("fchmod") || ::fchmod(fd, old.st_mode & 07777) != 0)
+            failClosing(errno);
+    }
+    if (Close(fd) != 0) {
+        const int error = errno;
+        ::unlinkat(m_stagingFd, staged.StagedName.c_str(), 0);
+        Fail(error, file);
+    }
+    m_files.push_back(std::move(staged));
+}
+
+void SiteWriter::commit()
+{
+    const StopSignalsHeld held;
+    ThrowIfStopRequested();
+
+    // The new files' data on disk before any of them is visible.
+    if (SyncFs(m_stagingFd) != 0)
+        Fail(errno, m_root);
+
+    std::map<std::string, int> folderFds; // the files' folders below the root
+    const auto closeFolders = [&] {
+        for (const auto& [name, fd] : folderFds)
+            ::close(fd);
+        folderFds.clear();
+    };
+    std::size_t published = 0;
+    try {
+        // A root that did not exist: made now, and locked like any other.
+        if (m_rootFd < 0) {
+            int parentFd = m_lockFd;
+            fs::path made = m_lockedFolder;
+            for (const std::string& name : m_missing) {
+                made /= name;
+                if (MkdirAt(parentFd, name.c_str(), 0777) != 0)
+                    Fail(errno, made);
+                m_created.push_back(made);
+                const int fd = OpenAt(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+                if (parentFd != m_lockFd)
+                    ::close(parentFd);
+                if (fd < 0)
+                    Fail(errno, made);
+                parentFd = fd;
+            }
+            m_rootFd = parentFd;
+            Lock(m_rootFd, m_root, m_root);
+        }
+
+        for (Staged& file : m_files) {
+            int folderFd = m_rootFd;
+            if (!file.Folder.empty()) {
+                auto found = folderFds.find(file.Folder);
+                if (found == folderFds.end()) {
+                    const int fd = OpenAt(m_rootFd, file.Folder.c_str(), O_RDONLY | O_DIRECTORY);
+                    if (fd < 0)
+                        Fail(errno, m_root / file.Relative);
+                    found = folderFds.emplace(file.Folder, fd).first;
+                }
+                folderFd = found->second;
+            }
+            const fs::path path = m_root / file.Relative;
+            if (file.Rule == Existing::Refuse) {
+                if (RenameNoReplace(m_stagingFd, file.StagedName.c_str(), folderFd, file.Name.c_str()) != 0)
+                    Fail(errno, path);
+            } else {
+                // The file replaced stays, under a second name, until all
+                // files are in place.
+                if (LinkAt(folderFd, file.Name.c_str(), m_stagingFd, file.KeptName.c_str()) == 0)
+                    file.Kept = true;
+                else if (errno != ENOENT || file.Rule == Existing::Require)
+                    Fail(errno, path);
+                if (Rename(m_stagingFd, file.StagedName.c_str(), folderFd, file.Name.c_str()) != 0)
+                    Fail(errno, path);
+            }
+            file.Published = true;
+            ++published;
+        }
+
+        // The folders' new entries on disk before success is reported.
+        if (SyncFs(m_rootFd) != 0)
+            Fail(errno, m_root);
+    } catch (...) {
+        rollBack(published);
+        closeFolders();
+        throw;
+    }
+    closeFolders();
+    m_committed = true;
+    m_files.clear();
+    removeStaging();
+}
+
+void SiteWriter::rollBack(std::size_t published) noexcept
+{
+    std::map<std::string, int> folderFds;
+    for (std::size_t index = published; index-- > 0;) {
+        Staged& file = m_files[index];
+        int folderFd = m_rootFd;
+        if (!file.Folder.empty()) {
+            auto found = folderFds.find(file.Folder);
+            if (found == folderFds.end())
+                found = folderFds
+                            .emplace(file.Folder,
+                                     ::openat(m_rootFd, file.Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+                            .first;
+            folderFd = found->second;
+        }
+        // The kept file back in its place, or the new one gone.
+        if (file.Kept)
+            ::renameat(m_stagingFd, file.KeptName.c_str(), folderFd, file.Name.c_str());
+        else
+            ::unlinkat(folderFd, file.Name.c_str(), 0);
+        file.Published = false;
+        file.Kept = false;
+    }
+    for (const auto& [name, fd] : folderFds)
+        if (fd >= 0)
+            ::close(fd);
+    if (!m_created.empty()) {
+        if (m_rootFd >= 0 && m_rootFd != m_lockFd)
+            ::close(m_rootFd);
+        m_rootFd = -1;
+        for (auto made = m_created.rbegin(); made != m_created.rend(); ++made)
+            ::rmdir(made->c_str());
+        m_created.clear();
+    }
+    if (m_rootFd >= 0)
+        ::syncfs(m_rootFd);
+    else
+        ::syncfs(m_lockFd);
+}

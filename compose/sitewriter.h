@@ -1,0 +1,125 @@
+// Writing a set of files into one folder as one transaction: either every
+// file is in place, whole and on disk, or the folder is exactly as it was.
+//
+// The folder (the root) holds the files at relative paths, flat names or
+// paths into subfolders that exist. A run goes:
+//
+//   SiteWriter writer(root);            // lock the root, tidy a dead run's leftovers
+//   writer.stage("a.head.html", bytes, Existing::Refuse);
+//   writer.stage("sub/b.html", bytes, Existing::Replace);
+//   writer.commit();                    // publish all, or throw with nothing changed
+//
+// Lock. The constructor takes an exclusive flock on the root folder itself,
+// so that two runs into one folder run one after the other; no lock file is
+// left behind. A run that has to wait says so once on standard error. A root
+// that does not exist yet is neither created nor locked: the lock is on its
+// nearest existing ancestor, the staging folder is made there, and commit()
+// creates the missing folders (then also locks the root) and removes them
+// again if it fails.
+//
+// Staging. Staged files go into a hidden folder of the writer's own,
+// ".metatag-compose-<random>", in the root (or in that ancestor). Since the
+// lock is exclusive, any such folder found there when the lock is taken is
+// what a run that died left; the constructor removes it.
+//
+// stage() writes the new bytes to a file of the staging folder; the visible
+// files do not change. A staged file that replaces one gets the replaced
+// file's permission bits and, where this process may set them (as root),
+// its owner and group; a new file gets 0666 less the umask.
+//
+// commit() makes the staged files durable (syncfs), then publishes them by
+// renames alone: Existing::Refuse with RENAME_NOREPLACE, so that a file that
+// appeared since stage() is never replaced. Each replaced file is kept, as a
+// hard link in the staging folder, until every rename has succeeded; if one
+// fails, the renames done are undone (the old files put back, the new ones
+// removed) and commit() throws. On success the folders' entries are synced
+// before it returns, and the staging folder is removed.
+//
+// A crash (SIGKILL, power loss) leaves every file wholly old or wholly new;
+// the next run into that folder removes the staging folder the dead run left.
+//
+// Signals: once InstallStopSignals() is called, SIGINT, SIGTERM and SIGHUP
+// only ask the run to stop. The writer checks that between its steps (in
+// stage(), while it waits for the lock, and at the start of commit(), which
+// blocks the signals while it publishes or rolls back) and throws
+// Interrupted, through the same path as any other failure.
+//
+// Failures throw std::system_error (its code the cause; its text names the
+// file, "cannot write \"DIR/a.head.html\""), or Interrupted. A writer
+// destroyed without a successful commit() leaves the folder as it was.
+#pragma once
+
+#include <csignal>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What stage() does about a file that is already at the path.
+enum class Existing {
+    Refuse,  // the file must not exist: its name is taken, not replaced
+    Replace, // a file there is replaced; none is fine too
+    Require, // a file must be there, and is replaced
+};
+
+// The run was asked to stop by a signal; what() names it ("SIGINT").
+class Interrupted : public std::runtime_error {
+public:
+    explicit Interrupted(int signal);
+    int signal() const { return m_signal; }
+
+private:
+    int m_signal;
+};
+
+// Makes SIGINT, SIGTERM and SIGHUP ask the run to stop rather than end the
+// process at once.
+void InstallStopSignals();
+
+// Throws Interrupted when one of those signals has come.
+void ThrowIfStopRequested();
+
+class SiteWriter {
+public:
+    // Locks the root (waiting for another run), and removes what a dead run
+    // left. Throws std::system_error when the root is not a folder or cannot
+    // be locked.
+    explicit SiteWriter(const std::filesystem::path& root);
+    // Without a successful commit(): everything staged goes, the root stays
+    // as it was.
+    ~SiteWriter();
+    SiteWriter(const SiteWriter&) = delete;
+    SiteWriter& operator=(const SiteWriter&) = delete;
+
+    // The root as given.
+    const std::filesystem::path& root() const { return m_root; }
+
+    // Writes `bytes` as the file to be at `relativePath` (below the root, no
+    // ".." or absolute path). Checks here what can be checked: the name's
+    // length against the file system's limit, a folder in the way, and the
+    // file's existence against `existing`. Throws std::system_error naming
+    // the file; the visible files do not change.
+    void stage(const std::filesystem::path& relativePath, std::string_view bytes, Existing existing);
+
+    // Publishes every staged file, all or none; see above. Throws
+    // std::system_error or Interrupted with the root as it was.
+    void commit();
+
+private:
+    struct Staged;
+
+    void rollBack(std::size_t published) noexcept;
+    void removeStaging() noexcept;
+
+    std::filesystem::path m_root;
+    std::filesystem::path m_lockedFolder; // the root, or its nearest existing ancestor
+    std::vector<std::string> m_missing;   // folders from there down to the root, to create
+    int m_lockFd = -1;
+    int m_rootFd = -1; // once the root exists
+    int m_stagingFd = -1;
+    std::filesystem::path m_staging;
+    std::vector<Staged> m_files;
+    std::vector<std::filesystem::path> m_created; // folders commit() made
+    bool m_committed = false;
+};

@@ -1,0 +1,60 @@
+// Linked into metatag-compose-faults, a copy of the program for tests: with
+// METATAG_FAULT="N ERROR" in the environment (ERROR one of ENOSPC, EIO,
+// EDQUOT, ENAMETOOLONG) the Nth file-system call of the site writer fails
+// with that error, and that call's name is written to the file that
+// METATAG_FAULT_REPORT names. Without METATAG_FAULT the program is as built.
+#include "compose/filesystemfaults.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+long faultAt = 0;
+int faultError = 0;
+long calls = 0;
+
+int ErrorNamed(const char* name)
+{
+    static const struct {
+        const char* Name;
+        int Error;
+    } errors[]{{"ENOSPC", ENOSPC}, {"EIO", EIO}, {"EDQUOT", EDQUOT}, {"ENAMETOOLONG", ENAMETOOLONG}};
+    for (const auto& error : errors)
+        if (std::strcmp(error.Name, name) == 0)
+            return error.Error;
+    return 0;
+}
+
+int FailTheNthCall(const char* call)
+{
+    if (++calls != faultAt)
+        return 0;
+    if (const char* report = std::getenv("METATAG_FAULT_REPORT")) {
+        if (std::FILE* file = std::fopen(report, "w")) {
+            std::fputs(call, file);
+            std::fclose(file);
+        }
+    }
+    return faultError;
+}
+
+bool InstallFromEnvironment()
+{
+    const char* fault = std::getenv("METATAG_FAULT");
+    if (!fault)
+        return false;
+    char name[32] = {};
+    if (std::sscanf(fault, "%ld %31s", &faultAt, name) != 2 || (faultError = ErrorNamed(name)) == 0) {
+        std::fprintf(stderr, "METATAG_FAULT: \"N ERROR\" expected, not \"%s\"\n", fault);
+        std::exit(3);
+    }
+    SetFileSystemFaultHook(&FailTheNthCall);
+    return true;
+}
+
+const bool installed = InstallFromEnvironment();
+
+} // namespace
