@@ -48,8 +48,8 @@ bool SameButSpaceAtOnePlace(std::string_view before, std::string_view after)
 {
     if (after.size() < before.size())
         return false;
-    const std::size_t prefix
-        = static_cast<std::size_t>(std::mismatch(before.begin(), before.end(), after.begin()).first - before.begin());
+    const std::size_t prefix =
+        static_cast<std::size_t>(std::mismatch(before.begin(), before.end(), after.begin()).first - before.begin());
     std::size_t suffix = 0;
     while (suffix < before.size() - prefix && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
         ++suffix;
