@@ -162,7 +162,7 @@ bool HeadSettled(const GumboOutput& output, std::size_t parsedLength)
 // with a small head costs only its first kilobytes.
 ParseTree ParseUpToBody(std::string_view page)
 {
-    std::size_t length = std::min<std::size_t>(page.size(), 8192);
+    std::size_t length = std::min<std::size_t>(page.size(), 2048);
     for (;;) {
         ParseTree tree = ParseHtml(page.substr(0, length));
         if (length == page.size() || HeadSettled(*tree, length))
