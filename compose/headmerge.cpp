@@ -140,11 +140,20 @@ const char* Attribute(const GumboNode* element, const char* name)
     return attribute ? attribute->value : nullptr;
 }
 
+// Where a node starts in the source.
+std::size_t StartOf(const GumboNode* node)
+{
+    return node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE ? node->v.element.start_pos.offset
+                                                                                 : node->v.text.start_pos.offset;
+}
+
 // The head's children are settled once the parser has started the body (or
-// a frameset): nothing that follows can go into the head any more. Parsing
-// stops being a prefix's guess when that start, with room for the longest
-// look-ahead of the tokenizer (a character reference) after it, lies inside
-// the prefix.
+// a frameset) for a token of the page: nothing that follows can go into the
+// head any more. A prefix of the page shows that when the token lies inside
+// it, with room after it for the tokenizer's longest look-ahead (a character
+// reference). A body that the end of the prefix started (an unfinished tag
+// there ends the page for the parser) holds nothing from that token, and
+// settles nothing.
 bool HeadSettled(const GumboOutput& output, std::size_t parsedLength)
 {
     constexpr std::size_t LookAhead = 64;
@@ -152,8 +161,11 @@ bool HeadSettled(const GumboOutput& output, std::size_t parsedLength)
         if (!IsElement(child, GUMBO_TAG_BODY) && !IsElement(child, GUMBO_TAG_FRAMESET))
             continue;
         const GumboElement& element = child->v.element;
-        const std::size_t tokenEnd = element.start_pos.offset + std::max<std::size_t>(element.original_tag.length, 1);
-        return tokenEnd + LookAhead <= parsedLength;
+        const std::size_t start = element.start_pos.offset;
+        if (element.original_tag.length > 0)
+            return start + element.original_tag.length + LookAhead <= parsedLength;
+        const std::vector<const GumboNode*> content = Children(child);
+        return !content.empty() && StartOf(content.front()) == start && start + 1 + LookAhead <= parsedLength;
     }
     return false;
 }

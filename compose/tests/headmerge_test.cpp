@@ -424,4 +424,13 @@ TEST(HeadMerge, LongHeadIsReadToItsEnd)
     EXPECT_EQ(MergeHead(page, Block), "<head>\n" + comment + RUN_LF "</head>\n<body>x</body>\n");
 }
 
+// A tag that the parser's first part of the page cuts in two: the page then
+// seems to end inside it, which must not pass for the head's end.
+TEST(HeadMerge, TagCutByTheFirstPartIsReadWhole)
+{
+    const std::string meta = "<meta name=\"description\" content=\"" + std::string(3000, 'x') + "\">\n";
+    const std::string page = "<head>\n" + meta + "<title>Old</title>\n</head>\n<body>x</body>\n";
+    EXPECT_EQ(MergeHead(page, Block), "<head>\n" RUN_LF "</head>\n<body>x</body>\n");
+}
+
 } // namespace
