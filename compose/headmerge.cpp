@@ -453,6 +453,24 @@ std::vector<BlockElement> ReadBlock(std::string_view block)
     return elements;
 }
 
+// An element of the head that has no end tag runs to the end of the page (a
+// title, script or style) or swallows what follows in a browser (noscript):
+// tags put after it would be its text, and taking it out would take the rest
+// of the page with it.
+void CheckClosed(const GumboNode* head)
+{
+    for (const GumboNode* child : Children(head)) {
+        if (child->type != GUMBO_NODE_ELEMENT && child->type != GUMBO_NODE_TEMPLATE)
+            continue;
+        const GumboElement& element = child->v.element;
+        const bool isVoid = element.tag == GUMBO_TAG_META || element.tag == GUMBO_TAG_LINK
+            || element.tag == GUMBO_TAG_BASE || element.tag == GUMBO_TAG_BASEFONT || element.tag == GUMBO_TAG_BGSOUND;
+        if (!isVoid && element.original_end_tag.length == 0)
+            throw MergeRefused("the <" + std::string(gumbo_normalized_tagname(element.tag))
+                               + "> in the page's head has no end tag: the rest of the page would be part of it");
+    }
+}
+
 // What goes out of the page: a managed element, with its line when it stands
 // alone on one.
 struct Cut {
@@ -468,6 +486,29 @@ Cut CutOf(std::string_view page, const SourceElement& where)
         || !AllBlank(page.substr(where.End, lineEnd - where.End)))
         return {where.Start, where.End};
     return {lineStart, lineEnd + LineEndAt(page, lineEnd).size()};
+}
+
+// The merged page, parsed again, must hold in its head the managed elements
+// exactly where they were put, and no other: otherwise something of the
+// page's (an unclosed comment, say) took them in, and a second run would not
+// find them.
+void CheckPlaced(std::string_view merged, const std::vector<Cut>& placed)
+{
+    const ParseTree tree = ParseUpToBody(merged);
+    const GumboNode* head = ChildElement(tree->root, GUMBO_TAG_HEAD);
+    std::vector<Cut> found;
+    if (head)
+        for (const GumboNode* child : Children(head))
+            if (IsManaged(child, merged)) {
+                const SourceElement where = WhereInSource(child);
+                found.push_back({where.Start, where.End});
+            }
+    const bool same = found.size() == placed.size()
+        && std::equal(found.begin(), found.end(), placed.begin(),
+                      [](const Cut& a, const Cut& b) { return a.Start == b.Start && a.End == b.End; });
+    if (!same)
+        throw MergeRefused("the tags would not stand in the page's head as put there (something of the page's, such "
+                           "as an unclosed comment, takes them in)");
 }
 
 } // namespace
@@ -493,6 +534,7 @@ std::string MergeHead(std::string_view page, std::string_view block)
     // A byte order mark outweighs any declaration, in browsers too.
     if (!marked)
         CheckDeclaredCharsets(tree->document, false);
+    CheckClosed(head);
 
     // The page without its managed elements.
     std::vector<Cut> cuts;
@@ -543,26 +585,36 @@ std::string MergeHead(std::string_view page, std::string_view block)
     if (lineEnd.empty())
         lineEnd = blockLineEnd;
 
+    // The page with the run, and where each of its elements went.
     std::string merged;
     merged.reserve(page.size() + 64 * elements.size() + 256);
-    if (marked)
-        merged.append(ByteOrderMark);
+    std::vector<Cut> placed;
+    const auto place = [&merged, &placed](const std::string& element) {
+        placed.push_back({merged.size(), merged.size() + element.size()});
+        merged.append(element);
+    };
     if (elements.empty()) {
         merged.append(text);
     } else if (atLineStart) {
         merged.append(text.substr(0, lineStart));
-        for (const BlockElement& element : elements)
-            merged.append(indentation).append(element.withLineEnds(lineEnd)).append(lineEnd);
+        for (const BlockElement& element : elements) {
+            merged.append(indentation);
+            place(element.withLineEnds(lineEnd));
+            merged.append(lineEnd);
+        }
         merged.append(text.substr(lineStart));
     } else {
         merged.append(text.substr(0, at));
-        for (const BlockElement& element : elements)
-            merged.append(lineEnd).append(indentation).append(element.withLineEnds(lineEnd));
+        for (const BlockElement& element : elements) {
+            merged.append(lineEnd).append(indentation);
+            place(element.withLineEnds(lineEnd));
+        }
         if (lineEndAt > at)
             merged.append(lineEnd).append(indentation);
         else if (lineEndAt == text.size())
             merged.append(lineEnd);
         merged.append(text.substr(at));
     }
-    return merged;
+    CheckPlaced(merged, placed);
+    return marked ? std::string(ByteOrderMark) + merged : merged;
 }

@@ -381,6 +381,12 @@ const std::vector<Refusal>& RefusalCases()
          "<head>\n<meta http-equiv=\"content-type\" content=\"text/html;charset='windows-1252'\">\n</head>\n",
          "\"windows-1252\""},
         {"charset_early_in_the_body", Block, "<head></head><body><meta charset=\"koi8-r\">", "\"koi8-r\""},
+        {"script_without_end_tag", Block, "<head>\n<script>var a = 1;</scrip>\n</head>\n<body>x</body>\n",
+         "<script> in the page's head has no end tag"},
+        {"title_without_end_tag", Block, "<head>\n<title>Old\n</head>\n<body>x</body>\n",
+         "<title> in the page's head has no end tag"},
+        {"unclosed_comment_at_the_heads_end", Block, "<head>\n<meta charset=\"utf-8\">\n<!-- open\n",
+         "would not stand in the page's head"},
         {"block_without_a_head",
          "<script language=\"javascript\">\r\nsetTimeout(\"location.href=('a')\", \"0\");\r\n"
          "</script>\r\n",
