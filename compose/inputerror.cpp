@@ -51,43 +51,48 @@ void AppendCodeEscape(std::string& out, char32_t code)
 }
 
 // The text with control characters and bytes that are not UTF-8 escaped,
-// and, with `quotes`, double quotes and backslashes too; cut after
-// `maxCharacters`.
+// and, with `quotes`, double quotes and backslashes too; cut, ending in
+// "…", where it would show more than `maxCharacters` characters (an escape
+// shows as many as it has).
 std::string Escape(std::string_view text, bool quotes, std::size_t maxCharacters)
 {
     std::string escaped;
-    std::size_t characters = 0;
-    for (std::size_t at = 0; at < text.size(); ++characters) {
-        if (characters == maxCharacters) {
-            escaped += "\xe2\x80\xa6"; // …
-            break;
-        }
+    std::size_t shown = 0;
+    std::string piece;
+    for (std::size_t at = 0; at < text.size();) {
+        piece.clear();
+        std::size_t pieceCharacters = 0;
         char32_t code = 0;
         const std::size_t length = Utf8Length(text, at, code);
         if (length == 0) {
             const auto byte = static_cast<unsigned char>(text[at]);
-            escaped += "\\x";
-            escaped += HexDigits[byte >> 4];
-            escaped += HexDigits[byte & 0xf];
-            ++at;
-            continue;
-        }
-        if (quotes && (code == '"' || code == '\\')) {
-            escaped += '\\';
-            escaped += static_cast<char>(code);
+            piece = "\\x";
+            piece += HexDigits[byte >> 4];
+            piece += HexDigits[byte & 0xf];
+        } else if (quotes && (code == '"' || code == '\\')) {
+            piece = {'\\', static_cast<char>(code)};
         } else if (code == '\n') {
-            escaped += "\\n";
+            piece = "\\n";
         } else if (code == '\r') {
-            escaped += "\\r";
+            piece = "\\r";
         } else if (code == '\t') {
-            escaped += "\\t";
+            piece = "\\t";
         } else if (code < 0x20 || (code >= 0x7f && code <= 0x9f) || code == 0x2028 || code == 0x2029) {
             // Other control characters, and the line and paragraph separators.
-            AppendCodeEscape(escaped, code);
+            AppendCodeEscape(piece, code);
         } else {
-            escaped.append(text.substr(at, length));
+            piece = text.substr(at, length);
+            pieceCharacters = 1;
         }
-        at += length;
+        if (pieceCharacters == 0)
+            pieceCharacters = piece.size();
+        if (shown + pieceCharacters > maxCharacters) {
+            escaped += "\xe2\x80\xa6"; // …
+            break;
+        }
+        escaped += piece;
+        shown += pieceCharacters;
+        at += length == 0 ? 1 : length;
     }
     return escaped;
 }
@@ -99,9 +104,18 @@ std::string Quoted(std::string_view text)
     return '"' + Escape(text, true, QuotedCharacters) + '"';
 }
 
-std::string Printable(std::string_view text)
+std::string QuotedPath(std::string_view path)
 {
-    return Escape(text, false, std::string_view::npos);
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos)
+        return Quoted(path);
+    return '"' + Escape(path.substr(0, slash + 1), true, std::string_view::npos)
+        + Escape(path.substr(slash + 1), true, QuotedCharacters) + '"';
+}
+
+std::string Printable(std::string_view text, std::size_t maxCharacters)
+{
+    return Escape(text, false, maxCharacters);
 }
 
 std::string PageLabel(std::size_t place, std::string_view name)

@@ -136,14 +136,8 @@ int ComposeSite(std::string_view json, const Options& options)
     std::vector<std::string> warnings;
     for (std::size_t index = 0; index < pages.size(); ++index) {
         MetaTagResult result = ComposeMetaTags(pages[index].Input);
-        try {
-            writer.stage(HeadFileName(pages[index].Name), WithLineBreaks(std::move(result.Text), options.LfLineBreaks),
-                         options.Force ? Existing::Replace : Existing::Refuse);
-        } catch (const std::system_error& error) {
-            throw std::system_error(error.code(),
-                                    PageLabel(index + 1, pages[index].Name) + ": "
-                                        + std::string(error.what()).substr(0, std::string(error.what()).rfind(": ")));
-        }
+        writer.stage(HeadFileName(pages[index].Name), WithLineBreaks(std::move(result.Text), options.LfLineBreaks),
+                     options.Force ? Existing::Replace : Existing::Refuse, PageLabel(index + 1, pages[index].Name));
         for (MetaTagWarning warning : result.Warnings)
             warnings.push_back(PageLabel(index + 1, pages[index].Name) + ": " + std::string(WarningMessage(warning)));
         if (!result.Warnings.empty())

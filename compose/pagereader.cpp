@@ -176,19 +176,15 @@ public:
         std::size_t end = message.rfind("'; ");
         if (end == std::string_view::npos || end < start)
             end = message.size() - 1;
-        if (end - start <= MaxTokenBytes)
-            throw InputError(Printable(message));
-        std::size_t cut = start + MaxTokenBytes;
-        while (cut > start && (static_cast<unsigned char>(message[cut]) & 0xc0) == 0x80)
-            --cut; // not inside a UTF-8 character
-        throw InputError(Printable(message.substr(0, cut)) + "\xe2\x80\xa6" + Printable(message.substr(end)));
+        throw InputError(Printable(message.substr(0, start)) + Printable(message.substr(start, end - start), MaxToken)
+                         + Printable(message.substr(end)));
     }
 
 private:
     enum class Level { Document, Site, Page, Redirect, Done };
 
-    // The most of the parser's last token that a message quotes.
-    static constexpr std::size_t MaxTokenBytes = 80;
+    // The most characters of the parser's last token that a message shows.
+    static constexpr std::size_t MaxToken = 80;
 
     [[noreturn]] void fail(const std::string& problem) const
     {

@@ -1,5 +1,6 @@
 #include "compose/sitefiles.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <unordered_set>
 
 namespace fs = std::filesystem;
 
@@ -14,7 +16,7 @@ namespace {
 
 std::string Describe(const fs::path& path)
 {
-    return Quoted(path.string());
+    return QuotedPath(path.string());
 }
 
 // The nearest of `dir` and its ancestors that exists: where a missing DIR
@@ -63,17 +65,30 @@ void CheckSiteFiles(const fs::path& dir, const std::vector<SitePage>& pages, boo
     if (nameMax < 0 && errno != 0)
         throw InputError("cannot look into " + Describe(nameFolder) + ": " + std::strerror(errno));
 
+    // The names in DIR, read once (a site's folder is often empty, or holds
+    // the files of the run before); only the pages' own names are then
+    // looked at. A folder that cannot be listed is asked name by name.
+    std::unordered_set<std::string> present;
+    bool listed = false;
+    if (dirExists) {
+        if (DIR* listing = ::opendir(dir.c_str())) {
+            while (const dirent* entry = ::readdir(listing))
+                present.emplace(entry->d_name);
+            listed = ::closedir(listing) == 0;
+        }
+    }
+
     for (std::size_t index = 0; index < pages.size(); ++index) {
         const fs::path fileName = HeadFileName(pages[index].Name);
-        const fs::path path = dir / fileName;
         const auto problem = [&](const std::string& what) {
-            return InputError(PageLabel(index + 1, pages[index].Name) + ": " + Describe(path) + what);
+            return InputError(PageLabel(index + 1, pages[index].Name) + ": " + Describe(dir / fileName) + what);
         };
         if (nameMax > 0 && fileName.native().size() > static_cast<std::size_t>(nameMax))
             throw problem(": the name is longer than the " + std::to_string(nameMax) + " bytes that "
                           + Describe(nameFolder) + "'s file system takes");
-        if (!dirExists)
+        if (!dirExists || (listed && !present.contains(fileName.native())))
             continue;
+        const fs::path path = dir / fileName;
         struct stat status {};
         if (::lstat(path.c_str(), &status) != 0) {
             if (errno == ENOENT)

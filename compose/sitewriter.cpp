@@ -118,15 +118,16 @@ int Rename(int fromDir, const char* from, int toDir, const char* to)
 void Lock(int fd, const fs::path& folder, const fs::path& root)
 {
     if (Faulted("flock"))
-        throw std::system_error(errno, std::generic_category(), "cannot lock " + Quoted(folder.string()));
+        throw std::system_error(errno, std::generic_category(), "cannot lock " + QuotedPath(folder.string()));
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
         return;
     if (errno != EWOULDBLOCK)
-        throw std::system_error(errno, std::generic_category(), "cannot lock " + Quoted(folder.string()));
-    std::fprintf(stderr, "metatag-compose: waiting for another run to finish in %s\n", Quoted(root.string()).c_str());
+        throw std::system_error(errno, std::generic_category(), "cannot lock " + QuotedPath(folder.string()));
+    std::fprintf(stderr, "metatag-compose: waiting for another run to finish in %s\n",
+                 QuotedPath(root.string()).c_str());
     while (::flock(fd, LOCK_EX) != 0) {
         if (errno != EINTR)
-            throw std::system_error(errno, std::generic_category(), "cannot lock " + Quoted(folder.string()));
+            throw std::system_error(errno, std::generic_category(), "cannot lock " + QuotedPath(folder.string()));
         ThrowIfStopRequested();
     }
 }
@@ -201,9 +202,11 @@ void RemoveDeadStaging(int folderFd) noexcept
         RemoveStagingFolder(folderFd, name.c_str());
 }
 
-[[noreturn]] void Fail(int error, const fs::path& file)
+[[noreturn]] void Fail(int error, const fs::path& file, std::string_view label = {})
 {
-    throw std::system_error(error, std::generic_category(), "cannot write " + Quoted(file.string()));
+    throw std::system_error(error, std::generic_category(),
+                            (label.empty() ? std::string() : std::string(label) + ": ") + "cannot write "
+                                + QuotedPath(file.string()));
 }
 
 bool SameFile(const struct stat& a, const struct stat& b)
@@ -249,6 +252,7 @@ struct SiteWriter::Staged {
     std::string Name;
     std::string StagedName; // the new file in the staging folder
     std::string KeptName;   // the replaced file, kept there while publishing
+    std::string Label;      // what starts the messages about it
     Existing Rule;
     bool Kept = false;
     bool Published = false;
@@ -270,21 +274,21 @@ SiteWriter::SiteWriter(const fs::path& root)
             while (::stat(folder.c_str(), &status) != 0) {
                 if (errno != ENOENT)
                     throw std::system_error(errno, std::generic_category(),
-                                            "cannot look into " + Quoted(folder.string()));
+                                            "cannot look into " + QuotedPath(folder.string()));
                 struct stat link {};
                 if (::lstat(folder.c_str(), &link) == 0)
                     throw std::system_error(std::make_error_code(std::errc::no_such_file_or_directory),
-                                            Quoted(folder.string()) + " is a symbolic link to nothing");
+                                            QuotedPath(folder.string()) + " is a symbolic link to nothing");
                 m_missing.insert(m_missing.begin(), folder.filename().string());
                 const fs::path parent = folder.parent_path();
                 folder = parent.empty() ? fs::path(".") : parent;
             }
             if (!S_ISDIR(status.st_mode))
                 throw std::system_error(std::make_error_code(std::errc::not_a_directory),
-                                        Quoted(folder.string()) + " is not a folder");
+                                        QuotedPath(folder.string()) + " is not a folder");
             m_lockFd = OpenAt(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY);
             if (m_lockFd < 0)
-                throw std::system_error(errno, std::generic_category(), "cannot open " + Quoted(folder.string()));
+                throw std::system_error(errno, std::generic_category(), "cannot open " + QuotedPath(folder.string()));
             Lock(m_lockFd, folder, root);
             // While this run waited, the folder may have gone, or the root
             // may have been made by the run before: look again.
@@ -312,12 +316,12 @@ SiteWriter::SiteWriter(const fs::path& root)
             }
             if (errno != EEXIST || attempt == 100)
                 throw std::system_error(errno, std::generic_category(),
-                                        "cannot write in " + Quoted(m_lockedFolder.string()));
+                                        "cannot write in " + QuotedPath(m_lockedFolder.string()));
         }
         m_stagingFd = OpenAt(m_lockFd, m_staging.c_str(), O_RDONLY | O_DIRECTORY);
         if (m_stagingFd < 0)
             throw std::system_error(errno, std::generic_category(),
-                                    "cannot write in " + Quoted(m_lockedFolder.string()));
+                                    "cannot write in " + QuotedPath(m_lockedFolder.string()));
     } catch (...) {
         removeStaging();
         if (m_lockFd >= 0)
@@ -346,67 +350,89 @@ void SiteWriter::removeStaging() noexcept
     m_staging.clear();
 }
 
-void SiteWriter::stage(const fs::path& relativePath, std::string_view bytes, Existing existing)
+void SiteWriter::stage(const fs::path& relativePath, std::string_view bytes, Existing existing, std::string_view label)
 {
     ThrowIfStopRequested();
-    const fs::path file = m_root / relativePath;
-    const fs::path normal = relativePath.lexically_normal();
-    if (relativePath.empty() || relativePath.is_absolute() || normal != relativePath || *normal.begin() == ".."
-        || !relativePath.has_filename())
-        Fail(EINVAL, file);
+    // A plain name, as a site's pages have, or a path into subfolders.
+    const std::string& text = relativePath.native();
+    const bool plainName = text.find('/') == std::string::npos;
+    if (plainName ? text.empty() || text == "." || text == ".."
+                  : relativePath.is_absolute() || relativePath.lexically_normal() != relativePath
+                || *relativePath.begin() == ".." || !relativePath.has_filename())
+        Fail(EINVAL, m_root / relativePath, label);
 
     Staged staged;
     staged.Relative = relativePath;
-    staged.Folder = relativePath.parent_path().string();
-    staged.Name = relativePath.filename().string();
+    if (plainName) {
+        staged.Name = text;
+    } else {
+        staged.Folder = relativePath.parent_path().string();
+        staged.Name = relativePath.filename().string();
+    }
     staged.Rule = existing;
+    staged.Label = label;
     const std::string index = std::to_string(m_files.size());
     staged.StagedName = "n" + index;
     staged.KeptName = "k" + index;
 
-    // The longest name that the file's folder takes.
-    const fs::path folder = m_missing.empty() ? m_root / staged.Folder : m_lockedFolder;
-    errno = 0;
-    const long nameMax = ::pathconf(folder.c_str(), _PC_NAME_MAX);
-    if (nameMax < 0 && errno != 0)
-        Fail(errno, file);
+    // The longest name that the file's folder takes, asked once a folder.
+    auto known = m_folders.find(staged.Folder);
+    if (known == m_folders.end()) {
+        const fs::path folder = m_missing.empty() ? m_root / staged.Folder : m_lockedFolder;
+        errno = 0;
+        const long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+        if (longest < 0 && errno != 0)
+            Fail(errno, m_root / relativePath, label);
+        known = m_folders.emplace(staged.Folder, Folder{longest, false}).first;
+    }
+    const long nameMax = known->second.NameMax;
     if (nameMax > 0 && staged.Name.size() > static_cast<std::size_t>(nameMax))
-        Fail(ENAMETOOLONG, file);
+        Fail(ENAMETOOLONG, m_root / relativePath, label);
 
-    // What is at the path now.
+    // What is at the path now. A file to be new is not looked up: commit()
+    // never replaces one that is there, and says so then.
     bool replaces = false;
     struct stat old {};
-    if (m_rootFd >= 0) {
+    if (m_rootFd >= 0 && existing == Existing::Refuse) {
+        if (!staged.Folder.empty() && known->second.FolderChecked == false) {
+            struct stat parent {};
+            if (::fstatat(m_rootFd, staged.Folder.c_str(), &parent, 0) != 0)
+                Fail(errno, m_root / relativePath, label);
+            if (!S_ISDIR(parent.st_mode))
+                Fail(ENOTDIR, m_root / relativePath, label);
+            known->second.FolderChecked = true;
+        }
+    } else if (m_rootFd >= 0) {
         if (::fstatat(m_rootFd, relativePath.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
             if (S_ISDIR(old.st_mode))
-                Fail(EISDIR, file);
+                Fail(EISDIR, m_root / relativePath, label);
             if (existing == Existing::Refuse)
-                Fail(EEXIST, file);
+                Fail(EEXIST, m_root / relativePath, label);
             replaces = true;
             // A link is replaced by a file with the mode of what it leads to.
             struct stat target {};
             if (S_ISLNK(old.st_mode) && ::fstatat(m_rootFd, relativePath.c_str(), &target, 0) == 0)
                 old = target;
         } else if (errno != ENOENT || existing == Existing::Require) {
-            Fail(errno, file);
+            Fail(errno, m_root / relativePath, label);
         } else if (!staged.Folder.empty()) {
             struct stat parent {};
             if (::fstatat(m_rootFd, staged.Folder.c_str(), &parent, 0) != 0)
-                Fail(errno, file);
+                Fail(errno, m_root / relativePath, label);
             if (!S_ISDIR(parent.st_mode))
-                Fail(ENOTDIR, file);
+                Fail(ENOTDIR, m_root / relativePath, label);
         }
     } else if (existing == Existing::Require || !staged.Folder.empty()) {
-        Fail(ENOENT, file);
+        Fail(ENOENT, m_root / relativePath, label);
     }
 
     const int fd = OpenAt(m_stagingFd, staged.StagedName.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (fd < 0)
-        Fail(errno, file);
+        Fail(errno, m_root / relativePath, label);
     const auto failClosing = [&](int error) {
         ::close(fd);
         ::unlinkat(m_stagingFd, staged.StagedName.c_str(), 0);
-        Fail(error, file);
+        Fail(error, m_root / relativePath, label);
     };
     for (std::size_t done = 0; done < bytes.size();) {
         const ssize_t written = Faulted("write")
@@ -429,7 +455,7 @@ void SiteWriter::stage(const fs::path& relativePath, std::string_view bytes, Exi
     if (Close(fd) != 0) {
         const int error = errno;
         ::unlinkat(m_stagingFd, staged.StagedName.c_str(), 0);
-        Fail(error, file);
+        Fail(error, m_root / relativePath, label);
     }
     m_files.push_back(std::move(staged));
 }
@@ -478,7 +504,7 @@ void SiteWriter::commit()
                 if (found == folderFds.end()) {
                     const int fd = OpenAt(m_rootFd, file.Folder.c_str(), O_RDONLY | O_DIRECTORY);
                     if (fd < 0)
-                        Fail(errno, m_root / file.Relative);
+                        Fail(errno, m_root / file.Relative, file.Label);
                     found = folderFds.emplace(file.Folder, fd).first;
                 }
                 folderFd = found->second;
@@ -486,16 +512,16 @@ void SiteWriter::commit()
             const fs::path path = m_root / file.Relative;
             if (file.Rule == Existing::Refuse) {
                 if (RenameNoReplace(m_stagingFd, file.StagedName.c_str(), folderFd, file.Name.c_str()) != 0)
-                    Fail(errno, path);
+                    Fail(errno, path, file.Label);
             } else {
                 // The file replaced stays, under a second name, until all
                 // files are in place.
                 if (LinkAt(folderFd, file.Name.c_str(), m_stagingFd, file.KeptName.c_str()) == 0)
                     file.Kept = true;
                 else if (errno != ENOENT || file.Rule == Existing::Require)
-                    Fail(errno, path);
+                    Fail(errno, path, file.Label);
                 if (Rename(m_stagingFd, file.StagedName.c_str(), folderFd, file.Name.c_str()) != 0)
-                    Fail(errno, path);
+                    Fail(errno, path, file.Label);
             }
             file.Published = true;
             ++published;

@@ -23,7 +23,9 @@
 // what a run that died left; the constructor removes it.
 //
 // stage() writes the new bytes to a file of the staging folder; the visible
-// files do not change. A staged file that replaces one gets the replaced
+// files do not change. For Existing::Replace and Existing::Require it looks
+// at the file there; for Existing::Refuse it does not (a caller that wants
+// to refuse early looks itself): commit() never replaces such a file. A staged file that replaces one gets the replaced
 // file's permission bits and, where this process may set them (as root),
 // its owner and group; a new file gets 0666 less the umask.
 //
@@ -51,6 +53,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -97,10 +100,13 @@ public:
 
     // Writes `bytes` as the file to be at `relativePath` (below the root, no
     // ".." or absolute path). Checks here what can be checked: the name's
-    // length against the file system's limit, a folder in the way, and the
-    // file's existence against `existing`. Throws std::system_error naming
-    // the file; the visible files do not change.
-    void stage(const std::filesystem::path& relativePath, std::string_view bytes, Existing existing);
+    // length against the file system's limit, and but for Existing::Refuse
+    // a folder in the way and the file's existence against `existing`. Throws std::system_error naming
+    // the file; the visible files do not change. A `label` (such as
+    // `page 3 ("about")`) starts every message about this file, here and in
+    // commit().
+    void stage(const std::filesystem::path& relativePath, std::string_view bytes, Existing existing,
+               std::string_view label = {});
 
     // Publishes every staged file, all or none; see above. Throws
     // std::system_error or Interrupted with the root as it was.
@@ -120,6 +126,11 @@ private:
     int m_stagingFd = -1;
     std::filesystem::path m_staging;
     std::vector<Staged> m_files;
+    struct Folder {
+        long NameMax;       // the longest name it takes
+        bool FolderChecked; // known to be a folder
+    };
+    std::map<std::string, Folder> m_folders;      // below the root, by path
     std::vector<std::filesystem::path> m_created; // folders commit() made
     bool m_committed = false;
 };

@@ -326,6 +326,19 @@ const MessageCase MessageCases[]{
      "metatag-compose: standard input: parse error at line 1, column 1000012: syntax error while parsing value - "
      "invalid string: missing closing quote; last read: '\""
          + std::string(79, 't') + "\u2026'\n"},
+    // Escapes count as the characters they show: 80 of them, not 80 bytes
+    // of input, each shown as six.
+    {"ControlCharactersInALongToken", "\"" + std::string(200, '\x7f'),
+     "metatag-compose: standard input: parse error at line 1, column 202: syntax error while parsing value - invalid "
+     "string: missing closing quote; last read: '\""
+         +
+         [] {
+             std::string shown;
+             for (int character = 0; character < 13; ++character)
+                 shown += "\\u007f";
+             return shown;
+         }()
+         + "\u2026'\n"},
     {"ControlCharactersInAKey", R"({"a\u0007\nb\u2028": "x"})",
      "metatag-compose: standard input: unknown key \"a\\u0007\\nb\\u2028\"\n"},
     {"BytesThatAreNotUtf8", "{\"a\xff\xfe\": \"x\"}",

@@ -221,6 +221,11 @@ TEST_P(FailingCalls, LeaveTheFolderAsItWasOrTheWholeSiteInPlace)
             EXPECT_TRUE(IsOneLine(result.Err)) << where << ": " << result.Err;
             EXPECT_EQ(result.Err.rfind("metatag-compose: ", 0), 0u) << result.Err;
             EXPECT_NE(result.Err.find(cause), std::string::npos) << where << ": " << result.Err;
+            // A call for one page's file: the message names the page.
+            if (std::set<std::string>{"write", "fchmod", "fchown", "close", "link", "rename"}.contains(failed)) {
+                EXPECT_NE(result.Err.find(": page "), std::string::npos)
+                    << where << " (" << failed << "): " << result.Err;
+            }
             if (HasFailure())
                 return; // one call's story is enough to read
         }
@@ -400,6 +405,7 @@ TEST_F(SiteFolder, ACrashLeavesEachPageWholeAndTheNextRunTidies)
     std::mt19937 random(std::random_device{}());
     std::uniform_int_distribution<long> moment(0, runTime.count() * 5 / 4);
     int cutShort = 0;
+    int duringPublishing = 0;
     for (int crash = 1; crash <= Crashes; ++crash) {
         putOldSite();
         const std::chrono::microseconds after(moment(random));
@@ -420,6 +426,8 @@ TEST_F(SiteFolder, ACrashLeavesEachPageWholeAndTheNextRunTidies)
                 << name << " after a crash at " << after.count() << " µs: \"" << text << '"';
             newPages += text == newText;
         }
+        // Killed while publishing: some pages new, the others old.
+        duringPublishing += newPages > 0 && newPages < Pages;
         const ProcessResult next = Run({"--force", "--out-dir", "heads", "site.json"});
         ASSERT_EQ(next.ExitStatus, 0) << next.Err;
         EXPECT_EQ(StagingFolders(dir), std::vector<std::string>{}) << "after a crash at " << after.count() << " µs";
@@ -427,6 +435,7 @@ TEST_F(SiteFolder, ACrashLeavesEachPageWholeAndTheNextRunTidies)
     // Most of the moments fall within the run (a quarter may be after it).
     EXPECT_GE(cutShort, 1) << "no crash fell within a run of " << runTime.count() << " µs";
     RecordProperty("RunsCutShort", cutShort);
+    RecordProperty("CutWhilePublishing", duringPublishing);
 }
 
 // SIGINT, SIGTERM and SIGHUP part-way: the same path as any failure.

@@ -161,7 +161,6 @@ TEST_F(SiteFiles, StageRefusesWhatCommitCouldNotDo)
     std::ofstream(dir / "old.head.html") << "old";
     SiteWriter writer(dir);
     EXPECT_THROW(writer.stage("folder.head.html", "x", Existing::Replace), std::system_error);
-    EXPECT_THROW(writer.stage("old.head.html", "x", Existing::Refuse), std::system_error);
     EXPECT_THROW(writer.stage("missing.head.html", "x", Existing::Require), std::system_error);
     EXPECT_THROW(writer.stage(std::string(300, 'n'), "x", Existing::Replace), std::system_error);
     EXPECT_THROW(writer.stage("../out.head.html", "x", Existing::Replace), std::system_error);
@@ -171,6 +170,25 @@ TEST_F(SiteFiles, StageRefusesWhatCommitCouldNotDo)
     } catch (const std::system_error& error) {
         EXPECT_EQ(error.code(), std::errc::filename_too_long);
     }
+}
+
+TEST_F(SiteFiles, ANewFileDoesNotReplaceOneThatIsThere)
+{
+    std::ofstream(dir / "old.head.html") << "old";
+    const auto before = Snapshot(dir);
+    {
+        SiteWriter writer(dir);
+        writer.stage("new.head.html", "new", Existing::Refuse);
+        writer.stage("old.head.html", "new", Existing::Refuse);
+        try {
+            writer.commit();
+            FAIL() << "a file that was there was replaced";
+        } catch (const std::system_error& error) {
+            EXPECT_EQ(error.code(), std::errc::file_exists);
+            EXPECT_NE(std::string(error.what()).find("old.head.html"), std::string::npos) << error.what();
+        }
+    }
+    EXPECT_EQ(Snapshot(dir), before);
 }
 
 TEST_F(SiteFiles, AWriterWithoutCommitLeavesTheFolderAsItWas)
