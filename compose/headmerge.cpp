@@ -584,6 +584,9 @@ std::string MergeHead(std::string_view page, std::string_view block)
         lineEnd = FirstLineEnd(text);
     if (lineEnd.empty())
         lineEnd = blockLineEnd;
+    // A line end put right after a lone CR would make a CR LF of it.
+    if (!atLineStart && at > 0 && text[at - 1] == '\r')
+        lineEnd = "\r\n";
 
     // The page with the run, and where each of its elements went.
     std::string merged;

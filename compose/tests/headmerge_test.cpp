@@ -196,6 +196,12 @@ const std::vector<Shape>& Shapes()
          "<meta name=\"robots\" content=\"INDEX,FOLLOW\">\n"
          "<meta name=\"description\" content=\"Our shop\">\n"
          "Hello\n"},
+        {"lone_cr_before_the_heads_end", Block, "<head>\rHello\n",
+         "<head>\r\r\n"
+         "<title>Home</title>\r\n"
+         "<meta name=\"robots\" content=\"INDEX,FOLLOW\">\r\n"
+         "<meta name=\"description\" content=\"Our shop\">\r\n"
+         "Hello\n"},
         {"head_on_one_line", Block,
          "<html><head><meta charset=\"utf-8\"><title>Old</title><link rel=\"icon\" "
          "href=\"i.png\"></head><body></body></html>\n",
