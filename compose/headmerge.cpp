@@ -330,14 +330,14 @@ std::string_view DeclaredCharset(const GumboNode* meta)
     return {};
 }
 
-// Browsers take a charset from a meta element in the first 1024 bytes, or
-// from one in the head.
+// The charsets that meta elements of the head declare. (Only the head's: it
+// is the part of the page that is parsed whole, and the part a merge keeps
+// in place, so that a page accepted once is accepted again.)
 void CheckDeclaredCharsets(const GumboNode* node, bool inHead)
 {
-    constexpr std::size_t PrescanBytes = 1024;
     if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE && node->type != GUMBO_NODE_DOCUMENT)
         return;
-    if (IsElement(node, GUMBO_TAG_META) && (inHead || node->v.element.start_pos.offset < PrescanBytes)) {
+    if (IsElement(node, GUMBO_TAG_META) && inHead) {
         const std::string_view charset = DeclaredCharset(node);
         if (!charset.empty() && !IsUtf8OrAsciiLabel(charset))
             throw MergeRefused("the page declares the charset \"" + std::string(charset.substr(0, 40))

@@ -42,6 +42,9 @@ public:
 // a page's tags are never taken away for that), a block whose values break
 // its own markup (its head then holds more than the managed elements), a page
 // that is not UTF-8 (invalid UTF-8, or a charset other than UTF-8 or US-ASCII
-// declared in a meta element, unless a UTF-8 byte order mark comes first, as
-// browsers read it), and a page without a <head> start tag in its source.
+// declared in a meta element of its head, unless a UTF-8 byte order mark
+// comes first, as browsers read it), a page without a <head> start tag in its
+// source, a head element without an end tag (a title, script, style,
+// noscript or template that would run to the end of the page), and a page in
+// which the elements put in would not stand as put (an unclosed comment).
 std::string MergeHead(std::string_view page, std::string_view block);
