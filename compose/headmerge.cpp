@@ -515,6 +515,8 @@ void CheckPlaced(std::string_view merged, const std::vector<Cut>& placed)
 
 std::string MergeHead(std::string_view page, std::string_view block)
 {
+    if (InvalidUtf8At(block) != std::string_view::npos)
+        throw MergeRefused("the composed tags are not UTF-8");
     const std::vector<BlockElement> elements = ReadBlock(block);
     std::string_view blockLineEnd = FirstLineEnd(block);
     if (blockLineEnd.empty())

@@ -398,6 +398,8 @@ const std::vector<Refusal>& RefusalCases()
          "<script language=\"javascript\">\r\nsetTimeout(\"location.href=('a')\", \"0\");\r\n"
          "</script>\r\n",
          "<head>\n<title>Old</title>\n</head>\n", "no head element"},
+        {"block_not_utf8", "<head>\r\n<title>Caf\xE9</title>\r\n</head>", "<head>\n</head>\n",
+         "composed tags are not UTF-8"},
         {"empty_block", "", "<head>\n<title>Old</title>\n</head>\n", "no head element"},
         {"value_closing_the_title", "<head>\r\n<title>a</title><meta name=\"x\"></title>\r\n</head>",
          "<head>\n</head>\n", "breaks the HTML"},
