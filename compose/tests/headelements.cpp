@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <regex>
 #include <set>
 #include <utility>
 
@@ -20,6 +19,40 @@ std::string Lower(std::string text)
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return c < 0x80 ? static_cast<char>(std::tolower(c)) : c; });
     return text;
+}
+
+bool Take(std::string_view& text, std::string_view part)
+{
+    if (text.substr(0, part.size()) != part)
+        return false;
+    text.remove_prefix(part.size());
+    return true;
+}
+
+bool TakeLast(std::string_view& text, std::string_view part)
+{
+    if (text.size() < part.size() || text.substr(text.size() - part.size()) != part)
+        return false;
+    text.remove_suffix(part.size());
+    return true;
+}
+
+// The composer's redirect script, with any URL and milliseconds (no quote or
+// line break in them), either line end:
+//   LINE END setTimeout("location.href=('URL')", "MILLISECONDS"); LINE END
+bool IsRedirectScriptText(std::string_view text)
+{
+    if (!Take(text, "\r\n") && !Take(text, "\n"))
+        return false;
+    if (!TakeLast(text, "\r\n") && !TakeLast(text, "\n"))
+        return false;
+    if (!Take(text, "setTimeout(\"location.href=('") || !TakeLast(text, "\");"))
+        return false;
+    const std::size_t quote = text.find_last_of("\"\r\n");
+    if (quote == std::string_view::npos || text[quote] != '"')
+        return false;
+    text.remove_suffix(text.size() - quote - 1);
+    return TakeLast(text, "')\", \"");
 }
 
 std::string AttributeOf(const GumboElement& element, const char* name)
@@ -39,12 +72,8 @@ bool IsManagedElement(const GumboElement& element, std::string_view page)
         return names.count(Lower(AttributeOf(element, "name"))) > 0
             || Lower(AttributeOf(element, "http-equiv")) == "refresh";
     case GUMBO_TAG_SCRIPT: {
-        // The composer's redirect script, with any URL and milliseconds.
-        static const std::regex redirect(
-            R"re(^\r?\nsetTimeout\("location\.href=\('[\s\S]*'\)", "[^"\r\n]*"\);\r?\n$)re");
         const std::size_t textStart = element.start_pos.offset + element.original_tag.length;
-        const std::string text(page.substr(textStart, element.end_pos.offset - textStart));
-        return std::regex_match(text, redirect);
+        return IsRedirectScriptText(page.substr(textStart, element.end_pos.offset - textStart));
     }
     default:
         return false;
