@@ -213,11 +213,9 @@ double ParseMs(const std::vector<Page>& pages)
 {
     const auto start = std::chrono::steady_clock::now();
     for (const Page& page : pages) {
-        GumboOptions options = kGumboDefaultOptions;
-        options.max_errors = 0;
-        GumboOutput* output = gumbo_parse_with_options(&options, page.Before.data(), page.Before.size());
+        GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, page.Before.data(), page.Before.size());
         benchmark::DoNotOptimize(output);
-        gumbo_destroy_output(&options, output);
+        gumbo_destroy_output(&kGumboDefaultOptions, output);
     }
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }

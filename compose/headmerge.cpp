@@ -103,9 +103,9 @@ using ParseTree = std::unique_ptr<GumboOutput, ParseDeleter>;
 
 ParseTree ParseHtml(std::string_view text)
 {
-    GumboOptions options = kGumboDefaultOptions;
-    options.max_errors = 0; // the parse errors are of no use here
-    return ParseTree(gumbo_parse_with_options(&options, text.data(), text.size()));
+    // With the default options: gumbo reads some tags otherwise when it is
+    // told to keep no parse errors (it drops attributes after a repeated one).
+    return ParseTree(gumbo_parse_with_options(&kGumboDefaultOptions, text.data(), text.size()));
 }
 
 std::vector<const GumboNode*> Children(const GumboNode* node)
