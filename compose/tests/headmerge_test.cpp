@@ -202,8 +202,8 @@ const std::vector<Shape>& Shapes()
          "<meta name=\"robots\" content=\"INDEX,FOLLOW\">\r\n"
          "<meta name=\"description\" content=\"Our shop\">\r\n"
          "Hello\n"},
-        {"repeated_attribute_before_the_name", Block,
-         "<head>\n<meta content=\"x\" content=\"y\" name=\"author\">\n</head>\n", "<head>\n" RUN_LF "</head>\n"},
+        {"repeated_attribute_before_the_name", Block, "<head>\n<meta a <meta b <meta name=\"author\">\n</head>\n",
+         "<head>\n" RUN_LF "</head>\n"},
         {"head_on_one_line", Block,
          "<html><head><meta charset=\"utf-8\"><title>Old</title><link rel=\"icon\" "
          "href=\"i.png\"></head><body></body></html>\n",
