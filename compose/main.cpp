@@ -320,9 +320,9 @@ int main(int argc, char** argv)
                  "exit 3 when a page would change");
     app.add_flag("--force", options.Force, "With --out-dir, replace files that exist")->needs(outDir);
     app.add_flag("--lf", options.LfLineBreaks, "End lines with LF instead of CR LF");
-    app.footer(
-        "Exit status: 0 composed, 1 composed with warnings (on standard error), 2 input that cannot be "
-        "used (nothing written), 3 with --check: a page would change.\nSee metatag-compose(1) for the keys of a page.");
+    app.footer("Exit status: 0 composed, 1 composed with warnings (on standard error), 2 nothing written (input "
+               "that cannot be used, or a failure to write), 3 with --check: a page would change.\nSee "
+               "metatag-compose(1) for the keys of a page.");
 
     try {
         app.parse(argc, argv);

@@ -209,6 +209,18 @@ void RemoveDeadStaging(int folderFd) noexcept
                                 + QuotedPath(file.string()));
 }
 
+// The names in the staging folder of the Nth file staged, and of the file
+// it replaces, kept there while publishing.
+std::string StagedName(std::size_t index)
+{
+    return 'n' + std::to_string(index);
+}
+
+std::string KeptName(std::size_t index)
+{
+    return 'k' + std::to_string(index);
+}
+
 bool SameFile(const struct stat& a, const struct stat& b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -247,12 +259,9 @@ void ThrowIfStopRequested()
 }
 
 struct SiteWriter::Staged {
-    fs::path Relative;
     std::string Folder; // below the root; empty for the root itself
     std::string Name;
-    std::string StagedName; // the new file in the staging folder
-    std::string KeptName;   // the replaced file, kept there while publishing
-    std::string Label;      // what starts the messages about it
+    std::string Label; // what starts the messages about it
     Existing Rule;
     bool Kept = false;
     bool Published = false;
@@ -362,7 +371,6 @@ void SiteWriter::stage(const fs::path& relativePath, std::string_view bytes, Exi
         Fail(EINVAL, m_root / relativePath, label);
 
     Staged staged;
-    staged.Relative = relativePath;
     if (plainName) {
         staged.Name = text;
     } else {
@@ -371,9 +379,7 @@ void SiteWriter::stage(const fs::path& relativePath, std::string_view bytes, Exi
     }
     staged.Rule = existing;
     staged.Label = label;
-    const std::string index = std::to_string(m_files.size());
-    staged.StagedName = "n" + index;
-    staged.KeptName = "k" + index;
+    const std::string stagedName = StagedName(m_files.size());
 
     // The longest name that the file's folder takes, asked once a folder.
     auto known = m_folders.find(staged.Folder);
@@ -426,12 +432,12 @@ void SiteWriter::stage(const fs::path& relativePath, std::string_view bytes, Exi
         Fail(ENOENT, m_root / relativePath, label);
     }
 
-    const int fd = OpenAt(m_stagingFd, staged.StagedName.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    const int fd = OpenAt(m_stagingFd, stagedName.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (fd < 0)
         Fail(errno, m_root / relativePath, label);
     const auto failClosing = [&](int error) {
         ::close(fd);
-        ::unlinkat(m_stagingFd, staged.StagedName.c_str(), 0);
+        ::unlinkat(m_stagingFd, stagedName.c_str(), 0);
         Fail(error, m_root / relativePath, label);
     };
     for (std::size_t done = 0; done < bytes.size();) {
@@ -454,7 +460,7 @@ void SiteWriter::stage(const fs::path& relativePath, std::string_view bytes, Exi
     }
     if (Close(fd) != 0) {
         const int error = errno;
-        ::unlinkat(m_stagingFd, staged.StagedName.c_str(), 0);
+        ::unlinkat(m_stagingFd, stagedName.c_str(), 0);
         Fail(error, m_root / relativePath, label);
     }
     m_files.push_back(std::move(staged));
@@ -504,23 +510,24 @@ void SiteWriter::commit()
                 if (found == folderFds.end()) {
                     const int fd = OpenAt(m_rootFd, file.Folder.c_str(), O_RDONLY | O_DIRECTORY);
                     if (fd < 0)
-                        Fail(errno, m_root / file.Relative, file.Label);
+                        Fail(errno, m_root / file.Folder / file.Name, file.Label);
                     found = folderFds.emplace(file.Folder, fd).first;
                 }
                 folderFd = found->second;
             }
-            const fs::path path = m_root / file.Relative;
+            const fs::path path = m_root / file.Folder / file.Name;
+            const std::string stagedName = StagedName(published), keptName = KeptName(published);
             if (file.Rule == Existing::Refuse) {
-                if (RenameNoReplace(m_stagingFd, file.StagedName.c_str(), folderFd, file.Name.c_str()) != 0)
+                if (RenameNoReplace(m_stagingFd, stagedName.c_str(), folderFd, file.Name.c_str()) != 0)
                     Fail(errno, path, file.Label);
             } else {
                 // The file replaced stays, under a second name, until all
                 // files are in place.
-                if (LinkAt(folderFd, file.Name.c_str(), m_stagingFd, file.KeptName.c_str()) == 0)
+                if (LinkAt(folderFd, file.Name.c_str(), m_stagingFd, keptName.c_str()) == 0)
                     file.Kept = true;
                 else if (errno != ENOENT || file.Rule == Existing::Require)
                     Fail(errno, path, file.Label);
-                if (Rename(m_stagingFd, file.StagedName.c_str(), folderFd, file.Name.c_str()) != 0)
+                if (Rename(m_stagingFd, stagedName.c_str(), folderFd, file.Name.c_str()) != 0)
                     Fail(errno, path, file.Label);
             }
             file.Published = true;
@@ -558,7 +565,7 @@ void SiteWriter::rollBack(std::size_t published) noexcept
         }
         // The kept file back in its place, or the new one gone.
         if (file.Kept)
-            ::renameat(m_stagingFd, file.KeptName.c_str(), folderFd, file.Name.c_str());
+            ::renameat(m_stagingFd, KeptName(index).c_str(), folderFd, file.Name.c_str());
         else
             ::unlinkat(folderFd, file.Name.c_str(), 0);
         file.Published = false;
