@@ -2,9 +2,11 @@
 // command writes, composed from a JSON description of a page, or of every
 // page of a site, without a window.
 #include "buildinfo.h"
+#include "compose/headmerge.h"
 #include "compose/pagereader.h"
 #include "compose/sitefiles.h"
 #include "compose/sitewriter.h"
+#include "compose/unifieddiff.h"
 #include "composer/metatags.h"
 
 #include <CLI/CLI.hpp>
@@ -16,8 +18,10 @@
 #include <iostream>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -30,7 +34,16 @@ enum ExitStatus : int {
     Composed = 0,
     ComposedWithWarnings = 1,
     Unusable = 2,
+    WouldChange = 3, // --check: a page's tags differ from what they would become
 };
+
+// The worse of two outcomes: an error over a change found, a change over
+// warnings.
+int Worse(int a, int b)
+{
+    constexpr auto rank = [](int status) { return status == WouldChange ? 2 : status == Unusable ? 3 : status; };
+    return rank(a) >= rank(b) ? a : b;
+}
 
 struct Options {
     std::string File = "-";
@@ -38,6 +51,11 @@ struct Options {
     bool Site = false;
     bool LfLineBreaks = false;
     bool Force = false;
+    std::filesystem::path Into;    // --into: the page to put the tags into
+    std::filesystem::path IntoDir; // --into-dir: the folder of a site's pages
+    bool IntoPage = false;
+    bool IntoSite = false;
+    bool Check = false;
 };
 
 std::string Version()
@@ -132,11 +150,127 @@ int ComposeSite(std::string_view json, const Options& options)
     return status;
 }
 
+// A page file's bytes. Throws std::runtime_error naming it.
+std::string ReadPageFile(const std::filesystem::path& path, const std::string& label)
+{
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0)
+        throw std::runtime_error(label + ": " + Quoted(path.string()) + ": " + std::strerror(errno));
+    if (!S_ISREG(status.st_mode))
+        throw std::runtime_error(label + ": " + Quoted(path.string()) + " is not a regular file");
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!in)
+        throw std::runtime_error(label + ": cannot open " + Quoted(path.string()) + ": " + std::strerror(errno));
+    try {
+        return ReadAll(in.get());
+    } catch (const InputError& error) {
+        throw std::runtime_error(label + ": " + Quoted(path.string()) + ": " + error.what());
+    }
+}
+
+// The page's bytes with the block's tags in its head. Throws
+// std::runtime_error naming the page when it cannot have them.
+std::string Merged(std::string_view page, std::string_view block, const std::string& label)
+{
+    try {
+        return MergeHead(page, block);
+    } catch (const MergeRefused& error) {
+        throw std::runtime_error(label + ": " + error.what());
+    }
+}
+
+struct PageFile {
+    std::string Label;              // how messages name it
+    std::filesystem::path Path;     // where it is
+    std::filesystem::path Relative; // below the folder the writer holds
+    std::string Diff;               // the name --check's diff gives it
+    MetaTagInput Input;
+};
+
+// Puts each page's tags into its file. With --check nothing is written: the
+// diff of each page that would change goes to standard output. Otherwise the
+// changed pages are replaced all at once, or none of them: their folder
+// stays as it was when any page cannot be read, merged or written.
+int IntoPages(const std::filesystem::path& root, const std::vector<PageFile>& pages, const Options& options)
+{
+    std::optional<SiteWriter> writer;
+    if (!options.Check) {
+        InstallStopSignals();
+        writer.emplace(root);
+    }
+    int status = Composed;
+    bool changed = false;
+    std::string diffs;
+    std::vector<std::string> warnings;
+    for (const PageFile& page : pages) {
+        ThrowIfStopRequested();
+        const MetaTagResult result = ComposeMetaTags(page.Input);
+        const std::string before = ReadPageFile(page.Path, page.Label);
+        const std::string after = Merged(before, WithLineBreaks(result.Text, options.LfLineBreaks), page.Label);
+        for (MetaTagWarning warning : result.Warnings)
+            warnings.push_back(page.Label + ": " + std::string(WarningMessage(warning)));
+        if (!result.Warnings.empty())
+            status = Worse(status, ComposedWithWarnings);
+        if (after == before)
+            continue;
+        changed = true;
+        if (options.Check) {
+            diffs += UnifiedDiff(page.Diff, before, after);
+            continue;
+        }
+        try {
+            writer->stage(page.Relative, after, Existing::Require);
+        } catch (const std::system_error& error) {
+            throw std::system_error(error.code(), page.Label + ": " + error.what());
+        }
+    }
+    if (writer)
+        writer->commit();
+    else
+        WriteStandardOutput(diffs);
+    for (const std::string& warning : warnings)
+        std::cerr << warning << '\n';
+    return changed && options.Check ? Worse(status, WouldChange) : status;
+}
+
+int IntoPage(std::string_view json, const Options& options)
+{
+    PageFile page;
+    page.Input = ReadPage(json);
+    page.Path = options.Into;
+    page.Label = Printable(options.Into.string());
+    page.Relative = options.Into.filename();
+    page.Diff = options.Into.relative_path().string();
+    const std::filesystem::path folder = options.Into.parent_path().empty() ? "." : options.Into.parent_path();
+    return IntoPages(folder, {page}, options);
+}
+
+int IntoSite(std::string_view json, const Options& options)
+{
+    std::vector<PageFile> files;
+    std::vector<SitePage> pages = ReadSiteFiles(json);
+    files.reserve(pages.size());
+    for (std::size_t index = 0; index < pages.size(); ++index) {
+        PageFile page;
+        page.Label = PageLabel(index + 1, pages[index].Name);
+        page.Relative = pages[index].Name;
+        page.Path = options.IntoDir / page.Relative;
+        page.Diff = pages[index].Name;
+        page.Input = std::move(pages[index].Input);
+        files.push_back(std::move(page));
+    }
+    return IntoPages(options.IntoDir, files, options);
+}
+
 int Run(const Options& options)
 {
     const std::string source = options.File == "-" ? "standard input" : options.File;
     try {
         const std::string json = ReadInput(options.File);
+        if (options.IntoPage)
+            return IntoPage(json, options);
+        if (options.IntoSite)
+            return IntoSite(json, options);
         return options.Site ? ComposeSite(json, options) : ComposePage(json, options);
     } catch (const InputError& error) {
         std::cerr << ProgramName << ": " << source << ": " << error.what() << '\n';
@@ -170,10 +304,24 @@ int main(int argc, char** argv)
                                          "Read an array of pages, each with a \"name\", and write each page's "
                                          "block to DIR/<name>.head.html")
                               ->option_text("DIR");
+    CLI::Option* into = app.add_option("--into", options.Into,
+                                       "Put the page's tags into the head of PAGE, an HTML file that exists, in "
+                                       "place of its own")
+                            ->option_text("PAGE");
+    CLI::Option* intoDir = app.add_option("--into-dir", options.IntoDir,
+                                          "Read an array of pages, each with a \"file\" below ROOT, and put each "
+                                          "page's tags into that file")
+                               ->option_text("ROOT");
+    outDir->excludes(into)->excludes(intoDir);
+    into->excludes(intoDir);
+    app.add_flag("--check", options.Check,
+                 "With --into or --into-dir, write nothing: show what would change as a diff on standard output; "
+                 "exit 3 when a page would change");
     app.add_flag("--force", options.Force, "With --out-dir, replace files that exist")->needs(outDir);
     app.add_flag("--lf", options.LfLineBreaks, "End lines with LF instead of CR LF");
     app.footer("Exit status: 0 composed, 1 composed with warnings (on standard error), 2 nothing written (input "
-               "that cannot be used, or a failure to write).\nSee metatag-compose(1) for the keys of a page.");
+               "that cannot be used, or a failure to write), 3 with --check: a page would change.\nSee "
+               "metatag-compose(1) for the keys of a page.");
 
     try {
         app.parse(argc, argv);
@@ -182,5 +330,11 @@ int main(int argc, char** argv)
         return status == 0 ? Composed : Unusable;
     }
     options.Site = outDir->count() > 0;
+    options.IntoPage = into->count() > 0;
+    options.IntoSite = intoDir->count() > 0;
+    if (options.Check && !options.IntoPage && !options.IntoSite) {
+        std::cerr << "--check needs --into or --into-dir\nRun with --help for more information.\n";
+        return Unusable;
+    }
     return Run(options);
 }

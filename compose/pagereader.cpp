@@ -41,8 +41,10 @@ enum class Slot { Text, Name, Redirect, RedirectType, RedirectUrl, RedirectSecon
 // as the parser goes. Every problem throws InputError at once.
 class PageEvents final : public json::json_sax_t {
 public:
-    explicit PageEvents(bool site)
+    // A site's pages are named by "name", or with `files` by "file".
+    explicit PageEvents(bool site, bool files = false)
         : m_site(site)
+        , m_files(files)
     {
     }
 
@@ -116,7 +118,7 @@ public:
                 fail("unknown key " + Quoted(key) + " in \"redirect\" (known: type, url, seconds)");
         } else if (key == "redirect") {
             m_slot = Slot::Redirect;
-        } else if (m_site && key == "name") {
+        } else if (m_site && key == (m_files ? "file" : "name")) {
             m_slot = Slot::Name;
         } else {
             m_textKey = std::find_if(std::begin(TextKeys), std::end(TextKeys),
@@ -242,7 +244,16 @@ private:
 
     void endPage()
     {
-        if (m_site) {
+        if (m_files) {
+            if (!m_named)
+                fail("no \"file\"");
+            if (!IsPagePath(m_page.Name))
+                fail("the file must be a path below the folder: relative, its parts separated by \"/\", none of them "
+                     "empty, \".\" or \"..\"");
+            const auto [first, isNew] = m_placeOfName.emplace(m_page.Name, m_pages.size() + 1);
+            if (!isNew)
+                fail("page " + std::to_string(first->second) + " has the same file");
+        } else if (m_site) {
             if (!m_named)
                 fail("no \"name\"");
             if (!IsPlainFileName(m_page.Name))
@@ -256,6 +267,7 @@ private:
     }
 
     const bool m_site;
+    const bool m_files;
     Level m_level = Level::Document;
     std::vector<SitePage> m_pages;
     std::unordered_map<std::string, std::size_t> m_placeOfName;
@@ -269,12 +281,12 @@ private:
     std::optional<std::string> m_redirectType;
 };
 
-std::vector<SitePage> ReadPages(std::string_view text, bool site)
+std::vector<SitePage> ReadPages(std::string_view text, bool site, bool files = false)
 {
     // The parser takes a NUL character for the end of the input: what
     // follows one would go unread. A NUL is trailing input like any other.
     const std::size_t nul = text.find('\0');
-    PageEvents events(site);
+    PageEvents events(site, files);
     json::sax_parse(text.begin(), nul == std::string_view::npos ? text.end() : text.begin() + nul, &events);
     if (nul != std::string_view::npos) {
         const std::size_t lineStart = text.rfind('\n', nul);
@@ -296,6 +308,25 @@ MetaTagInput ReadPage(std::string_view json)
 std::vector<SitePage> ReadSite(std::string_view json)
 {
     return ReadPages(json, true);
+}
+
+std::vector<SitePage> ReadSiteFiles(std::string_view json)
+{
+    return ReadPages(json, true, true);
+}
+
+bool IsPagePath(std::string_view path)
+{
+    if (path.empty() || path.front() == '/' || path.find('\0') != std::string_view::npos)
+        return false;
+    for (std::size_t start = 0; start <= path.size();) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        const std::string_view part = path.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..")
+            return false;
+        start = end + 1;
+    }
+    return true;
 }
 
 bool IsPlainFileName(std::string_view name)

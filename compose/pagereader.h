@@ -35,6 +35,16 @@ struct SitePage {
 // throws InputError naming the page by its place and, once read, its name.
 std::vector<SitePage> ReadSite(std::string_view json);
 
+// A site of pages that exist: as ReadSite(), but each page names its page
+// file with "file" instead of "name": a path below the site's folder (see
+// IsPagePath), which no other page has. SitePage::Name holds it.
+std::vector<SitePage> ReadSiteFiles(std::string_view json);
+
+// Whether a path names a file below a folder, one way only: not empty, not
+// absolute, no NUL character, and its "/"-separated parts none of them
+// empty, "." or "..".
+bool IsPagePath(std::string_view path);
+
 // Whether a name can stand as a file name in a folder: not empty, not "."
 // or "..", and no separator ("/" or "\") or NUL character in it.
 bool IsPlainFileName(std::string_view name);

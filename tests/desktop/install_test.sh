@@ -3,8 +3,8 @@
 # does, and checks that exactly the expected files land there: the program,
 # its manual page, its desktop entry, its AppStream metainfo and its icon at
 # each size of the hicolor theme, each icon of the size its folder names;
-# beside them the command-line program metatag-compose, which must run, and
-# its manual page; and each Debian package's copyright file, changelog and
+# beside them the command-line program metatag-compose, which must run, its
+# manual page, its JSON Schema and its bash completion; and each Debian package's copyright file, changelog and
 # lintian overrides.
 # Usage: install_test.sh CMAKE BUILD_DIR STAGING_DIR APP_ID
 set -euo pipefail
@@ -21,6 +21,8 @@ expected=(
   usr/share/man/man1/metatag-generator.1.gz
   usr/bin/metatag-compose
   usr/share/man/man1/metatag-compose.1.gz
+  usr/share/metatag-compose/metatag-compose.schema.json
+  usr/share/bash-completion/completions/metatag-compose
   usr/share/doc/metatag-generator/copyright
   usr/share/doc/metatag-generator/changelog.Debian.gz
   usr/share/lintian/overrides/metatag-generator

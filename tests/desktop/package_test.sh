@@ -142,10 +142,11 @@ dpkg-checkbuilddeps -d "$compose_depends" /dev/null || fail "the dependencies of
 compose_root=$work/compose-root
 dpkg -x "$compose_deb" "$compose_root"
 packed=$(cd "$compose_root" && find . -type f -printf '%P\n' | sort | tr '\n' ' ')
-wanted="usr/bin/metatag-compose usr/share/doc/metatag-compose/changelog.Debian.gz \
-usr/share/doc/metatag-compose/copyright usr/share/lintian/overrides/metatag-compose \
-usr/share/man/man1/metatag-compose.1.gz "
-[ "$packed" = "$wanted" ] || fail "metatag-compose holds other files than its program, manual page and Debian files: $packed"
+wanted="usr/bin/metatag-compose usr/share/bash-completion/completions/metatag-compose \
+usr/share/doc/metatag-compose/changelog.Debian.gz usr/share/doc/metatag-compose/copyright \
+usr/share/lintian/overrides/metatag-compose usr/share/man/man1/metatag-compose.1.gz \
+usr/share/metatag-compose/metatag-compose.schema.json "
+[ "$packed" = "$wanted" ] || fail "metatag-compose holds other files than its program, manual page, completion, schema and Debian files: $packed"
 [ -e "$work/root/usr/bin/metatag-compose" ] && fail "the window program's package holds metatag-compose too"
 compose=$compose_root/usr/bin/metatag-compose
 if [ -x "$compose" ]; then

@@ -1,0 +1,625 @@
+#include "compose/headmerge.h"
+
+#include <gumbo.h>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <limits>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace std::string_view_literals;
+
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+// The meta names that the composer writes.
+constexpr std::array ManagedMetaNames{"revisit-after"sv, "robots"sv, "description"sv, "keywords"sv, "classification"sv,
+                                      "rating"sv,        "author"sv, "reply-to"sv,    "copyright"sv};
+
+constexpr std::string_view ScriptOpening = "setTimeout(\"location.href=('";
+constexpr std::string_view ScriptMiddle = "')\", \"";
+constexpr std::string_view ScriptClosing = "\");";
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// HTML's ASCII whitespace.
+bool IsHtmlSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+bool AllBlank(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), IsBlank);
+}
+
+bool AllHtmlSpace(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), IsHtmlSpace);
+}
+
+char AsciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+}
+
+// Where the first byte of a sequence that is not UTF-8 stands, or npos.
+std::size_t InvalidUtf8At(std::string_view text)
+{
+    const auto byte = [&text](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const unsigned char lead = byte(at);
+        std::size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF; // the second byte's range
+        if (lead < 0x80) {
+            ++at;
+            continue;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0)
+                low = 0xA0;
+            else if (lead == 0xED)
+                high = 0x9F; // no surrogates
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0)
+                low = 0x90;
+            else if (lead == 0xF4)
+                high = 0x8F;
+        } else {
+            return at;
+        }
+        if (at + length > text.size() || byte(at + 1) < low || byte(at + 1) > high)
+            return at;
+        for (std::size_t next = 2; next < length; ++next)
+            if (byte(at + next) < 0x80 || byte(at + next) > 0xBF)
+                return at;
+        at += length;
+    }
+    return std::string_view::npos;
+}
+
+// A parse tree that goes with its owner.
+struct ParseDeleter {
+    void operator()(GumboOutput* output) const { gumbo_destroy_output(&kGumboDefaultOptions, output); }
+};
+using ParseTree = std::unique_ptr<GumboOutput, ParseDeleter>;
+
+ParseTree ParseHtml(std::string_view text)
+{
+    // With the default options: gumbo reads some tags otherwise when it is
+    // told to keep no parse errors (it drops attributes after a repeated one).
+    return ParseTree(gumbo_parse_with_options(&kGumboDefaultOptions, text.data(), text.size()));
+}
+
+std::vector<const GumboNode*> Children(const GumboNode* node)
+{
+    const GumboVector& children =
+        node->type == GUMBO_NODE_DOCUMENT ? node->v.document.children : node->v.element.children;
+    std::vector<const GumboNode*> nodes;
+    nodes.reserve(children.length);
+    for (unsigned int index = 0; index < children.length; ++index)
+        nodes.push_back(static_cast<const GumboNode*>(children.data[index]));
+    return nodes;
+}
+
+bool IsElement(const GumboNode* node, GumboTag tag)
+{
+    return node->type == GUMBO_NODE_ELEMENT && node->v.element.tag == tag
+        && node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML;
+}
+
+const GumboNode* ChildElement(const GumboNode* node, GumboTag tag)
+{
+    for (const GumboNode* child : Children(node))
+        if (IsElement(child, tag))
+            return child;
+    return nullptr;
+}
+
+// An attribute's value, character references decoded, or nothing.
+const char* Attribute(const GumboNode* element, const char* name)
+{
+    const GumboAttribute* attribute = gumbo_get_attribute(&element->v.element.attributes, name);
+    return attribute ? attribute->value : nullptr;
+}
+
+// Where a node starts in the source.
+std::size_t StartOf(const GumboNode* node)
+{
+    return node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE ? node->v.element.start_pos.offset
+                                                                                 : node->v.text.start_pos.offset;
+}
+
+// The head's children are settled once the parser has started the body (or
+// a frameset) for a token of the page: nothing that follows can go into the
+// head any more. A prefix of the page shows that when the token lies inside
+// it, with room after it for the tokenizer's longest look-ahead (a character
+// reference). A body that the end of the prefix started (an unfinished tag
+// there ends the page for the parser) holds nothing from that token, and
+// settles nothing.
+bool HeadSettled(const GumboOutput& output, std::size_t parsedLength)
+{
+    constexpr std::size_t LookAhead = 64;
+    for (const GumboNode* child : Children(output.root)) {
+        if (!IsElement(child, GUMBO_TAG_BODY) && !IsElement(child, GUMBO_TAG_FRAMESET))
+            continue;
+        const GumboElement& element = child->v.element;
+        const std::size_t start = element.start_pos.offset;
+        if (element.original_tag.length > 0)
+            return start + element.original_tag.length + LookAhead <= parsedLength;
+        const std::vector<const GumboNode*> content = Children(child);
+        return !content.empty() && StartOf(content.front()) == start && start + 1 + LookAhead <= parsedLength;
+    }
+    return false;
+}
+
+// The page parsed as far as it takes to know its head: a page of megabytes
+// with a small head costs only its first kilobytes.
+ParseTree ParseUpToBody(std::string_view page)
+{
+    std::size_t length = std::min<std::size_t>(page.size(), 2048);
+    for (;;) {
+        ParseTree tree = ParseHtml(page.substr(0, length));
+        if (length == page.size() || HeadSettled(*tree, length))
+            return tree;
+        length = page.size() / 4 < length ? page.size() : length * 4;
+    }
+}
+
+// The redirect script's text: line end, the setTimeout line, line end; either
+// line end CR LF or LF. Gives the setTimeout line, or nothing.
+std::string_view RedirectScriptLine(std::string_view text)
+{
+    const auto dropLineEnd = [](std::string_view& line, bool atStart) {
+        for (std::string_view end : {"\r\n"sv, "\n"sv}) {
+            if (atStart && line.substr(0, end.size()) == end) {
+                line.remove_prefix(end.size());
+                return true;
+            }
+            if (!atStart && line.size() >= end.size() && line.substr(line.size() - end.size()) == end) {
+                line.remove_suffix(end.size());
+                return true;
+            }
+        }
+        return false;
+    };
+    std::string_view line = text;
+    if (!dropLineEnd(line, true) || !dropLineEnd(line, false))
+        return {};
+    if (line.size() < ScriptOpening.size() + ScriptMiddle.size() + ScriptClosing.size()
+        || line.substr(0, ScriptOpening.size()) != ScriptOpening
+        || line.substr(line.size() - ScriptClosing.size()) != ScriptClosing)
+        return {};
+    const std::string_view inner =
+        line.substr(ScriptOpening.size(), line.size() - ScriptOpening.size() - ScriptClosing.size());
+    const std::size_t middle = inner.rfind(ScriptMiddle);
+    if (middle == std::string_view::npos)
+        return {};
+    const std::string_view milliseconds = inner.substr(middle + ScriptMiddle.size());
+    if (milliseconds.find_first_of("\"\r\n") != std::string_view::npos)
+        return {};
+    return line;
+}
+
+// An element of a head as it stands in its source.
+struct SourceElement {
+    std::size_t Start = 0;
+    std::size_t End = 0;
+    std::size_t StartTagEnd = 0; // the script's text begins here
+    std::size_t EndTagStart = 0; // and ends here
+    bool Script = false;
+};
+
+SourceElement WhereInSource(const GumboNode* node)
+{
+    const GumboElement& element = node->v.element;
+    SourceElement where;
+    where.Start = element.start_pos.offset;
+    where.StartTagEnd = where.Start + element.original_tag.length;
+    where.EndTagStart = element.end_pos.offset;
+    if (element.original_end_tag.length > 0)
+        where.End = element.end_pos.offset + element.original_end_tag.length;
+    else if (element.tag == GUMBO_TAG_META)
+        where.End = where.StartTagEnd;
+    else
+        where.End = element.end_pos.offset; // ended by the end of the page
+    where.Script = element.tag == GUMBO_TAG_SCRIPT;
+    return where;
+}
+
+// Whether a child of the head is one of the elements the block manages.
+bool IsManaged(const GumboNode* node, std::string_view source)
+{
+    if (IsElement(node, GUMBO_TAG_TITLE))
+        return true;
+    if (IsElement(node, GUMBO_TAG_META)) {
+        if (const char* name = Attribute(node, "name"))
+            for (std::string_view managed : ManagedMetaNames)
+                if (EqualsIgnoringAsciiCase(name, managed))
+                    return true;
+        const char* httpEquiv = Attribute(node, "http-equiv");
+        return httpEquiv && EqualsIgnoringAsciiCase(httpEquiv, "refresh");
+    }
+    if (IsElement(node, GUMBO_TAG_SCRIPT)) {
+        const SourceElement where = WhereInSource(node);
+        return !RedirectScriptLine(source.substr(where.StartTagEnd, where.EndTagStart - where.StartTagEnd)).empty();
+    }
+    return false;
+}
+
+// The charset that a content-type's value names, found as browsers find it.
+std::string_view CharsetInContentType(std::string_view content)
+{
+    std::size_t at = 0;
+    for (;;) {
+        std::size_t found = std::string_view::npos;
+        for (std::size_t from = at; from + 7 <= content.size(); ++from)
+            if (EqualsIgnoringAsciiCase(content.substr(from, 7), "charset")) {
+                found = from;
+                break;
+            }
+        if (found == std::string_view::npos)
+            return {};
+        at = found + 7;
+        while (at < content.size() && IsHtmlSpace(content[at]))
+            ++at;
+        if (at < content.size() && content[at] == '=')
+            break;
+    }
+    ++at;
+    while (at < content.size() && IsHtmlSpace(content[at]))
+        ++at;
+    if (at == content.size())
+        return {};
+    if (content[at] == '"' || content[at] == '\'') {
+        const std::size_t close = content.find(content[at], at + 1);
+        return close == std::string_view::npos ? std::string_view{} : content.substr(at + 1, close - at - 1);
+    }
+    std::size_t end = at;
+    while (end < content.size() && !IsHtmlSpace(content[end]) && content[end] != ';')
+        ++end;
+    return content.substr(at, end - at);
+}
+
+std::string_view TrimHtmlSpace(std::string_view text)
+{
+    while (!text.empty() && IsHtmlSpace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsHtmlSpace(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// The labels under which browsers know UTF-8, and US-ASCII's.
+bool IsUtf8OrAsciiLabel(std::string_view label)
+{
+    constexpr std::array labels{"utf-8"sv,         "utf8"sv,          "unicode-1-1-utf-8"sv,
+                                "unicode11utf8"sv, "unicode20utf8"sv, "x-unicode20utf8"sv,
+                                "us-ascii"sv,      "ascii"sv};
+    label = TrimHtmlSpace(label);
+    return std::any_of(labels.begin(), labels.end(),
+                       [label](std::string_view known) { return EqualsIgnoringAsciiCase(label, known); });
+}
+
+// A charset that a meta element declares, or nothing.
+std::string_view DeclaredCharset(const GumboNode* meta)
+{
+    if (const char* charset = Attribute(meta, "charset"))
+        return charset;
+    const char* httpEquiv = Attribute(meta, "http-equiv");
+    const char* content = Attribute(meta, "content");
+    if (httpEquiv && content && EqualsIgnoringAsciiCase(httpEquiv, "content-type"))
+        return CharsetInContentType(content);
+    return {};
+}
+
+// The charsets that meta elements of the head declare. (Only the head's: it
+// is the part of the page that is parsed whole, and the part a merge keeps
+// in place, so that a page accepted once is accepted again.)
+void CheckDeclaredCharsets(const GumboNode* node, bool inHead)
+{
+    if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE && node->type != GUMBO_NODE_DOCUMENT)
+        return;
+    if (IsElement(node, GUMBO_TAG_META) && inHead) {
+        const std::string_view charset = DeclaredCharset(node);
+        if (!charset.empty() && !IsUtf8OrAsciiLabel(charset))
+            throw MergeRefused("the page declares the charset \"" + std::string(charset.substr(0, 40))
+                               + "\": only UTF-8 (or US-ASCII) pages are changed");
+    }
+    inHead = inHead || IsElement(node, GUMBO_TAG_HEAD);
+    for (const GumboNode* child : Children(node))
+        CheckDeclaredCharsets(child, inHead);
+}
+
+// The text of the line that `at` stands on, from its start to `at`.
+std::size_t LineStart(std::string_view text, std::size_t at)
+{
+    const std::size_t newline = at == 0 ? std::string_view::npos : text.rfind('\n', at - 1);
+    return newline == std::string_view::npos ? 0 : newline + 1;
+}
+
+// Where the line that `at` stands on ends: its line end, or the end of the text.
+std::size_t LineEnd(std::string_view text, std::size_t at)
+{
+    const std::size_t newline = text.find('\n', at);
+    if (newline == std::string_view::npos)
+        return text.size();
+    return newline > at && text[newline - 1] == '\r' ? newline - 1 : newline;
+}
+
+// The line end found at `at` (CR LF or LF), or nothing.
+std::string_view LineEndAt(std::string_view text, std::size_t at)
+{
+    if (text.substr(at, 2) == "\r\n")
+        return "\r\n";
+    if (text.substr(at, 1) == "\n")
+        return "\n";
+    return {};
+}
+
+// The first line end of a text, or nothing.
+std::string_view FirstLineEnd(std::string_view text)
+{
+    const std::size_t newline = text.find('\n');
+    if (newline == std::string_view::npos)
+        return {};
+    return newline > 0 && text[newline - 1] == '\r' ? "\r\n" : "\n";
+}
+
+std::string_view Indentation(std::string_view text, std::size_t lineStart)
+{
+    std::size_t end = lineStart;
+    while (end < text.size() && IsBlank(text[end]))
+        ++end;
+    return text.substr(lineStart, end - lineStart);
+}
+
+// One of the block's elements, ready to go into a page.
+struct BlockElement {
+    std::string_view Text;   // as the block holds it
+    std::string_view Script; // for the redirect script: its start tag, setTimeout line and end tag
+    std::string_view ScriptLine;
+    std::string_view ScriptEnd;
+
+    std::string withLineEnds(std::string_view lineEnd) const
+    {
+        if (ScriptLine.empty())
+            return std::string(Text);
+        return std::string(Script) + std::string(lineEnd) + std::string(ScriptLine) + std::string(lineEnd)
+            + std::string(ScriptEnd);
+    }
+};
+
+constexpr const char* BreaksMarkup =
+    "a value breaks the HTML of the composed tags (a quote, \"<\" or a closing tag in it), so they are not put "
+    "into pages";
+
+// The block's managed elements, in its order. The block must be a head
+// element holding those and blanks alone.
+std::vector<BlockElement> ReadBlock(std::string_view block)
+{
+    const ParseTree tree = ParseHtml(block);
+    const GumboNode* head = ChildElement(tree->root, GUMBO_TAG_HEAD);
+    if (!head || (head->parse_flags & GUMBO_INSERTION_BY_PARSER) != 0)
+        throw MergeRefused("the composed tags have no head element (nothing entered), so no page is changed");
+    const GumboElement& element = head->v.element;
+    if (!AllHtmlSpace(block.substr(0, element.start_pos.offset)) || element.original_end_tag.length == 0
+        || !AllHtmlSpace(block.substr(element.end_pos.offset + element.original_end_tag.length)))
+        throw MergeRefused(BreaksMarkup);
+
+    std::vector<BlockElement> elements;
+    std::size_t covered = element.start_pos.offset + element.original_tag.length;
+    for (const GumboNode* child : Children(head)) {
+        if (child->type == GUMBO_NODE_WHITESPACE)
+            continue;
+        if (!IsManaged(child, block))
+            throw MergeRefused(BreaksMarkup);
+        const SourceElement where = WhereInSource(child);
+        if (where.Start < covered || !AllHtmlSpace(block.substr(covered, where.Start - covered))
+            || where.End > element.end_pos.offset)
+            throw MergeRefused(BreaksMarkup);
+        BlockElement taken;
+        taken.Text = block.substr(where.Start, where.End - where.Start);
+        if (where.Script) {
+            taken.Script = block.substr(where.Start, where.StartTagEnd - where.Start);
+            taken.ScriptLine =
+                RedirectScriptLine(block.substr(where.StartTagEnd, where.EndTagStart - where.StartTagEnd));
+            taken.ScriptEnd = block.substr(where.EndTagStart, where.End - where.EndTagStart);
+            if (taken.ScriptEnd.empty())
+                throw MergeRefused(BreaksMarkup);
+        }
+        elements.push_back(taken);
+        covered = where.End;
+    }
+    if (!AllHtmlSpace(block.substr(covered, element.end_pos.offset - covered)))
+        throw MergeRefused(BreaksMarkup);
+    return elements;
+}
+
+// An element of the head that has no end tag runs to the end of the page (a
+// title, script or style) or swallows what follows in a browser (noscript):
+// tags put after it would be its text, and taking it out would take the rest
+// of the page with it.
+void CheckClosed(const GumboNode* head)
+{
+    for (const GumboNode* child : Children(head)) {
+        if (child->type != GUMBO_NODE_ELEMENT && child->type != GUMBO_NODE_TEMPLATE)
+            continue;
+        const GumboElement& element = child->v.element;
+        const bool isVoid = element.tag == GUMBO_TAG_META || element.tag == GUMBO_TAG_LINK
+            || element.tag == GUMBO_TAG_BASE || element.tag == GUMBO_TAG_BASEFONT || element.tag == GUMBO_TAG_BGSOUND;
+        if (!isVoid && element.original_end_tag.length == 0)
+            throw MergeRefused("the <" + std::string(gumbo_normalized_tagname(element.tag))
+                               + "> in the page's head has no end tag: the rest of the page would be part of it");
+    }
+}
+
+// What goes out of the page: a managed element, with its line when it stands
+// alone on one.
+struct Cut {
+    std::size_t Start;
+    std::size_t End;
+};
+
+Cut CutOf(std::string_view page, const SourceElement& where)
+{
+    const std::size_t lineStart = LineStart(page, where.Start);
+    const std::size_t lineEnd = LineEnd(page, where.End);
+    if (!AllBlank(page.substr(lineStart, where.Start - lineStart))
+        || !AllBlank(page.substr(where.End, lineEnd - where.End)))
+        return {where.Start, where.End};
+    return {lineStart, lineEnd + LineEndAt(page, lineEnd).size()};
+}
+
+// The merged page, parsed again, must hold in its head the managed elements
+// exactly where they were put, and no other: otherwise something of the
+// page's (an unclosed comment, say) took them in, and a second run would not
+// find them.
+void CheckPlaced(std::string_view merged, const std::vector<Cut>& placed)
+{
+    const ParseTree tree = ParseUpToBody(merged);
+    const GumboNode* head = ChildElement(tree->root, GUMBO_TAG_HEAD);
+    std::vector<Cut> found;
+    if (head)
+        for (const GumboNode* child : Children(head))
+            if (IsManaged(child, merged)) {
+                const SourceElement where = WhereInSource(child);
+                found.push_back({where.Start, where.End});
+            }
+    const bool same = found.size() == placed.size()
+        && std::equal(found.begin(), found.end(), placed.begin(),
+                      [](const Cut& a, const Cut& b) { return a.Start == b.Start && a.End == b.End; });
+    if (!same)
+        throw MergeRefused("the tags would not stand in the page's head as put there (something of the page's, such "
+                           "as an unclosed comment, takes them in)");
+}
+
+} // namespace
+
+std::string MergeHead(std::string_view page, std::string_view block)
+{
+    if (InvalidUtf8At(block) != std::string_view::npos)
+        throw MergeRefused("the composed tags are not UTF-8");
+    const std::vector<BlockElement> elements = ReadBlock(block);
+    std::string_view blockLineEnd = FirstLineEnd(block);
+    if (blockLineEnd.empty())
+        blockLineEnd = "\r\n";
+
+    const bool marked = page.substr(0, ByteOrderMark.size()) == ByteOrderMark;
+    const std::string_view body = marked ? page.substr(ByteOrderMark.size()) : page;
+    if (const std::size_t invalid = InvalidUtf8At(body); invalid != std::string_view::npos)
+        throw MergeRefused("the page is not UTF-8 (byte " + std::to_string(invalid + (marked ? 4 : 1)) + ")");
+
+    if (page.size() >= std::numeric_limits<unsigned int>::max())
+        throw MergeRefused("the page is too large (4 GiB or more)");
+    const ParseTree tree = ParseUpToBody(body);
+    const GumboNode* head = ChildElement(tree->root, GUMBO_TAG_HEAD);
+    if (!head || (head->parse_flags & GUMBO_INSERTION_BY_PARSER) != 0)
+        throw MergeRefused("the page has no <head> start tag");
+    // A byte order mark outweighs any declaration, in browsers too.
+    if (!marked)
+        CheckDeclaredCharsets(tree->document, false);
+    CheckClosed(head);
+
+    // The page without its managed elements.
+    std::vector<Cut> cuts;
+    std::size_t firstStart = std::string_view::npos;
+    for (const GumboNode* child : Children(head)) {
+        if (!IsManaged(child, body))
+            continue;
+        const SourceElement where = WhereInSource(child);
+        firstStart = std::min(firstStart, where.Start);
+        cuts.push_back(CutOf(body, where));
+    }
+    std::sort(cuts.begin(), cuts.end(), [](const Cut& a, const Cut& b) { return a.Start < b.Start; });
+    std::string rest;
+    rest.reserve(body.size());
+    std::size_t copied = 0;
+    for (const Cut& cut : cuts) {
+        if (cut.Start > copied)
+            rest.append(body.substr(copied, cut.Start - copied));
+        copied = std::max(copied, cut.End);
+    }
+    rest.append(body.substr(std::min(copied, body.size())));
+
+    // Where the run goes, and how it is indented.
+    std::size_t at = 0;
+    std::string_view indentation;
+    if (!cuts.empty()) {
+        at = cuts.front().Start;
+        indentation = Indentation(body, LineStart(body, firstStart));
+    } else {
+        at = head->v.element.end_pos.offset;
+    }
+    const std::string_view text = rest;
+    const std::size_t lineStart = LineStart(text, at);
+    const bool atLineStart = AllBlank(text.substr(lineStart, at - lineStart));
+    if (cuts.empty()) {
+        indentation = atLineStart && lineStart > 0 ? Indentation(text, LineStart(text, lineStart - 1))
+                                                   : Indentation(text, lineStart);
+    }
+
+    std::string_view lineEnd;
+    const std::size_t lineEndAt = LineEnd(text, at);
+    if (atLineStart && lineStart > 0)
+        lineEnd = LineEndAt(text, LineEnd(text, LineStart(text, lineStart - 1)));
+    else if (!atLineStart)
+        lineEnd = LineEndAt(text, lineEndAt);
+    if (lineEnd.empty())
+        lineEnd = FirstLineEnd(text);
+    if (lineEnd.empty())
+        lineEnd = blockLineEnd;
+    // A line end put right after a lone CR would make a CR LF of it.
+    if (!atLineStart && at > 0 && text[at - 1] == '\r')
+        lineEnd = "\r\n";
+
+    // The page with the run, and where each of its elements went.
+    std::string merged;
+    merged.reserve(page.size() + 64 * elements.size() + 256);
+    std::vector<Cut> placed;
+    const auto place = [&merged, &placed](const std::string& element) {
+        placed.push_back({merged.size(), merged.size() + element.size()});
+        merged.append(element);
+    };
+    if (elements.empty()) {
+        merged.append(text);
+    } else if (atLineStart) {
+        merged.append(text.substr(0, lineStart));
+        for (const BlockElement& element : elements) {
+            merged.append(indentation);
+            place(element.withLineEnds(lineEnd));
+            merged.append(lineEnd);
+        }
+        merged.append(text.substr(lineStart));
+    } else {
+        merged.append(text.substr(0, at));
+        for (const BlockElement& element : elements) {
+            merged.append(lineEnd).append(indentation);
+            place(element.withLineEnds(lineEnd));
+        }
+        if (lineEndAt > at)
+            merged.append(lineEnd).append(indentation);
+        else if (lineEndAt == text.size())
+            merged.append(lineEnd);
+        merged.append(text.substr(at));
+    }
+    CheckPlaced(merged, placed);
+    return marked ? std::string(ByteOrderMark) + merged : merged;
+}

@@ -1,0 +1,50 @@
+// Putting a composed head block into a page that exists: the page's own
+// title, meta tags and redirect script of the kinds the composer writes are
+// replaced by the block's, and every other byte of the page stays.
+// Standard C++ only; pages and blocks are UTF-8.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// A page that the tags cannot go into, or a block that cannot go into any
+// page. The message says why, on one line.
+class MergeRefused : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The elements that the block manages in a page's head, as an HTML parser
+// sees the head:
+//   - the title element;
+//   - meta elements whose name is revisit-after, robots, description,
+//     keywords, classification, rating, author, reply-to or copyright
+//     (ASCII case-insensitive), and meta elements whose http-equiv is
+//     refresh;
+//   - a script element whose text is the composer's redirect script, with any
+//     URL and milliseconds and either line end (CR LF or LF).
+//
+// MergeHead returns the page holding exactly the block's managed elements, in
+// the block's order:
+//   - every managed element of the page's head goes; one that stands alone on
+//     its line (blanks around it) goes with its line;
+//   - the block's elements go in as one run, each on its own line, where the
+//     first of them stood, or else right before the head's end; indented like
+//     the element they replace, or like the line before the head's end; with
+//     the page's own line end (that of the line before, or else the first in
+//     the page, or else the block's);
+//   - each element's bytes are the block's, values exactly as given; only the
+//     redirect script's two line ends become the page's.
+// Merging the result again gives the same bytes.
+//
+// Throws MergeRefused for a block without a head element (nothing entered:
+// a page's tags are never taken away for that), a block whose values break
+// its own markup (its head then holds more than the managed elements), a page
+// that is not UTF-8 (invalid UTF-8, or a charset other than UTF-8 or US-ASCII
+// declared in a meta element of its head, unless a UTF-8 byte order mark
+// comes first, as browsers read it), a page without a <head> start tag in its
+// source, a head element without an end tag (a title, script, style,
+// noscript or template that would run to the end of the page), and a page in
+// which the elements put in would not stand as put (an unclosed comment).
+std::string MergeHead(std::string_view page, std::string_view block);

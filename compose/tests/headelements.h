@@ -1,0 +1,21 @@
+// What the tests see of a page's head, found with the HTML parser apart from
+// the program's own reading of it, so that each checks the other.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// An element child of the head, in the head's order.
+struct HeadChild {
+    bool Managed = false; // an element that metatag-compose puts in or takes out
+    std::string Source;   // its bytes in the page, end tag included
+};
+
+// The element children of the page's head, as the whole page parsed shows
+// them.
+std::vector<HeadChild> HeadElements(std::string_view page);
+
+// The page with each managed element of its head cut out; one that stands
+// alone on its line (blanks around it) is cut with its line and line end.
+std::string CutManaged(std::string_view page);

@@ -1,0 +1,453 @@
+// Putting the composed tags into pages: a table of page shapes, each with the
+// page it must become, written out by hand; and the pages that are refused.
+#include "compose/headmerge.h"
+#include "headelements.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// The block that metatag-compose composes for
+// {"title":"Home","robots":"INDEX,FOLLOW","description":"Our shop"}.
+constexpr std::string_view Block = "<head>\r\n"
+                                   "<title>Home</title>\r\n"
+                                   "<meta name=\"robots\" content=\"INDEX,FOLLOW\">\r\n"
+                                   "<meta name=\"description\" content=\"Our shop\">\r\n"
+                                   "</head>";
+
+// With a javascript redirect to next.html after 5 seconds.
+constexpr std::string_view ScriptBlock = "<head>\r\n"
+                                         "<title>Home</title>\r\n"
+                                         "<script language=\"javascript\">\r\n"
+                                         "setTimeout(\"location.href=('next.html')\", \"5000\");\r\n"
+                                         "</script>\r\n"
+                                         "</head>";
+
+// With a meta refresh instead.
+constexpr std::string_view RefreshBlock = "<head>\r\n"
+                                          "<title>Home</title>\r\n"
+                                          "<meta HTTP-EQUIV=\"REFRESH\" content=\"5; URL=next.html\">\r\n"
+                                          "</head>";
+
+#define RUN_LF                                                                                                         \
+    "<title>Home</title>\n<meta name=\"robots\" content=\"INDEX,FOLLOW\">\n<meta name=\"description\" content=\"Our "  \
+    "shop\">\n"
+
+struct Shape {
+    const char* Name;
+    std::string_view Block;
+    std::string Page;
+    std::string Expected;
+};
+
+std::string Crlf(std::string_view lf)
+{
+    std::string text;
+    for (char c : lf) {
+        if (c == '\n')
+            text += '\r';
+        text += c;
+    }
+    return text;
+}
+
+const std::vector<Shape>& Shapes()
+{
+    static const std::vector<Shape> shapes{
+        {"none_of_the_managed_tags", Block,
+         "<!DOCTYPE html>\n"
+         "<html>\n"
+         "  <head>\n"
+         "    <meta charset=\"utf-8\">\n"
+         "    <link rel=\"stylesheet\" href=\"site.css\">\n"
+         "  </head>\n"
+         "  <body><p>Hi</p></body>\n"
+         "</html>\n",
+         "<!DOCTYPE html>\n"
+         "<html>\n"
+         "  <head>\n"
+         "    <meta charset=\"utf-8\">\n"
+         "    <link rel=\"stylesheet\" href=\"site.css\">\n"
+         "    <title>Home</title>\n"
+         "    <meta name=\"robots\" content=\"INDEX,FOLLOW\">\n"
+         "    <meta name=\"description\" content=\"Our shop\">\n"
+         "  </head>\n"
+         "  <body><p>Hi</p></body>\n"
+         "</html>\n"},
+        {"crlf_page", Block,
+         Crlf("<html>\n"
+              "<head>\n"
+              "\t<meta charset=\"utf-8\">\n"
+              "</head>\n"
+              "<body></body>\n"
+              "</html>\n"),
+         Crlf("<html>\n"
+              "<head>\n"
+              "\t<meta charset=\"utf-8\">\n"
+              "\t<title>Home</title>\n"
+              "\t<meta name=\"robots\" content=\"INDEX,FOLLOW\">\n"
+              "\t<meta name=\"description\" content=\"Our shop\">\n"
+              "</head>\n"
+              "<body></body>\n"
+              "</html>\n")},
+        {"replaced_where_the_first_stood", Block,
+         "<head>\n"
+         "  <meta charset=\"utf-8\">\n"
+         "  <title>Old</title>\n"
+         "  <link rel=\"icon\" href=\"i.png\">\n"
+         "  <meta name=\"keywords\" content=\"old, stale\">\n"
+         "</head>\n",
+         "<head>\n"
+         "  <meta charset=\"utf-8\">\n"
+         "  <title>Home</title>\n"
+         "  <meta name=\"robots\" content=\"INDEX,FOLLOW\">\n"
+         "  <meta name=\"description\" content=\"Our shop\">\n"
+         "  <link rel=\"icon\" href=\"i.png\">\n"
+         "</head>\n"},
+        {"all_of_them_twice", Block,
+         Crlf("<head>\n"
+              "<meta name=\"robots\" content=\"NONE\">\n"
+              "<title>One</title>\n"
+              "<meta http-equiv=\"refresh\" content=\"1; URL=a.html\">\n"
+              "<meta name=\"revisit-after\" content=\"1 day\">\n"
+              "<meta name=\"description\" content=\"d\">\n"
+              "<meta name=\"keywords\" content=\"k\">\n"
+              "<meta name=\"classification\" content=\"c\">\n"
+              "<meta name=\"rating\" content=\"General\">\n"
+              "<meta name=\"viewport\" content=\"width=device-width\">\n"
+              "<meta name=\"author\" content=\"a\">\n"
+              "<meta name=\"reply-to\" content=\"r@example.com\">\n"
+              "<meta name=\"copyright\" content=\"c\">\n"
+              "<script language=\"javascript\">\n"
+              "setTimeout(\"location.href=('a.html')\", \"1000\");\n"
+              "</script>\n"
+              "<title>Two</title>\n"
+              "<meta http-equiv=\"Refresh\" content=\"2; URL=b.html\">\n"
+              "<meta name=\"revisit-after\" content=\"2 days\">\n"
+              "<meta name=\"robots\" content=\"ALL\">\n"
+              "<meta name=\"description\" content=\"e\">\n"
+              "<meta name=\"keywords\" content=\"l\">\n"
+              "<meta name=\"classification\" content=\"d\">\n"
+              "<meta name=\"rating\" content=\"Mature\">\n"
+              "<meta name=\"author\" content=\"b\">\n"
+              "<meta name=\"reply-to\" content=\"s@example.com\">\n"
+              "<meta name=\"copyright\" content=\"d\">\n"
+              "<script language=\"javascript\">\n"
+              "setTimeout(\"location.href=('b.html')\", \"2000\");\n"
+              "</script>\n"
+              "</head>\n"),
+         Crlf("<head>\n" RUN_LF "<meta name=\"viewport\" content=\"width=device-width\">\n"
+              "</head>\n")},
+        {"refresh_and_script_removed", Block,
+         "<head>\n"
+         "<meta http-equiv=\"refresh\" content=\"0; URL=old.html\">\n"
+         "<link rel=\"next\" href=\"b.html\">\n"
+         "<script language=\"javascript\">\r\n"
+         "setTimeout(\"location.href=('old.html')\", \"0\");\r\n"
+         "</script>\n"
+         "<script>var kept = 1;</script>\n"
+         "</head>\n",
+         "<head>\n" RUN_LF "<link rel=\"next\" href=\"b.html\">\n"
+         "<script>var kept = 1;</script>\n"
+         "</head>\n"},
+        {"script_replaced_with_the_page_line_ends", ScriptBlock,
+         "<head>\n"
+         "<title>Old</title>\n"
+         "<script language=\"javascript\">\n"
+         "setTimeout(\"location.href=('old.html')\", \"2500\");\n"
+         "</script>\n"
+         "</head>\n",
+         "<head>\n"
+         "<title>Home</title>\n"
+         "<script language=\"javascript\">\n"
+         "setTimeout(\"location.href=('next.html')\", \"5000\");\n"
+         "</script>\n"
+         "</head>\n"},
+        {"script_replaced_by_a_refresh", RefreshBlock,
+         Crlf("<head>\n"
+              "<title>Old</title>\n"
+              "<SCRIPT LANGUAGE=\"JavaScript\">\n"
+              "setTimeout(\"location.href=('old.html')\", \"2500\");\n"
+              "</SCRIPT>\n"
+              "</head>\n"),
+         Crlf("<head>\n"
+              "<title>Home</title>\n"
+              "<meta HTTP-EQUIV=\"REFRESH\" content=\"5; URL=next.html\">\n"
+              "</head>\n")},
+        {"head_without_end_tag", Block,
+         "<html>\n"
+         "<head>\n"
+         "<meta charset=\"utf-8\">\n"
+         "<body>\n"
+         "<p>x</p>\n",
+         "<html>\n"
+         "<head>\n"
+         "<meta charset=\"utf-8\">\n" RUN_LF "<body>\n"
+         "<p>x</p>\n"},
+        {"head_ended_by_text", Block, "<head><link rel=\"icon\" href=\"i.png\">Hello\n",
+         "<head><link rel=\"icon\" href=\"i.png\">\n"
+         "<title>Home</title>\n"
+         "<meta name=\"robots\" content=\"INDEX,FOLLOW\">\n"
+         "<meta name=\"description\" content=\"Our shop\">\n"
+         "Hello\n"},
+        {"lone_cr_before_the_heads_end", Block, "<head>\rHello\n",
+         "<head>\r\r\n"
+         "<title>Home</title>\r\n"
+         "<meta name=\"robots\" content=\"INDEX,FOLLOW\">\r\n"
+         "<meta name=\"description\" content=\"Our shop\">\r\n"
+         "Hello\n"},
+        {"repeated_attribute_before_the_name", Block, "<head>\n<meta a <meta b <meta name=\"author\">\n</head>\n",
+         "<head>\n" RUN_LF "</head>\n"},
+        {"head_on_one_line", Block,
+         "<html><head><meta charset=\"utf-8\"><title>Old</title><link rel=\"icon\" "
+         "href=\"i.png\"></head><body></body></html>\n",
+         "<html><head><meta charset=\"utf-8\">\n" RUN_LF
+         "<link rel=\"icon\" href=\"i.png\"></head><body></body></html>\n"},
+        {"head_on_one_line_without_a_line_end", Block, "<head><title>Old</title></head>",
+         "<head>\r\n"
+         "<title>Home</title>\r\n"
+         "<meta name=\"robots\" content=\"INDEX,FOLLOW\">\r\n"
+         "<meta name=\"description\" content=\"Our shop\">\r\n"
+         "</head>"},
+        {"upper_case_tags_and_names", Block,
+         "<HTML>\n"
+         "<HEAD>\n"
+         "<TITLE>Old</TITLE>\n"
+         "<META NAME=\"ROBOTS\" CONTENT=\"NONE\">\n"
+         "<META NAME=\"Generator\" CONTENT=\"x\">\n"
+         "</HEAD>\n",
+         "<HTML>\n"
+         "<HEAD>\n" RUN_LF "<META NAME=\"Generator\" CONTENT=\"x\">\n"
+         "</HEAD>\n"},
+        {"single_quotes_none_and_self_closing", Block,
+         "<head>\n"
+         "    <meta name='author' content='Someone' />\n"
+         "    <meta name=keywords content=a,b>\n"
+         "    <meta property='og:title' content='kept' />\n"
+         "</head>\n",
+         "<head>\n"
+         "    <title>Home</title>\n"
+         "    <meta name=\"robots\" content=\"INDEX,FOLLOW\">\n"
+         "    <meta name=\"description\" content=\"Our shop\">\n"
+         "    <meta property='og:title' content='kept' />\n"
+         "</head>\n"},
+        {"tags_inside_comments_scripts_and_templates", Block,
+         "<head>\n"
+         "<!-- <title>Commented</title> -->\n"
+         "<script>document.write('<meta name=\"robots\" content=\"none\">');</script>\n"
+         "<template><title>T</title><meta name=\"author\" content=\"t\"></template>\n"
+         "</head>\n",
+         "<head>\n"
+         "<!-- <title>Commented</title> -->\n"
+         "<script>document.write('<meta name=\"robots\" content=\"none\">');</script>\n"
+         "<template><title>T</title><meta name=\"author\" content=\"t\"></template>\n" RUN_LF "</head>\n"},
+        {"title_in_the_body", Block,
+         "<head>\n"
+         "<meta charset=\"utf-8\">\n"
+         "</head>\n"
+         "<body>\n"
+         "<title>In the body</title>\n"
+         "</body>\n",
+         "<head>\n"
+         "<meta charset=\"utf-8\">\n" RUN_LF "</head>\n"
+         "<body>\n"
+         "<title>In the body</title>\n"
+         "</body>\n"},
+        {"byte_order_mark", Block,
+         "\xEF\xBB\xBF<head>\n"
+         "<meta charset=\"windows-1252\">\n"
+         "<title>Old</title>\n"
+         "</head>\n",
+         "\xEF\xBB\xBF<head>\n"
+         "<meta charset=\"windows-1252\">\n" RUN_LF "</head>\n"},
+        {"meta_after_the_head_end_belongs_to_the_head", Block,
+         "<head>\n"
+         "<meta charset=\"utf-8\">\n"
+         "</head>\n"
+         "<meta name=\"robots\" content=\"NONE\">\n"
+         "<body></body>\n",
+         "<head>\n"
+         "<meta charset=\"utf-8\">\n"
+         "</head>\n" RUN_LF "<body></body>\n"},
+        {"two_on_one_line", Block,
+         "<head>\n"
+         "  <title>Old</title> <meta name=\"author\" content=\"x\">\n"
+         "</head>\n",
+         "<head>\n"
+         "  <title>Home</title>\n"
+         "  <meta name=\"robots\" content=\"INDEX,FOLLOW\">\n"
+         "  <meta name=\"description\" content=\"Our shop\">\n"
+         "   \n"
+         "</head>\n"},
+        {"declared_utf8_and_ascii", Block,
+         "<head>\n"
+         "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">\n"
+         "<meta charset=\"us-ascii\">\n"
+         "</head>\n",
+         "<head>\n"
+         "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">\n"
+         "<meta charset=\"us-ascii\">\n" RUN_LF "</head>\n"},
+        {"empty_head_at_the_end_of_the_page", Block, "<head>",
+         "<head>\r\n"
+         "<title>Home</title>\r\n"
+         "<meta name=\"robots\" content=\"INDEX,FOLLOW\">\r\n"
+         "<meta name=\"description\" content=\"Our shop\">\r\n"},
+    };
+    return shapes;
+}
+
+void PrintTo(const Shape& shape, std::ostream* out)
+{
+    *out << shape.Name;
+}
+
+class PageShapes : public testing::TestWithParam<Shape> {};
+
+std::string WithoutCr(std::string_view text)
+{
+    std::string lf;
+    for (char c : text)
+        if (c != '\r')
+            lf += c;
+    return lf;
+}
+
+TEST_P(PageShapes, GetsTheBlocksTagsAndKeepsTheRest)
+{
+    const Shape& shape = GetParam();
+    const std::string merged = MergeHead(shape.Page, shape.Block);
+    EXPECT_EQ(merged, shape.Expected);
+    EXPECT_EQ(MergeHead(merged, shape.Block), merged) << "a second run changes the page";
+
+    // The head, parsed again, holds exactly the block's managed elements in
+    // its order, and the page's other elements as they were.
+    std::vector<std::string> managed, blockManaged, others, pageOthers;
+    for (const HeadChild& child : HeadElements(merged))
+        (child.Managed ? managed : others).push_back(WithoutCr(child.Source));
+    for (const HeadChild& child : HeadElements(shape.Block)) {
+        ASSERT_TRUE(child.Managed) << child.Source;
+        blockManaged.push_back(WithoutCr(child.Source));
+    }
+    for (const HeadChild& child : HeadElements(shape.Page))
+        if (!child.Managed)
+            pageOthers.push_back(child.Source);
+    EXPECT_EQ(managed, blockManaged);
+    for (std::string& other : pageOthers)
+        other = WithoutCr(other);
+    for (std::string& other : others)
+        other = WithoutCr(other);
+    EXPECT_EQ(others, pageOthers);
+}
+
+INSTANTIATE_TEST_SUITE_P(HeadMerge, PageShapes, testing::ValuesIn(Shapes()),
+                         [](const testing::TestParamInfo<Shape>& info) { return std::string(info.param.Name); });
+
+struct Refusal {
+    const char* Name;
+    std::string_view Block;
+    std::string Page;
+    std::string Reason; // a part of the message
+};
+
+void PrintTo(const Refusal& refusal, std::ostream* out)
+{
+    *out << refusal.Name;
+}
+
+class Refusals : public testing::TestWithParam<Refusal> {};
+
+TEST_P(Refusals, AreRefusedWithTheirReason)
+{
+    const Refusal& refusal = GetParam();
+    try {
+        const std::string merged = MergeHead(refusal.Page, refusal.Block);
+        FAIL() << "merged into: " << merged;
+    } catch (const MergeRefused& error) {
+        EXPECT_NE(std::string(error.what()).find(refusal.Reason), std::string::npos) << error.what();
+        EXPECT_EQ(std::string(error.what()).find('\n'), std::string::npos);
+    }
+}
+
+const std::vector<Refusal>& RefusalCases()
+{
+    static const std::vector<Refusal> cases{
+        {"no_head_start_tag", Block, "<html>\n<title>Old</title>\n<body></body>\n</html>\n", "no <head> start tag"},
+        {"head_start_tag_only_in_a_comment", Block, "<!-- <head> -->\n<title>Old</title>\n", "no <head> start tag"},
+        {"head_start_tag_after_the_body", Block, "<body>\n<head>\n<title>Old</title>\n", "no <head> start tag"},
+        {"invalid_utf8", Block, "<head>\n<title>Caf\xE9</title>\n</head>\n", "not UTF-8 (byte 18)"},
+        {"overlong_utf8", Block, "<head>\xC0\xAF</head>", "not UTF-8"},
+        {"utf8_surrogate", Block, "<head>\xED\xA0\x80</head>", "not UTF-8"},
+        {"truncated_utf8", Block, "<head></head>\xE2\x82", "not UTF-8"},
+        {"meta_charset_latin1", Block, "<head>\n<meta charset=\"ISO-8859-1\">\n</head>\n", "\"ISO-8859-1\""},
+        {"content_type_windows_1252", Block,
+         "<head>\n<meta http-equiv=\"content-type\" content=\"text/html;charset='windows-1252'\">\n</head>\n",
+         "\"windows-1252\""},
+        {"charset_in_a_noscript_of_the_head", Block,
+         "<head><noscript><meta charset=\"koi8-r\"></noscript></head><body></body>", "\"koi8-r\""},
+        {"script_without_end_tag", Block, "<head>\n<script>var a = 1;</scrip>\n</head>\n<body>x</body>\n",
+         "<script> in the page's head has no end tag"},
+        {"title_without_end_tag", Block, "<head>\n<title>Old\n</head>\n<body>x</body>\n",
+         "<title> in the page's head has no end tag"},
+        {"unclosed_comment_at_the_heads_end", Block, "<head>\n<meta charset=\"utf-8\">\n<!-- open\n",
+         "would not stand in the page's head"},
+        {"block_without_a_head",
+         "<script language=\"javascript\">\r\nsetTimeout(\"location.href=('a')\", \"0\");\r\n"
+         "</script>\r\n",
+         "<head>\n<title>Old</title>\n</head>\n", "no head element"},
+        {"block_not_utf8", "<head>\r\n<title>Caf\xE9</title>\r\n</head>", "<head>\n</head>\n",
+         "composed tags are not UTF-8"},
+        {"empty_block", "", "<head>\n<title>Old</title>\n</head>\n", "no head element"},
+        {"value_closing_the_title", "<head>\r\n<title>a</title><meta name=\"x\"></title>\r\n</head>",
+         "<head>\n</head>\n", "breaks the HTML"},
+        {"value_closing_a_meta_tag", "<head>\r\n<meta name=\"author\" content=\"a\"><link rel=\"x\">\r\n</head>",
+         "<head>\n</head>\n", "breaks the HTML"},
+        {"value_ending_the_head", "<head>\r\n<meta name=\"author\" content=\"a\"></head><p>\">\r\n</head>",
+         "<head>\n</head>\n", "breaks the HTML"},
+    };
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(HeadMerge, Refusals, testing::ValuesIn(RefusalCases()),
+                         [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.Name); });
+
+// A page of megabytes with a small head: the head is found where a browser
+// finds it, and the rest of the page comes through untouched.
+TEST(HeadMerge, LargePageKeepsItsBody)
+{
+    std::string body;
+    while (body.size() < 3 * 1024 * 1024)
+        body += "<p>Paragraph with <a href=\"x.html\">a link</a> &amp; text.</p>\n";
+    const std::string page = "<head>\n<title>Old</title>\n</head>\n<body>\n" + body + "<title>late</title>\n";
+    const std::string expected = "<head>\n" RUN_LF "</head>\n<body>\n" + body + "<title>late</title>\n";
+    const std::string merged = MergeHead(page, Block);
+    // Compared by hand: the diff of two pages of megabytes takes too long.
+    const auto difference = std::mismatch(merged.begin(), merged.end(), expected.begin(), expected.end());
+    EXPECT_TRUE(merged == expected) << "first difference at byte " << (difference.first - merged.begin()) << ": "
+                                    << merged.substr(difference.first - merged.begin(), 80);
+}
+
+// A head that runs past the first part the parser looks at: a long comment
+// in it hides a title near its end.
+TEST(HeadMerge, LongHeadIsReadToItsEnd)
+{
+    const std::string comment = "<!-- " + std::string(50000, 'x') + " -->\n";
+    const std::string page = "<head>\n" + comment + "<title>Old</title>\n</head>\n<body>x</body>\n";
+    EXPECT_EQ(MergeHead(page, Block), "<head>\n" + comment + RUN_LF "</head>\n<body>x</body>\n");
+}
+
+// A tag that the parser's first part of the page cuts in two: the page then
+// seems to end inside it, which must not pass for the head's end.
+TEST(HeadMerge, TagCutByTheFirstPartIsReadWhole)
+{
+    const std::string meta = "<meta name=\"description\" content=\"" + std::string(3000, 'x') + "\">\n";
+    const std::string page = "<head>\n" + meta + "<title>Old</title>\n</head>\n<body>x</body>\n";
+    EXPECT_EQ(MergeHead(page, Block), "<head>\n" RUN_LF "</head>\n<body>x</body>\n");
+}
+
+} // namespace

@@ -1,0 +1,105 @@
+// Fuzzes putting the composed tags into pages. The first byte picks one of
+// the blocks the composer writes, and the rest is the page; or, from 4 on,
+// the input up to its first NUL is the block and the rest the page. Besides
+// not crashing, a page that is merged must:
+//   - stay as it is when merged again;
+//   - keep every byte outside its managed elements: the page with them cut
+//     out is the same before and after, but for blanks and line ends at the
+//     one place where the tags went in;
+//   - hold in its head exactly the block's managed elements, in order.
+#include "compose/headmerge.h"
+#include "compose/tests/headelements.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr std::array<std::string_view, 4> Blocks{
+    "<head>\r\n<title>Home</title>\r\n<meta name=\"robots\" content=\"INDEX,FOLLOW\">\r\n"
+    "<meta name=\"description\" content=\"Our shop\">\r\n</head>",
+    "<head>\r\n<title>Home</title>\r\n<script language=\"javascript\">\r\n"
+    "setTimeout(\"location.href=('next.html')\", \"5000\");\r\n</script>\r\n</head>",
+    "<head>\r\n<title>Home</title>\r\n<meta HTTP-EQUIV=\"REFRESH\" content=\"5; URL=next.html\">\r\n</head>",
+    "<head>\n<meta name=\"author\" content=\"a\nb\">\n</head>",
+};
+
+void Check(bool condition, const char* what)
+{
+    if (!condition) {
+        std::fprintf(stderr, "head merge invariant broken: %s\n", what);
+        std::abort();
+    }
+}
+
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// `after` is `before` with blanks and line ends added at one place.
+bool SameButSpaceAtOnePlace(std::string_view before, std::string_view after)
+{
+    if (after.size() < before.size())
+        return false;
+    const std::size_t prefix =
+        static_cast<std::size_t>(std::mismatch(before.begin(), before.end(), after.begin()).first - before.begin());
+    std::size_t suffix = 0;
+    while (suffix < before.size() - prefix && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+        ++suffix;
+    if (prefix + suffix < before.size())
+        return false;
+    const std::string_view added = after.substr(prefix, after.size() - suffix - prefix);
+    return std::all_of(added.begin(), added.end(), IsSpace);
+}
+
+std::vector<std::string> Managed(std::string_view page)
+{
+    std::vector<std::string> managed;
+    for (const HeadChild& child : HeadElements(page))
+        if (child.Managed) {
+            std::string text;
+            for (char c : child.Source)
+                if (c != '\r')
+                    text += c;
+            managed.push_back(text);
+        }
+    return managed;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
+    std::string_view block, page;
+    if (data[0] < Blocks.size()) {
+        block = Blocks[data[0]];
+        page = input;
+    } else {
+        const std::size_t nul = input.find('\0');
+        if (nul == std::string_view::npos)
+            return 0;
+        block = input.substr(0, nul);
+        page = input.substr(nul + 1);
+    }
+
+    std::string merged;
+    try {
+        merged = MergeHead(page, block);
+    } catch (const MergeRefused&) {
+        return 0;
+    }
+    Check(MergeHead(merged, block) == merged, "a second merge changes the page");
+    Check(SameButSpaceAtOnePlace(CutManaged(page), CutManaged(merged)), "bytes outside the managed elements changed");
+    Check(Managed(merged) == Managed(block), "the head does not hold exactly the block's managed elements");
+    return 0;
+}
