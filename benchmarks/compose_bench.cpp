@@ -16,6 +16,7 @@
 // Usage: compose_bench
 #include "support/abortnotingreporter.h"
 #include "support/childprocess.h"
+#include "support/files.h"
 #include "support/medians.h"
 
 #include <benchmark/benchmark.h>
@@ -166,23 +167,6 @@ ProgramRun RunProgram(const fs::path& siteFile = SiteFile)
     return {sample, result.PeakResidentKiB};
 }
 
-void WriteWhole(const fs::path& path, const std::string& bytes)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        throw std::system_error(errno, std::generic_category(), "cannot open " + path.string());
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (written <= 0) {
-            ::close(fd);
-            throw std::system_error(errno, std::generic_category(), "cannot write " + path.string());
-        }
-        done += static_cast<std::size_t>(written);
-    }
-    if (::close(fd) != 0)
-        throw std::system_error(errno, std::generic_category(), "cannot close " + path.string());
-}
-
 // The same bytes to the same files, then on disk with the folder's entries.
 Sample RunBaseline(const std::vector<Page>& site)
 {
@@ -190,10 +174,7 @@ Sample RunBaseline(const std::vector<Page>& site)
     const Stopwatch stopwatch(RUSAGE_SELF);
     for (const Page& page : site)
         WriteWhole(HeadFile(page), page.Block);
-    const int dir = ::open(OutDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0 || ::syncfs(dir) != 0)
-        throw std::system_error(errno, std::generic_category(), "cannot sync " + OutDir.string());
-    ::close(dir);
+    SyncFileSystem(OutDir);
     return stopwatch.read();
 }
 
@@ -205,8 +186,7 @@ void CheckProgramWroteTheBaselinesBytes(const std::vector<Page>& site)
         throw std::runtime_error("metatag-compose left " + std::to_string(files) + " entries in the folder, not "
                                  + std::to_string(site.size()));
     for (const Page& page : site) {
-        std::ifstream in(HeadFile(page), std::ios::binary);
-        if (std::string(std::istreambuf_iterator<char>(in), {}) != page.Block)
+        if (ReadWhole(HeadFile(page)) != page.Block)
             throw std::runtime_error("metatag-compose wrote other bytes than the baseline for " + page.Name);
     }
 }
@@ -285,21 +265,15 @@ BENCHMARK(LargeSite)->Iterations(3)->UseManualTime()->Unit(benchmark::kMilliseco
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    AbortNotingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    std::cout << "\nA site of " << Pages << " pages, from the start of metatag-compose to every file on disk:\n";
-    PrintRatio(std::cout, "  elapsed", Program.ElapsedMs, Baseline.ElapsedMs,
-               "writing the same bytes to the same files, synced", "ms", RatioLimit);
-    PrintRatio(std::cout, "  processor time", Program.CpuMs, Baseline.CpuMs,
-               "writing the same bytes to the same files, synced", "ms");
-    if (!LargeElapsedMs.empty())
-        std::cout << "A site of " << LargePages << " pages: " << std::fixed << std::setprecision(0)
-                  << Median(LargeElapsedMs) << " ms, peak memory " << Median(LargePeakMiB) << " MiB (medians of "
-                  << LargeElapsedMs.size() << ")\n";
-    return reporter.anyAborted() ? 1 : 0;
+    return RunBenchmarks(argc, argv, [] {
+        std::cout << "\nA site of " << Pages << " pages, from the start of metatag-compose to every file on disk:\n";
+        PrintRatio(std::cout, "  elapsed", Program.ElapsedMs, Baseline.ElapsedMs,
+                   "writing the same bytes to the same files, synced", "ms", RatioLimit);
+        PrintRatio(std::cout, "  processor time", Program.CpuMs, Baseline.CpuMs,
+                   "writing the same bytes to the same files, synced", "ms");
+        if (!LargeElapsedMs.empty())
+            std::cout << "A site of " << LargePages << " pages: " << std::fixed << std::setprecision(0)
+                      << Median(LargeElapsedMs) << " ms, peak memory " << Median(LargePeakMiB) << " MiB (medians of "
+                      << LargeElapsedMs.size() << ")\n";
+    });
 }

@@ -13,6 +13,7 @@
 // Usage: compose_into_bench
 #include "support/abortnotingreporter.h"
 #include "support/childprocess.h"
+#include "support/files.h"
 #include "support/medians.h"
 
 #include "compose/headmerge.h"
@@ -94,40 +95,6 @@ std::string PageJson(int number, const std::string& key, const std::string& file
         + R"(.", "keywords": "wooden toys, puzzles, page )" + n + R"(", "author": "Web Team"})";
 }
 
-void WriteWhole(const fs::path& path, const std::string& bytes)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        throw std::system_error(errno, std::generic_category(), "cannot open " + path.string());
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (written <= 0) {
-            ::close(fd);
-            throw std::system_error(errno, std::generic_category(), "cannot write " + path.string());
-        }
-        done += static_cast<std::size_t>(written);
-    }
-    if (::close(fd) != 0)
-        throw std::system_error(errno, std::generic_category(), "cannot close " + path.string());
-}
-
-std::string ReadWhole(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes(std::istreambuf_iterator<char>(in), {});
-    if (!in.eof() && !in)
-        throw std::runtime_error("cannot read " + path.string());
-    return bytes;
-}
-
-void SyncFolder(const fs::path& folder)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0 || ::syncfs(fd) != 0)
-        throw std::system_error(errno, std::generic_category(), "cannot sync " + folder.string());
-    ::close(fd);
-}
-
 std::vector<Page> MakeSite(const std::vector<Page>& pages)
 {
     fs::remove_all(WorkDir);
@@ -149,7 +116,7 @@ void PutBack(const std::vector<Page>& pages)
     fs::remove_all(Staging);
     for (const Page& page : pages)
         WriteWhole(Root / page.File, page.Before);
-    SyncFolder(Root);
+    SyncFileSystem(Root);
 }
 
 void CheckPages(const std::vector<Page>& pages)
@@ -198,12 +165,12 @@ double RunBaseline(const std::vector<Page>& pages)
         read += ReadWhole(Root / pages[index].File).size();
         WriteWhole(Staging / std::to_string(index), pages[index].After);
     }
-    SyncFolder(Root);
+    SyncFileSystem(Root);
     for (std::size_t index = 0; index < pages.size(); ++index)
         if (::rename((Staging / std::to_string(index)).c_str(), (Root / pages[index].File).c_str()) != 0)
             throw std::system_error(errno, std::generic_category(), "cannot rename");
     fs::remove(Staging);
-    SyncFolder(Root);
+    SyncFileSystem(Root);
     benchmark::DoNotOptimize(read);
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
@@ -307,24 +274,18 @@ BENCHMARK(LargePage)->Iterations(5)->UseManualTime()->Unit(benchmark::kMilliseco
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    AbortNotingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    std::cout << "\nA site of " << Pages << " pages of about 5 KB, --into-dir, to every page on disk:\n";
-    PrintRatio(std::cout, "  elapsed", ProgramMs, BaselineMs, "copying the same pages, synced", "ms", RatioLimit);
-    if (!ProgramMs.empty())
-        std::cout << std::fixed << std::setprecision(1) << "  parser's share: parsing every page whole takes "
-                  << Median(ParserMs) << " ms and the whole merge " << Median(MergerMs)
-                  << " ms in one process, beside the program's " << Median(ProgramMs) << " ms elapsed, "
-                  << Median(ProgramCpuMs) << " ms processor time\n";
-    if (!LargeProgramMs.empty())
-        std::cout << std::fixed << std::setprecision(1) << "One page of 5 MB, --into: program "
-                  << Median(LargeProgramMs) << " ms, copying it " << Median(LargeBaselineMs) << " ms; merging "
-                  << Median(LargeMergeMs) << " ms in process, parsing it whole " << Median(LargeParseMs) << " ms\n";
-    fs::remove_all(WorkDir);
-    return reporter.anyAborted() ? 1 : 0;
+    return RunBenchmarks(argc, argv, [] {
+        std::cout << "\nA site of " << Pages << " pages of about 5 KB, --into-dir, to every page on disk:\n";
+        PrintRatio(std::cout, "  elapsed", ProgramMs, BaselineMs, "copying the same pages, synced", "ms", RatioLimit);
+        if (!ProgramMs.empty())
+            std::cout << std::fixed << std::setprecision(1) << "  parser's share: parsing every page whole takes "
+                      << Median(ParserMs) << " ms and the whole merge " << Median(MergerMs)
+                      << " ms in one process, beside the program's " << Median(ProgramMs) << " ms elapsed, "
+                      << Median(ProgramCpuMs) << " ms processor time\n";
+        if (!LargeProgramMs.empty())
+            std::cout << std::fixed << std::setprecision(1) << "One page of 5 MB, --into: program "
+                      << Median(LargeProgramMs) << " ms, copying it " << Median(LargeBaselineMs) << " ms; merging "
+                      << Median(LargeMergeMs) << " ms in process, parsing it whole " << Median(LargeParseMs) << " ms\n";
+        fs::remove_all(WorkDir);
+    });
 }
