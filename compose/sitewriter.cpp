@@ -221,6 +221,18 @@ std::string KeptName(std::size_t index)
     return 'k' + std::to_string(index);
 }
 
+// What the exception being handled says.
+std::string CurrentFailure()
+{
+    try {
+        throw;
+    } catch (const std::exception& failure) {
+        return failure.what();
+    } catch (...) {
+        return "failed";
+    }
+}
+
 bool SameFile(const struct stat& a, const struct stat& b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -538,9 +550,17 @@ void SiteWriter::commit()
         if (SyncFs(m_rootFd) != 0)
             Fail(errno, m_root);
     } catch (...) {
-        rollBack(published);
+        const std::vector<fs::path> notPutBack = rollBack(published);
         closeFolders();
-        throw;
+        if (notPutBack.empty())
+            throw;
+        // The folder could not be made as it was: say so, and keep the
+        // files that were replaced, which no later run removes.
+        std::string message = CurrentFailure() + "; " + QuotedPath(notPutBack.front().string());
+        if (notPutBack.size() > 1)
+            message += " and " + std::to_string(notPutBack.size() - 1) + " more";
+        message += " could not be put back; the files replaced are kept in " + keepReplacedFiles();
+        throw std::runtime_error(message);
     }
     closeFolders();
     m_committed = true;
@@ -548,8 +568,9 @@ void SiteWriter::commit()
     removeStaging();
 }
 
-void SiteWriter::rollBack(std::size_t published) noexcept
+std::vector<fs::path> SiteWriter::rollBack(std::size_t published) noexcept
 {
+    std::vector<fs::path> notPutBack;
     std::map<std::string, int> folderFds;
     for (std::size_t index = published; index-- > 0;) {
         Staged& file = m_files[index];
@@ -557,17 +578,17 @@ void SiteWriter::rollBack(std::size_t published) noexcept
         if (!file.Folder.empty()) {
             auto found = folderFds.find(file.Folder);
             if (found == folderFds.end())
-                found = folderFds
-                            .emplace(file.Folder,
-                                     ::openat(m_rootFd, file.Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
-                            .first;
+                found =
+                    folderFds.emplace(file.Folder, OpenAt(m_rootFd, file.Folder.c_str(), O_RDONLY | O_DIRECTORY)).first;
             folderFd = found->second;
         }
         // The kept file back in its place, or the new one gone.
-        if (file.Kept)
-            ::renameat(m_stagingFd, KeptName(index).c_str(), folderFd, file.Name.c_str());
-        else
-            ::unlinkat(folderFd, file.Name.c_str(), 0);
+        const bool putBack = folderFd >= 0
+            && (file.Kept ? Rename(m_stagingFd, KeptName(index).c_str(), folderFd, file.Name.c_str())
+                          : UnlinkAt(folderFd, file.Name.c_str(), 0))
+                == 0;
+        if (!putBack)
+            notPutBack.push_back(m_root / file.Folder / file.Name);
         file.Published = false;
         file.Kept = false;
     }
@@ -586,4 +607,21 @@ void SiteWriter::rollBack(std::size_t published) noexcept
         ::syncfs(m_rootFd);
     else
         ::syncfs(m_lockFd);
+    return notPutBack;
+}
+
+std::string SiteWriter::keepReplacedFiles() noexcept
+{
+    // A visible name that no later run takes for a dead run's staging
+    // folder, if the folder can be renamed; else it stays where it is.
+    const std::string kept = "metatag-compose-kept-" + m_staging.string().substr(StagingPrefix.size());
+    // Not through the fault hook: this is the way out after a failure.
+    if (::renameat(m_lockFd, m_staging.c_str(), m_lockFd, kept.c_str()) == 0)
+        m_staging = kept;
+    const std::string where = QuotedPath((m_lockedFolder / m_staging).string());
+    if (m_stagingFd >= 0)
+        ::close(m_stagingFd);
+    m_stagingFd = -1;
+    m_staging.clear();
+    return where;
 }

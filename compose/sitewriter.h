@@ -34,7 +34,10 @@
 // appeared since stage() is never replaced. Each replaced file is kept, as a
 // hard link in the staging folder, until every rename has succeeded; if one
 // fails, the renames done are undone (the old files put back, the new ones
-// removed) and commit() throws. On success the folders' entries are synced
+// removed) and commit() throws. Should a file not go back either, the
+// failure says which, and the files replaced are kept in a folder
+// "metatag-compose-kept-<random>" beside the staging folder, which no later
+// run removes. On success the folders' entries are synced
 // before it returns, and the staging folder is removed.
 //
 // A crash (SIGKILL, power loss) leaves every file wholly old or wholly new;
@@ -47,8 +50,10 @@
 // Interrupted, through the same path as any other failure.
 //
 // Failures throw std::system_error (its code the cause; its text names the
-// file, "cannot write \"DIR/a.head.html\""), or Interrupted. A writer
-// destroyed without a successful commit() leaves the folder as it was.
+// file, "cannot write \"DIR/a.head.html\""), or Interrupted; the one
+// failure that leaves the folder changed, a page that could not be put back,
+// throws std::runtime_error saying so. A writer destroyed without a
+// successful commit() leaves the folder as it was.
 #pragma once
 
 #include <csignal>
@@ -109,13 +114,18 @@ public:
                std::string_view label = {});
 
     // Publishes every staged file, all or none; see above. Throws
-    // std::system_error or Interrupted with the root as it was.
+    // std::system_error or Interrupted with the root as it was, or
+    // std::runtime_error when a page could not be put back.
     void commit();
 
 private:
     struct Staged;
 
-    void rollBack(std::size_t published) noexcept;
+    // Undoes the first `published` renames; the pages it could not put back.
+    std::vector<std::filesystem::path> rollBack(std::size_t published) noexcept;
+    // Moves the staging folder, which holds the files replaced, out of the
+    // way of later runs; where it now is, quoted.
+    std::string keepReplacedFiles() noexcept;
     void removeStaging() noexcept;
 
     std::filesystem::path m_root;

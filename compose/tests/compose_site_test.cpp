@@ -241,6 +241,75 @@ INSTANTIATE_TEST_SUITE_P(Scenes, FailingCalls,
                                          FaultScene{"IntoAFolderNotThereYet", false}),
                          [](const testing::TestParamInfo<FaultScene>& info) { return std::string(info.param.Name); });
 
+// A disk that dies part-way: every call from the Nth on fails, so a failed
+// publish cannot be undone either. No page may be lost or cut: each is
+// wholly old or wholly new, the message says which page could not be put
+// back, and the files replaced are kept where no later run removes them.
+TEST_F(SiteFolder, AFailureThatCannotBeUndoneSaysSoAndKeepsTheReplacedFiles)
+{
+    WriteSite("site.json", SiteJson(5, "New "));
+    const auto page = [&](int number) { return dir / ("page" + std::to_string(number) + ".head.html"); };
+    const fs::path report = work.parent_path() / (work.filename().string() + ".fault");
+    int notUndone = 0;
+    for (int call = 1;; ++call) {
+        ASSERT_LT(call, 1000) << "the run never ran out of calls to fail";
+        for (const fs::directory_entry& entry : fs::directory_iterator(work))
+            if (entry.path().filename() != "site.json")
+                fs::remove_all(entry.path());
+        fs::create_directory(dir);
+        PutOldPages(dir, 3);
+        fs::remove(report);
+        const ProcessResult result =
+            Run({"--force", "--out-dir", "heads", "site.json"},
+                {"METATAG_FAULT=" + std::to_string(call) + "+ EIO", "METATAG_FAULT_REPORT=" + report.string()},
+                COMPOSE_FAULTS_PROGRAM);
+        if (!fs::exists(report)) {
+            EXPECT_EQ(result.ExitStatus, 0) << "call " << call << ": " << result.Err;
+            break;
+        }
+        const std::string where = "calls from " + std::to_string(call) + " on failing (" + Contents(report) + ")";
+        if (result.ExitStatus == 0)
+            continue; // only the tidying after every page was in place failed
+        EXPECT_EQ(result.ExitStatus, 2) << where;
+        EXPECT_TRUE(IsOneLine(result.Err)) << where << ": " << result.Err;
+
+        std::vector<int> replaced; // old pages that now hold the new page
+        for (int number = 1; number <= 5; ++number) {
+            const std::string old = number <= 3 ? "old page " + std::to_string(number) : "";
+            const std::string now = fs::exists(page(number)) ? Contents(page(number)) : "";
+            EXPECT_TRUE(now == old || now == Block("New " + std::to_string(number)))
+                << where << ": page " << number << " holds \"" << now << '"';
+            if (number <= 3 && now != old)
+                replaced.push_back(number);
+        }
+        const std::size_t keptAt = result.Err.find("the files replaced are kept in \"");
+        if (replaced.empty())
+            continue;
+        ++notUndone;
+        EXPECT_NE(result.Err.find("could not be put back"), std::string::npos) << where << ": " << result.Err;
+        ASSERT_NE(keptAt, std::string::npos) << where << ": " << result.Err;
+        const std::size_t nameAt = keptAt + std::string_view("the files replaced are kept in \"").size();
+        const fs::path kept = work / result.Err.substr(nameAt, result.Err.find('"', nameAt) - nameAt);
+        EXPECT_TRUE(kept.filename().string().starts_with("metatag-compose-kept-")) << where << ": " << kept;
+        std::multiset<std::string> keptBytes;
+        for (const fs::directory_entry& entry : fs::directory_iterator(kept))
+            keptBytes.insert(Contents(entry.path()));
+        for (int number : replaced)
+            EXPECT_TRUE(keptBytes.contains("old page " + std::to_string(number))) << where << ": page " << number;
+
+        // A later run puts the site in place and leaves the kept files alone.
+        const ProcessResult next = Run({"--force", "--out-dir", "heads", "site.json"});
+        EXPECT_EQ(next.ExitStatus, 0) << next.Err;
+        EXPECT_EQ(StagingFolders(dir), std::vector<std::string>{}) << where;
+        EXPECT_TRUE(fs::is_directory(kept)) << where << ": " << kept;
+        if (HasFailure())
+            return;
+    }
+    fs::remove(report);
+    // Failing while publishing is what leaves a page that cannot go back.
+    EXPECT_GT(notUndone, 0);
+}
+
 // A real full disk: a small tmpfs, full of bytes or out of inodes.
 
 class Mount {

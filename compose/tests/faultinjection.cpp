@@ -2,7 +2,9 @@
 // METATAG_FAULT="N ERROR" in the environment (ERROR one of ENOSPC, EIO,
 // EDQUOT, ENAMETOOLONG) the Nth file-system call of the site writer fails
 // with that error, and that call's name is written to the file that
-// METATAG_FAULT_REPORT names. Without METATAG_FAULT the program is as built.
+// METATAG_FAULT_REPORT names; with "N+ ERROR" every call from the Nth on
+// fails, as on a disk that has died. Without METATAG_FAULT the program is as
+// built.
 #include "compose/filesystemfaults.h"
 
 #include <cerrno>
@@ -13,6 +15,7 @@
 namespace {
 
 long faultAt = 0;
+bool faultFromThenOn = false;
 int faultError = 0;
 long calls = 0;
 
@@ -30,8 +33,11 @@ int ErrorNamed(const char* name)
 
 int FailTheNthCall(const char* call)
 {
-    if (++calls != faultAt)
+    ++calls;
+    if (calls < faultAt || (calls > faultAt && !faultFromThenOn))
         return 0;
+    if (calls > faultAt)
+        return faultError;
     if (const char* report = std::getenv("METATAG_FAULT_REPORT")) {
         if (std::FILE* file = std::fopen(report, "w")) {
             std::fputs(call, file);
@@ -46,9 +52,13 @@ bool InstallFromEnvironment()
     const char* fault = std::getenv("METATAG_FAULT");
     if (!fault)
         return false;
+    char from[2] = {};
     char name[32] = {};
-    if (std::sscanf(fault, "%ld %31s", &faultAt, name) != 2 || (faultError = ErrorNamed(name)) == 0) {
-        std::fprintf(stderr, "METATAG_FAULT: \"N ERROR\" expected, not \"%s\"\n", fault);
+    const bool parsed = std::sscanf(fault, "%ld%1[+] %31s", &faultAt, from, name) == 3
+        || std::sscanf(fault, "%ld %31s", &faultAt, name) == 2;
+    faultFromThenOn = from[0] == '+';
+    if (!parsed || (faultError = ErrorNamed(name)) == 0) {
+        std::fprintf(stderr, "METATAG_FAULT: \"N ERROR\" or \"N+ ERROR\" expected, not \"%s\"\n", fault);
         std::exit(3);
     }
     SetFileSystemFaultHook(&FailTheNthCall);
