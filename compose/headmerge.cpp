@@ -614,9 +614,12 @@ std::string MergeHead(std::string_view page, std::string_view block)
             merged.append(lineEnd).append(indentation);
             place(element.withLineEnds(lineEnd));
         }
+        const std::string_view pageLineEnd = LineEndAt(text, lineEndAt);
         if (lineEndAt > at)
             merged.append(lineEnd).append(indentation);
-        else if (lineEndAt == text.size())
+        else if (lineEndAt == text.size() || pageLineEnd != lineEnd)
+            // The run's last line ends as the others do: after a lone CR the
+            // page's own line end may differ, and would change on a second run.
             merged.append(lineEnd);
         merged.append(text.substr(at));
     }

@@ -202,6 +202,12 @@ const std::vector<Shape>& Shapes()
          "<meta name=\"robots\" content=\"INDEX,FOLLOW\">\r\n"
          "<meta name=\"description\" content=\"Our shop\">\r\n"
          "Hello\n"},
+        {"lone_cr_before_a_tag_that_goes", Block, "<head>\r<meta name=\"robots\" content=\"x\">\n</head>\n",
+         "<head>\r\r\n"
+         "<title>Home</title>\r\n"
+         "<meta name=\"robots\" content=\"INDEX,FOLLOW\">\r\n"
+         "<meta name=\"description\" content=\"Our shop\">\r\n"
+         "\n</head>\n"},
         {"repeated_attribute_before_the_name", Block, "<head>\n<meta a <meta b <meta name=\"author\">\n</head>\n",
          "<head>\n" RUN_LF "</head>\n"},
         {"head_on_one_line", Block,
