@@ -3,15 +3,17 @@
 // measured and judged, against the parser alone.
 //
 // And the program's memory: metatag-compose --audit --json run as a process
-// on sites of 2,000 and 10,000 pages, its peak resident set beside the bytes
-// the duplicate index holds (each page's path, title and description), so
-// that memory that grows with the pages beyond that index shows.
+// on sites of 2,000 and 10,000 pages, its peak resident set (as GNU time
+// counts it) beside the bytes the duplicate index holds (each page's path,
+// title and description), so that memory that grows with the pages beyond
+// that index shows.
 //
 // Usage: audit_bench
 #include "support/abortnotingreporter.h"
 #include "support/childprocess.h"
 #include "support/files.h"
 #include "support/medians.h"
+#include "support/peakmemory.h"
 
 #include "compose/audit.h"
 #include "compose/headmerge.h"
@@ -160,12 +162,12 @@ void ProgramMemory(benchmark::State& state)
                     WriteWhole(root / PageName(number), Head(number) + bodies[number % BodyKinds]);
                     sample.IndexBytes += PageName(number).size() + Title(number).size() + Description(number).size();
                 }
-                const ProcessResult result =
-                    RunProcess({COMPOSE_PROGRAM, "--audit", root.string(), "--json"}, {.OutputFile = "/dev/null"});
-                if (result.ExitStatus != 3)
-                    throw std::runtime_error("the audit ended with status " + std::to_string(result.ExitStatus) + ": "
-                                             + result.Err);
-                sample.PeakKiB = result.PeakResidentKiB;
+                const PeakMemoryRun run = RunMeasuringPeakMemory({COMPOSE_PROGRAM, "--audit", root.string(), "--json"},
+                                                                 WorkDir / "peak-memory", {.OutputFile = "/dev/null"});
+                if (run.Result.ExitStatus != 3)
+                    throw std::runtime_error("the audit ended with status " + std::to_string(run.Result.ExitStatus)
+                                             + ": " + run.Result.Err);
+                sample.PeakKiB = run.PeakResidentKiB;
                 Memory.push_back(sample);
             }
         }

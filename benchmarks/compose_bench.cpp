@@ -13,13 +13,14 @@
 // the target of 2 times the baseline. Beside the elapsed time it gives the
 // processor time (user and system) each side used: less disturbed by other
 // load on the machine. A second benchmark gives the elapsed time and peak
-// memory of one run over a site of 100,000 pages.
+// memory of one run over a site of 100,000 pages, run through GNU time.
 //
 // Usage: compose_bench
 #include "support/abortnotingreporter.h"
 #include "support/childprocess.h"
 #include "support/files.h"
 #include "support/medians.h"
+#include "support/peakmemory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -165,21 +166,42 @@ private:
     double m_startCpuMs;
 };
 
-struct ProgramRun {
+void CheckSucceeded(const ProcessResult& result)
+{
+    if (result.ExitStatus != 0)
+        throw std::runtime_error("metatag-compose failed (status " + std::to_string(result.ExitStatus) + ", signal "
+                                 + std::to_string(result.TermSignal) + "): " + result.Err);
+}
+
+std::vector<std::string> ProgramArguments(const fs::path& siteFile)
+{
+    return {COMPOSE_PROGRAM, "--out-dir", OutDir.string(), siteFile.string()};
+}
+
+Sample RunProgram()
+{
+    EmptyOutDir();
+    const Stopwatch stopwatch(RUSAGE_CHILDREN);
+    const ProcessResult result = RunProcess(ProgramArguments(SiteFile));
+    const Sample sample = stopwatch.read();
+    CheckSucceeded(result);
+    return sample;
+}
+
+struct MeasuredRun {
     Sample Time;
     long PeakResidentKiB;
 };
 
-ProgramRun RunProgram(const fs::path& siteFile = SiteFile)
+// Through GNU time, for the peak memory: its start is in the time too.
+MeasuredRun RunProgramMeasuringPeakMemory(const fs::path& siteFile)
 {
     EmptyOutDir();
     const Stopwatch stopwatch(RUSAGE_CHILDREN);
-    const ProcessResult result = RunProcess({COMPOSE_PROGRAM, "--out-dir", OutDir.string(), siteFile.string()});
+    const PeakMemoryRun run = RunMeasuringPeakMemory(ProgramArguments(siteFile), WorkDir / "peak-memory");
     const Sample sample = stopwatch.read();
-    if (result.ExitStatus != 0)
-        throw std::runtime_error("metatag-compose failed (status " + std::to_string(result.ExitStatus) + ", signal "
-                                 + std::to_string(result.TermSignal) + "): " + result.Err);
-    return {sample, result.PeakResidentKiB};
+    CheckSucceeded(run.Result);
+    return {sample, run.PeakResidentKiB};
 }
 
 // The same bytes to the same files, then on disk with the folder's entries.
@@ -229,12 +251,12 @@ void Site(benchmark::State& state)
         bool programFirst = true;
         for (auto _ : state) {
             if (programFirst) {
-                Program.add(RunProgram().Time);
+                Program.add(RunProgram());
                 CheckProgramWroteTheBaselinesBytes(site);
                 Baseline.add(RunBaseline(site));
             } else {
                 Baseline.add(RunBaseline(site));
-                Program.add(RunProgram().Time);
+                Program.add(RunProgram());
                 CheckProgramWroteTheBaselinesBytes(site);
             }
             programFirst = !programFirst;
@@ -258,7 +280,7 @@ void LargeSite(benchmark::State& state)
     try {
         const std::vector<Page> site = MakeSite(LargePages, LargeSiteFile);
         for (auto _ : state) {
-            const ProgramRun run = RunProgram(LargeSiteFile);
+            const MeasuredRun run = RunProgramMeasuringPeakMemory(LargeSiteFile);
             CheckProgramWroteTheBaselinesBytes(site);
             LargeElapsedMs.push_back(run.Time.ElapsedMs);
             LargePeakMiB.push_back(static_cast<double>(run.PeakResidentKiB) / 1024);

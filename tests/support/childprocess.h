@@ -36,7 +36,10 @@ struct ProcessResult {
     std::string Out{};
     std::string Err{};
     // What the kernel counted of its life, all its threads together: the
-    // peak resident set, and the processor time (user and system).
+    // peak resident set, and the processor time (user and system). The peak
+    // includes this process's own resident set when the program started,
+    // which Linux carries over through exec: the program's own peak only
+    // where this process is the smaller.
     long PeakResidentKiB = 0;
     double CpuMilliseconds = 0;
 };
