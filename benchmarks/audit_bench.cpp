@@ -15,8 +15,8 @@
 #include "support/medians.h"
 #include "support/peakmemory.h"
 
-#include "compose/audit.h"
-#include "compose/headmerge.h"
+#include "compose/audit/siteaudit.h"
+#include "compose/html/headmerge.h"
 
 #include <benchmark/benchmark.h>
 

@@ -16,7 +16,7 @@
 #include "support/files.h"
 #include "support/medians.h"
 
-#include "compose/headmerge.h"
+#include "compose/html/headmerge.h"
 
 #include <benchmark/benchmark.h>
 #include <gumbo.h>

@@ -11,8 +11,8 @@
 //     as character references).
 // Time and memory must grow linearly with the page: run-fuzzer.sh is given
 // limits that only that meets for its longest inputs.
-#include "compose/headmerge.h"
-#include "compose/tests/headelements.h"
+#include "compose/html/headmerge.h"
+#include "compose/html/tests/headelements.h"
 
 #include <algorithm>
 #include <array>

@@ -1,0 +1,151 @@
+#include "compose/audit/pagesnippet.h"
+
+#include "compose/html/headmerge.h"
+
+#include <gumbo.h>
+
+#include <algorithm>
+
+namespace {
+
+bool IsHtmlSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+char AsciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string AsciiLowered(std::string_view text)
+{
+    std::string lowered(text);
+    std::transform(lowered.begin(), lowered.end(), lowered.begin(), AsciiLower);
+    return lowered;
+}
+
+// An attribute's value, lowered for comparing, or "" when absent.
+std::string LoweredAttribute(const GumboNode* element, const char* name)
+{
+    const GumboAttribute* attribute = gumbo_get_attribute(&element->v.element.attributes, name);
+    return attribute ? AsciiLowered(attribute->value) : std::string();
+}
+
+const char* Attribute(const GumboNode* element, const char* name)
+{
+    const GumboAttribute* attribute = gumbo_get_attribute(&element->v.element.attributes, name);
+    return attribute ? attribute->value : nullptr;
+}
+
+bool IsHtmlElement(const GumboNode* node, GumboTag tag)
+{
+    return node->type == GUMBO_NODE_ELEMENT && node->v.element.tag == tag
+        && node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML;
+}
+
+// Whether a list of words, separated by spaces or commas, holds the word
+// (lower case), ASCII case ignored.
+bool HasToken(std::string_view value, std::string_view token)
+{
+    const std::string lowered = AsciiLowered(value);
+    std::size_t at = 0;
+    while (at < lowered.size()) {
+        while (at < lowered.size() && (IsHtmlSpace(lowered[at]) || lowered[at] == ','))
+            ++at;
+        std::size_t end = at;
+        while (end < lowered.size() && !IsHtmlSpace(lowered[end]) && lowered[end] != ',')
+            ++end;
+        if (std::string_view(lowered).substr(at, end - at) == token)
+            return true;
+        at = end;
+    }
+    return false;
+}
+
+std::string TextOf(const GumboNode* element)
+{
+    std::string text;
+    const GumboVector& children = element->v.element.children;
+    for (unsigned int index = 0; index < children.length; ++index) {
+        const auto* child = static_cast<const GumboNode*>(children.data[index]);
+        if (child->type == GUMBO_NODE_TEXT || child->type == GUMBO_NODE_WHITESPACE)
+            text += child->v.text.text;
+    }
+    return text;
+}
+
+void ReadMeta(const GumboNode* meta, PageSnippet& snippet)
+{
+    const char* content = Attribute(meta, "content");
+    const std::string name = LoweredAttribute(meta, "name");
+    const std::string property = LoweredAttribute(meta, "property");
+    if (name == "description")
+        snippet.Descriptions.push_back(CollapsedWhitespace(content ? content : ""));
+    else if (name == "robots" && content && (HasToken(content, "noindex") || HasToken(content, "none")))
+        snippet.NoIndex = true;
+    if (LoweredAttribute(meta, "http-equiv") == "refresh")
+        snippet.Refresh = true;
+    if (property.rfind("og:", 0) == 0) {
+        snippet.OpenGraph = true;
+        const std::string value = CollapsedWhitespace(content ? content : "");
+        if (property == "og:title")
+            snippet.OpenGraphTitle = value;
+        else if (property == "og:description")
+            snippet.OpenGraphDescription = value;
+        else if ((property == "og:image" || property == "og:image:url") && snippet.OpenGraphImage.empty())
+            snippet.OpenGraphImage = value;
+    }
+}
+
+} // namespace
+
+std::string CollapsedWhitespace(std::string_view text)
+{
+    std::string collapsed;
+    collapsed.reserve(text.size());
+    bool space = false;
+    for (char c : text) {
+        if (IsHtmlSpace(c)) {
+            space = !collapsed.empty();
+            continue;
+        }
+        if (space)
+            collapsed += ' ';
+        space = false;
+        collapsed += c;
+    }
+    return collapsed;
+}
+
+PageSnippet ReadSnippet(std::string_view page)
+{
+    PageSnippet snippet;
+    VisitParsedHead(page, [&snippet](const ParsedHead& parsed) {
+        const GumboNode* root = parsed.Tree.root;
+        const GumboNode* head = nullptr;
+        for (unsigned int index = 0; index < root->v.element.children.length && !head; ++index) {
+            const auto* child = static_cast<const GumboNode*>(root->v.element.children.data[index]);
+            if (IsHtmlElement(child, GUMBO_TAG_HEAD))
+                head = child;
+        }
+        if (!head)
+            return;
+        const GumboVector& children = head->v.element.children;
+        for (unsigned int index = 0; index < children.length; ++index) {
+            const auto* child = static_cast<const GumboNode*>(children.data[index]);
+            if (IsHtmlElement(child, GUMBO_TAG_TITLE))
+                snippet.Titles.push_back(CollapsedWhitespace(TextOf(child)));
+            else if (IsHtmlElement(child, GUMBO_TAG_META))
+                ReadMeta(child, snippet);
+            else if (IsHtmlElement(child, GUMBO_TAG_LINK) && !snippet.Canonical) {
+                const char* rel = Attribute(child, "rel");
+                const char* href = Attribute(child, "href");
+                if (rel && href && HasToken(rel, "canonical"))
+                    snippet.Canonical = std::string(href);
+            } else if (parsed.isRedirectScript(child))
+                snippet.RedirectScript = true;
+        }
+    });
+    return snippet;
+}

@@ -1,0 +1,33 @@
+// metatag-compose --audit: every HTML page below a folder audited, the
+// findings written to standard output as a table or JSON, and an HTML report
+// on request.
+#pragma once
+
+#include "compose/audit/siteaudit.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+struct AuditRequest {
+    std::filesystem::path Root;
+    AuditLimits Limits;
+    bool Json = false;
+    std::filesystem::path Report; // none when empty
+};
+
+struct AuditOutcome {
+    std::size_t Pages = 0;
+    std::size_t Findings = 0;   // duplicates counted on each of their pages
+    std::size_t Unreadable = 0; // pages that could not be read, each told on standard error
+};
+
+// Throws std::runtime_error when ROOT cannot be read, std::system_error when
+// an output cannot be written.
+AuditOutcome RunAudit(const AuditRequest& request);
+
+// A file's bytes, at a path below a folder, "/"-separated, opened beneath
+// the folder as a site's pages are (OpenBeneath): no symbolic link on the way
+// leads out of it, and the file itself is no link. Throws std::system_error
+// naming the path when it cannot be read, or is not a regular file.
+std::string ReadFileBelow(const std::filesystem::path& root, const std::string& relative);

@@ -1,0 +1,119 @@
+// Auditing a site's pages as a search result and a shared link show them:
+// each page's title and description measured in pixels and cut where a
+// result cuts them, and what keeps the page from showing well.
+#pragma once
+
+#include "compose/audit/pagesnippet.h"
+#include "compose/audit/textwidth.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct AuditLimits {
+    // A result's title line, Arial 20 px, and its description, two lines
+    // of Arial 14 px taken as one of their joint width.
+    double TitlePixels = 580;
+    double DescriptionPixels = 920;
+    // The generator window's writing tips.
+    std::size_t TitleCharacters = 77;
+    std::size_t DescriptionCharacters = 200;
+    // The site's address, for the canonical URLs and breadcrumbs; none:
+    // canonical URLs are compared by their paths.
+    std::string BaseUrl;
+};
+
+constexpr double TitlePixelSize = 20;
+constexpr double DescriptionPixelSize = 14;
+
+enum class FindingKind {
+    TitleMissing,
+    TitleEmpty,
+    TitleCut,
+    TitleLong,
+    SeveralTitles,
+    DuplicateTitle,
+    DescriptionMissing,
+    DescriptionEmpty,
+    DescriptionCut,
+    DescriptionLong,
+    SeveralDescriptions,
+    DuplicateDescription,
+    NoIndex,
+    Redirect,
+    CanonicalMissing,
+    CanonicalElsewhere,
+    OpenGraphWithoutImage,
+};
+
+// Its name in --json, e.g. "title-cut".
+std::string_view FindingCode(FindingKind kind);
+// What the user does about it.
+std::string_view FindingAdvice(FindingKind kind);
+
+struct Finding {
+    FindingKind Kind;
+    std::string Detail; // what was found, in a few words
+};
+
+// A title or a description as a result shows it.
+struct MeasuredText {
+    bool Present = false;
+    std::string Text;
+    std::size_t Characters = 0;
+    double Pixels = 0;
+    std::string Shown; // Text, or cut, ending in "…"
+    bool Cut = false;
+};
+
+struct PageAudit {
+    std::string Path; // below the site's folder, "/"-separated
+    PageSnippet Snippet;
+    MeasuredText Title, Description;
+    std::vector<Finding> Findings; // duplicates only once the site is read
+};
+
+// Audits pages one at a time, and remembers of each only what the duplicates
+// across the site need.
+class SiteAudit {
+public:
+    explicit SiteAudit(AuditLimits limits);
+
+    // The audit of a page's bytes, at a path below the site: read in the
+    // encoding that a browser settles for them.
+    // The findings of duplicates come from duplicates().
+    PageAudit audit(const std::string& path, std::string_view page);
+
+    // Each title and each description that more than one page audited so
+    // far has, with those pages in the order audited.
+    struct Duplicate {
+        FindingKind Kind; // DuplicateTitle or DuplicateDescription
+        std::string Text;
+        std::vector<std::string> Pages;
+    };
+    std::vector<Duplicate> duplicates() const;
+
+    const AuditLimits& limits() const { return m_limits; }
+
+private:
+    MeasuredText measure(const std::vector<std::string>& texts, double pixelSize, double maxPixels);
+
+    AuditLimits m_limits;
+    TextMeasurer m_measurer;
+    std::map<std::string, std::vector<std::string>> m_pagesByTitle;
+    std::map<std::string, std::vector<std::string>> m_pagesByDescription;
+};
+
+// The HTML pages (.html or .htm, any case) below a folder, "/"-separated and
+// sorted. Symbolic links are not followed, to folders or to files: nothing
+// outside ROOT is read. Throws std::runtime_error when the folder, or a folder
+// below it, cannot be read.
+std::vector<std::string> SitePages(const std::filesystem::path& root);
+
+// Whether a canonical href names the page at `path` below the site: compared
+// as URLs resolved against the page's address, "index.html" standing for its
+// folder; without a base URL, by their paths alone.
+bool CanonicalIsPage(std::string_view href, const std::string& path, std::string_view baseUrl);

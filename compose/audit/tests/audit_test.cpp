@@ -1,0 +1,289 @@
+// The audit of pages: which findings a page's head gives, the duplicates
+// across a site, the canonical URL's comparison, and the walk of a site's
+// folder that never leaves it.
+#include "compose/audit/runaudit.h"
+#include "compose/audit/siteaudit.h"
+#include "compose/audit/textwidth.h"
+#include "compose/testsupport/workdir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Page(const std::string& head)
+{
+    return "<!DOCTYPE html>\n<html><head>\n" + head + "\n</head><body><p>Text</p></body></html>\n";
+}
+
+// A head that has nothing to find: a title and a description that fit, and
+// a canonical link to the page itself (index.html).
+const std::string Title = "<title>Handmade oak tables</title>";
+const std::string Description = "<meta name=\"description\" content=\"Tables made to order in Devon.\">";
+const std::string Canonical = "<link rel=\"canonical\" href=\"https://example.com/\">";
+const std::string Clean = Title + Description + Canonical;
+
+std::set<std::string> Codes(const PageAudit& audit)
+{
+    std::set<std::string> codes;
+    for (const Finding& finding : audit.Findings)
+        codes.insert(std::string(FindingCode(finding.Kind)));
+    return codes;
+}
+
+struct FindingCase {
+    const char* What;
+    std::string Head;
+    std::set<std::string> Expected;
+};
+
+void PrintTo(const FindingCase& test, std::ostream* out)
+{
+    *out << test.What;
+}
+
+class PageFindings : public testing::TestWithParam<FindingCase> {};
+
+TEST_P(PageFindings, AreWhatTheHeadShows)
+{
+    SiteAudit site(AuditLimits{});
+    EXPECT_EQ(Codes(site.audit("index.html", Page(GetParam().Head))), GetParam().Expected);
+}
+
+// In pixels a run of W is over four times as wide as one of i: 70 W are cut
+// (about 1320 px at 20 px) though under 77 characters, 80 i are not (about
+// 355 px) though over. At 14 px, 80 W make about 1060 px of 920, and 210 i
+// about 650.
+const std::string Ws = std::string(70, 'W');
+const std::string Is = std::string(80, 'i');
+const std::string Script = "<script language=\"javascript\">\r\nsetTimeout(\"location.href=('next.html')\", "
+                           "\"5000\");\r\n</script>";
+
+INSTANTIATE_TEST_SUITE_P(
+    Heads, PageFindings,
+    testing::Values(
+        FindingCase{"clean", Clean, {}}, FindingCase{"no title", Description + Canonical, {"title-missing"}},
+        FindingCase{"an empty title", "<title> \n </title>" + Description + Canonical, {"title-empty"}},
+        FindingCase{"two titles", Title + "<title>Other</title>" + Description + Canonical, {"several-titles"}},
+        FindingCase{"a title too wide", "<title>" + Ws + "</title>" + Description + Canonical, {"title-cut"}},
+        FindingCase{"a title too long", "<title>" + Is + "</title>" + Description + Canonical, {"title-long"}},
+        FindingCase{"no description", Title + Canonical, {"description-missing"}},
+        FindingCase{"an empty description",
+                    Title + "<meta name=\"description\" content=\"\">" + Canonical,
+                    {"description-empty"}},
+        FindingCase{"two descriptions",
+                    Title + Description + "<meta name=\"Description\" content=\"More\">" + Canonical,
+                    {"several-descriptions"}},
+        FindingCase{"a description too wide",
+                    Title + "<meta name=\"description\" content=\"" + std::string(80, 'W') + "\">" + Canonical,
+                    {"description-cut"}},
+        FindingCase{"a description too long",
+                    Title + "<meta name=\"description\" content=\"" + std::string(210, 'i') + "\">" + Canonical,
+                    {"description-long"}},
+        FindingCase{"noindex", Clean + "<meta name=\"robots\" content=\"NOINDEX, follow\">", {"noindex"}},
+        FindingCase{"robots none", Clean + "<meta name=\"robots\" content=\"none\">", {"noindex"}},
+        FindingCase{"robots that index", Clean + "<meta name=\"robots\" content=\"index, nofollow\">", {}},
+        FindingCase{"a meta refresh", Clean + "<meta http-equiv=\"Refresh\" content=\"0; url=/new\">", {"redirect"}},
+        FindingCase{"the redirect script", Clean + Script, {"redirect"}},
+        FindingCase{"another script", Clean + "<script>location.hash = 'x';</script>", {}},
+        FindingCase{"no canonical link", Title + Description, {"canonical-missing"}},
+        // Read as browsers with scripting on read it: the image in the
+        // noscript does not end the head before the description.
+        FindingCase{"a tracking pixel before the description",
+                    Title + "<noscript><img src=\"/pixel.gif\"></noscript>" + Description + Canonical,
+                    {}},
+        FindingCase{"a canonical link elsewhere",
+                    Title + Description + "<link rel=\"canonical\" href=\"/shop/\">",
+                    {"canonical-elsewhere"}},
+        FindingCase{"Open Graph without an image",
+                    Clean + "<meta property=\"og:title\" content=\"Tables\">",
+                    {"og-without-image"}},
+        FindingCase{"Open Graph with an image",
+                    Clean
+                        + "<meta property=\"og:title\" content=\"Tables\">"
+                          "<meta property=\"og:image\" content=\"/table.jpg\">",
+                    {}},
+        FindingCase{"tags in the body only",
+                    "</head><body>" + Clean,
+                    {"title-missing", "description-missing", "canonical-missing"}}),
+    [](const testing::TestParamInfo<FindingCase>& info) {
+        std::string name = info.param.What;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return name;
+    });
+
+TEST(PageAudit, MeasuresTheTitleAndTheDescriptionAsShown)
+{
+    SiteAudit site(AuditLimits{});
+    const PageAudit audit = site.audit("index.html", Page("<title>\n  Oak   tables\t</title>" + Description));
+    EXPECT_EQ(audit.Title.Text, "Oak tables");
+    EXPECT_EQ(audit.Title.Characters, 10u);
+    EXPECT_FALSE(audit.Title.Cut);
+    EXPECT_EQ(audit.Title.Shown, "Oak tables");
+    EXPECT_EQ(audit.Description.Text, "Tables made to order in Devon.");
+}
+
+struct EncodedCase {
+    const char* What;
+    std::string Page;
+    std::string Title;
+};
+
+void PrintTo(const EncodedCase& test, std::ostream* out)
+{
+    *out << test.What;
+}
+
+class EncodedPage : public testing::TestWithParam<EncodedCase> {};
+
+TEST_P(EncodedPage, IsReadInTheEncodingABrowserSettles)
+{
+    SiteAudit site(AuditLimits{});
+    const PageAudit audit = site.audit("index.html", GetParam().Page);
+    EXPECT_EQ(audit.Title.Text, GetParam().Title);
+    EXPECT_EQ(audit.Title.Characters, CharacterCount(GetParam().Title));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, EncodedPage,
+    testing::Values(
+        EncodedCase{"utf8", Page("<meta charset=\"utf-8\"><title>No\xC3\xABl</title>"), "No\xC3\xABl"},
+        EncodedCase{"undeclared_windows1252", Page("<title>No\xEBl \x80 5</title>"), "No\xC3\xABl \xE2\x82\xAC 5"},
+        EncodedCase{"declared_latin1",
+                    Page("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\">"
+                         "<title>Caf\xE9</title>"),
+                    "Caf\xC3\xA9"},
+        EncodedCase{"shift_jis", Page("<meta charset=\"Shift_JIS\"><title>\x93\xFA\x96\x7B</title>"),
+                    "\xE6\x97\xA5\xE6\x9C\xAC"},
+        EncodedCase{"utf8_byte_order_mark",
+                    "\xEF\xBB\xBF" + Page("<meta charset=\"windows-1252\"><title>\xC3\xA9t\xC3\xA9</title>"),
+                    "\xC3\xA9t\xC3\xA9"}),
+    [](const testing::TestParamInfo<EncodedCase>& info) { return std::string(info.param.What); });
+
+TEST(PageAudit, LimitsCanBeSet)
+{
+    AuditLimits limits;
+    limits.TitlePixels = 50;
+    limits.TitleCharacters = 5;
+    limits.DescriptionPixels = 100;
+    limits.DescriptionCharacters = 10;
+    SiteAudit site(limits);
+    const PageAudit audit = site.audit("index.html", Page(Clean));
+    EXPECT_EQ(Codes(audit), (std::set<std::string>{"title-cut", "title-long", "description-cut", "description-long"}));
+    EXPECT_TRUE(audit.Title.Shown.ends_with("…"));
+}
+
+TEST(SiteAudit, NamesEveryPageOfADuplicate)
+{
+    SiteAudit site(AuditLimits{});
+    site.audit("a.html", Page("<title>Tables</title><meta name=\"description\" content=\"One\">"));
+    site.audit("b/c.html", Page("<title>Chairs</title><meta name=\"description\" content=\"One\">"));
+    site.audit("d.html", Page("<title>Tables</title><meta name=\"description\" content=\"Two\">"));
+    site.audit("e.html", Page("<title></title>"));
+    site.audit("f.html", Page("<title></title><meta name=\"description\" content=\"  Two \">"));
+    const std::vector<SiteAudit::Duplicate> duplicates = site.duplicates();
+    ASSERT_EQ(duplicates.size(), 3u);
+    EXPECT_EQ(duplicates[0].Kind, FindingKind::DuplicateTitle);
+    EXPECT_EQ(duplicates[0].Text, "Tables");
+    EXPECT_EQ(duplicates[0].Pages, (std::vector<std::string>{"a.html", "d.html"}));
+    EXPECT_EQ(duplicates[1].Kind, FindingKind::DuplicateDescription);
+    EXPECT_EQ(duplicates[1].Text, "One");
+    EXPECT_EQ(duplicates[1].Pages, (std::vector<std::string>{"a.html", "b/c.html"}));
+    EXPECT_EQ(duplicates[2].Text, "Two");
+    EXPECT_EQ(duplicates[2].Pages, (std::vector<std::string>{"d.html", "f.html"}));
+}
+
+struct CanonicalCase {
+    const char* Href;
+    const char* Path;
+    const char* BaseUrl;
+    bool Same;
+};
+
+class CanonicalUrl : public testing::TestWithParam<CanonicalCase> {};
+
+TEST_P(CanonicalUrl, NamesThePageOrNot)
+{
+    const CanonicalCase& test = GetParam();
+    EXPECT_EQ(CanonicalIsPage(test.Href, test.Path, test.BaseUrl), test.Same)
+        << test.Href << " for " << test.Path << " at " << test.BaseUrl;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Urls, CanonicalUrl,
+    testing::Values(CanonicalCase{"https://example.com/", "index.html", "", true},
+                    CanonicalCase{"https://example.com/index.html", "index.html", "", true},
+                    CanonicalCase{"/about/team.html", "about/team.html", "", true},
+                    CanonicalCase{"team.html", "about/team.html", "", true},
+                    CanonicalCase{"./team.html#top", "about/team.html", "", true},
+                    CanonicalCase{"../about/team.html?ref=1", "about/team.html", "", true},
+                    CanonicalCase{"/about/", "about/index.html", "", true},
+                    CanonicalCase{" /about/team.html ", "about/team.html", "", true},
+                    CanonicalCase{"/about/", "about/team.html", "", false},
+                    CanonicalCase{"/team.html", "about/team.html", "", false},
+                    CanonicalCase{"https://example.com/shop/", "index.html", "", false},
+                    CanonicalCase{"https://example.com/a.html", "a.html", "https://example.com", true},
+                    CanonicalCase{"https://EXAMPLE.com/a.html", "a.html", "https://example.com/", true},
+                    CanonicalCase{"https://other.org/a.html", "a.html", "https://example.com/", false},
+                    CanonicalCase{"http://example.com/a.html", "a.html", "https://example.com/", false},
+                    CanonicalCase{"//example.com/a.html", "a.html", "https://example.com/", true},
+                    CanonicalCase{"/site/a.html", "a.html", "https://example.com/site/", true},
+                    CanonicalCase{"/a.html", "a.html", "https://example.com/site/", false},
+                    CanonicalCase{"a.html", "a.html", "https://example.com/site/", true}));
+
+void WriteFile(const fs::path& path, const std::string& text)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+TEST(SitePages, FindsHtmlPagesBelowTheFolderAndFollowsNoLink)
+{
+    const fs::path dir = FreshWorkDir();
+    const fs::path root = dir / "site";
+    const fs::path outside = dir / "outside";
+    WriteFile(outside / "secret.html", Page(Clean));
+    WriteFile(root / "index.html", Page(Clean));
+    WriteFile(root / "about" / "Team.HTM", Page(Clean));
+    WriteFile(root / "about" / "deep" / "a.htm", Page(Clean));
+    WriteFile(root / "notes.txt", "not a page");
+    WriteFile(root / "style.css", "p {}");
+    fs::create_directory_symlink(outside, root / "linked");
+    fs::create_symlink(outside / "secret.html", root / "secret.html");
+    fs::create_directory(root / "folder.html");
+    EXPECT_EQ(SitePages(root), (std::vector<std::string>{"about/Team.HTM", "about/deep/a.htm", "index.html"}));
+}
+
+TEST(SitePages, RefusesARootThatIsNoFolder)
+{
+    const fs::path dir = FreshWorkDir();
+    WriteFile(dir / "page.html", Page(Clean));
+    EXPECT_THROW(SitePages(dir / "page.html"), std::runtime_error);
+    EXPECT_THROW(SitePages(dir / "missing"), std::runtime_error);
+}
+
+// A folder of the site replaced by a link after the walk still leads
+// nowhere outside the site.
+TEST(ReadFileBelow, FollowsNoLinkOnTheWay)
+{
+    const fs::path dir = FreshWorkDir();
+    const fs::path root = dir / "site";
+    WriteFile(dir / "outside" / "secret.html", "secret");
+    WriteFile(root / "sub" / "page.html", "page");
+    EXPECT_EQ(ReadFileBelow(root, "sub/page.html"), "page");
+    fs::create_directory_symlink(dir / "outside", root / "linked");
+    fs::create_symlink(dir / "outside" / "secret.html", root / "sub" / "secret.html");
+    EXPECT_THROW(ReadFileBelow(root, "linked/secret.html"), std::system_error);
+    EXPECT_THROW(ReadFileBelow(root, "sub/secret.html"), std::system_error);
+}
+
+} // namespace

@@ -1,0 +1,42 @@
+// A page's head block: the generator window's tags, composed by composer/,
+// with the tags that only metatag-compose writes after them.
+// Standard C++ only; texts are UTF-8.
+#pragma once
+
+#include "compose/sitefile/socialkeys.h"
+#include "composer/metatags.h"
+
+#include <string>
+#include <vector>
+
+// A page's head block with everything it says.
+struct ComposedBlock {
+    std::string Text;
+    std::vector<std::string> Warnings; // one line each
+};
+
+// The composer's block for the window's keys, with the resolved social tags
+// after its own, before </head>, each on a line of its own ended by CR LF,
+// in this order:
+//   <link rel="canonical" href="...">           the canonical URL, or the page's URL
+//   <meta property="og:title" content="...">    the title
+//   <meta property="og:description" ...>        the description
+//   <meta property="og:type" ...>               the type, or "website"
+//   <meta property="og:url" ...>
+//   <meta property="og:image" ...>
+//   <meta property="og:image:alt" ...>
+//   <meta property="og:site_name" ...>
+//   <meta property="og:locale" ...>
+//   <meta name="twitter:card" ...>              "summary_large_image" with an image, else "summary"
+//   <meta name="twitter:site" ...>              the @handle
+//   <meta name="twitter:image:alt" ...>
+// each only when it has a value. The Open Graph properties and the X card
+// need the page's URL (og:url, one of the four properties every Open Graph
+// page has): without one they are left out, with a warning when the page
+// gives a key that only they use. With a URL, a page without a title or an
+// image (the other required properties besides the type) is written with a
+// warning, as is an image text without an image. Values are escaped for an
+// HTML attribute (&, ", < and >). A page without any of them composes
+// exactly as the window does; a page with only social tags has a head of
+// its own for them, without the window's warning that nothing was entered.
+ComposedBlock ComposeBlock(const MetaTagInput& input, const SocialTags& tags);

@@ -1,0 +1,196 @@
+// metatag-compose --audit as a user runs it: its exit statuses, its JSON,
+// and its report as headless Chromium shows it.
+#include "compose/testsupport/headlesschromium.h"
+#include "compose/testsupport/workdir.h"
+#include "support/childprocess.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Site = std::map<std::string, std::string>; // page path: head
+
+void WriteSite(const fs::path& root, const Site& site)
+{
+    fs::create_directories(root);
+    for (const auto& [path, head] : site) {
+        fs::create_directories((root / path).parent_path());
+        std::ofstream(root / path, std::ios::binary) << "<!DOCTYPE html>\n<html><head>\n"
+                                                     << head << "\n</head><body><p>Text</p></body></html>\n";
+    }
+}
+
+ProcessResult Audit(std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), COMPOSE_PROGRAM);
+    return RunProcess(arguments);
+}
+
+const std::string CleanHead = "<title>Handmade oak tables</title>"
+                              "<meta name=\"description\" content=\"Tables made to order in Devon.\">"
+                              "<link rel=\"canonical\" href=\"/\">";
+
+TEST(AuditStatus, IsZeroWithoutFindingsAndThreeWithThem)
+{
+    const fs::path root = FreshWorkDir() / "site";
+    WriteSite(root, {{"index.html", CleanHead}});
+    const ProcessResult clean = Audit({"--audit", root.string()});
+    EXPECT_EQ(clean.ExitStatus, 0) << clean.Err;
+    EXPECT_EQ(clean.Out, "");
+    EXPECT_EQ(clean.Err, "");
+
+    WriteSite(root, {{"about.html", "<title>About us</title>"}});
+    const ProcessResult found = Audit({"--audit", root.string()});
+    EXPECT_EQ(found.ExitStatus, 3) << found.Err;
+    EXPECT_EQ(found.Err, "");
+    // One line per finding, each naming the page and what to do.
+    EXPECT_EQ(found.Out,
+              "about.html  description-missing   no description: add a description meta tag\n"
+              "about.html  canonical-missing     no canonical link: add a link rel=\"canonical\" with the page's own "
+              "address\n");
+}
+
+TEST(AuditStatus, IsTwoForAPageThatCannotBeReadAndTheOthersAreStillAudited)
+{
+    const fs::path root = FreshWorkDir() / "site";
+    std::string deep;
+    for (int level = 0; level < 600; ++level)
+        deep += "<div>";
+    WriteSite(root,
+              {{"about.html", "<title>About us</title><template>" + deep + "</template>"},
+               {"index.html", "<title>Home</title>"}});
+    const ProcessResult result = Audit({"--audit", root.string()});
+    EXPECT_EQ(result.ExitStatus, 2);
+    EXPECT_NE(result.Err.find("about.html"), std::string::npos) << result.Err;
+    EXPECT_NE(result.Err.find("deep"), std::string::npos) << result.Err;
+    EXPECT_EQ(result.Out.find("about.html"), std::string::npos) << result.Out;
+    EXPECT_NE(result.Out.find("index.html  description-missing"), std::string::npos) << result.Out;
+}
+
+struct UsageCase {
+    const char* What;
+    std::vector<std::string> Arguments;
+    const char* Message;
+};
+
+TEST(AuditStatus, IsTwoWhenTheAuditCannotBeDone)
+{
+    const fs::path dir = FreshWorkDir();
+    WriteSite(dir / "site", {{"index.html", CleanHead}});
+    const std::string root = (dir / "site").string();
+    for (const UsageCase& usage : std::vector<UsageCase>{
+             {"a missing folder", {"--audit", (dir / "none").string()}, "is not a folder"},
+             {"a page for a folder", {"--audit", root + "/index.html"}, "is not a folder"},
+             {"--json alone", {"--json"}, "--json requires --audit"},
+             {"a limit of 0", {"--audit", root, "--title-px", "0"}, "--title-px"},
+             {"a report below a file", {"--audit", root, "--report", root + "/index.html/report.html"}, "index.html"},
+             {"--audit with --into", {"--audit", root, "--into", root + "/index.html"}, "excludes"},
+         }) {
+        const ProcessResult result = Audit(usage.Arguments);
+        EXPECT_EQ(result.ExitStatus, 2) << usage.What;
+        EXPECT_NE(result.Err.find(usage.Message), std::string::npos) << usage.What << ": " << result.Err;
+    }
+}
+
+TEST(AuditJson, GivesEachPageItsMeasuresAndTheSitesDuplicates)
+{
+    const fs::path root = FreshWorkDir() / "site";
+    WriteSite(root,
+              {{"index.html", CleanHead},
+               {"shop/oak.html", "<title>Handmade oak tables</title><link rel=\"canonical\" href=\"oak.html\">"},
+               {"shop/pine.html", "<title>" + std::string(40, 'W') + "</title>"}});
+    const ProcessResult result = Audit({"--audit", root.string(), "--json", "--title-px", "600"});
+    ASSERT_EQ(result.ExitStatus, 3) << result.Err;
+    const nlohmann::json audit = nlohmann::json::parse(result.Out);
+    EXPECT_EQ(audit["limits"]["titlePixels"], 600);
+    ASSERT_EQ(audit["pages"].size(), 3u);
+    EXPECT_EQ(audit["pages"][0]["path"], "index.html");
+    EXPECT_EQ(audit["pages"][0]["findings"], nlohmann::json::array());
+    const nlohmann::json& pine = audit["pages"][2];
+    EXPECT_EQ(pine["path"], "shop/pine.html");
+    EXPECT_EQ(pine["title"]["characters"], 40);
+    EXPECT_GT(pine["title"]["pixels"].get<double>(), 600);
+    EXPECT_TRUE(pine["title"]["cut"]);
+    EXPECT_EQ(pine["description"], nullptr);
+    EXPECT_EQ(audit["duplicates"], nlohmann::json::parse(R"([{"code": "duplicate-title", "text": "Handmade oak tables",
+                                         "pages": ["index.html", "shop/oak.html"]}])"));
+    EXPECT_EQ(audit["findings"], nlohmann::json::parse(R"({"title-cut": 1, "duplicate-title": 2,
+        "description-missing": 2, "canonical-missing": 1})"));
+}
+
+// The report in a browser: pages with findings first, each result's title
+// cut where measured, nothing fetched and no script.
+TEST(AuditReport, ShowsEachPagesResultAndCardInChromium)
+{
+    const fs::path dir = FreshWorkDir();
+    const fs::path root = dir / "site";
+    const std::string longTitle = "Handmade oak and walnut dining tables, benches and sideboards made to order";
+    // shop/chairs.html has one finding only: its description is also
+    // shop/tables.html's.
+    WriteSite(root,
+              {{"index.html", CleanHead},
+               {"shop/chairs.html",
+                "<title>Chairs</title><meta name=\"description\" content=\"Solid &lt;wood> "
+                "&amp; oil.\"><link rel=\"canonical\" href=\"chairs.html\">"},
+               {"shop/tables.html",
+                "<title>" + longTitle
+                    + "</title><meta name=\"description\" content=\"Solid <wood> & oil.\">"
+                      "<meta property=\"og:title\" content=\"Our tables\">"
+                      "<meta property=\"og:image\" content=\"/images/table.png\">"}});
+    // A 1×1 PNG, embedded as the card's picture.
+    fs::create_directories(root / "images");
+    std::ofstream(root / "images" / "table.png", std::ios::binary)
+        << std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\1\0\0\0\1\x08\x06\0\0\0\x1f\x15\xc4\x89\0\0\0\rIDATx\x9c"
+                       "c\xf8\xcf\xc0\xf0\x1f\0\x05\0\x01\xff\x89\x99=\x1d\0\0\0\0IEND\xae\x42`\x82",
+                       67);
+    const fs::path report = dir / "report.html";
+    const ProcessResult result =
+        Audit({"--audit", root.string(), "--report", report.string(), "--base-url", "https://shop.example/"});
+    ASSERT_EQ(result.ExitStatus, 3) << result.Err;
+
+    std::ifstream in(report, std::ios::binary);
+    const std::string html{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(html.find("<script"), std::string::npos);
+    EXPECT_EQ(html.find("src=\"http"), std::string::npos);
+    EXPECT_EQ(html.find("<link"), std::string::npos);
+
+    const std::string dom = DumpDom(report, dir);
+    const std::size_t tables = dom.find("<div class=\"path\">shop/tables.html</div>");
+    const std::size_t index = dom.find("<div class=\"path\">index.html</div>");
+    ASSERT_NE(tables, std::string::npos) << dom;
+    ASSERT_NE(index, std::string::npos) << dom;
+    EXPECT_LT(tables, index) << "the page with findings comes first";
+    const std::string tablesSection = dom.substr(tables, dom.find("</section>", tables) - tables);
+    // The title is cut after a whole word, with "…".
+    const std::size_t title = tablesSection.find("<div class=\"title\">");
+    ASSERT_NE(title, std::string::npos);
+    const std::size_t titleEnd = tablesSection.find("</div>", title);
+    const std::string shown = tablesSection.substr(title + 19, titleEnd - title - 19);
+    ASSERT_GT(shown.size(), 3u);
+    EXPECT_EQ(shown.substr(shown.size() - 3), "…");
+    EXPECT_EQ(longTitle.substr(0, shown.size() - 3), shown.substr(0, shown.size() - 3));
+    EXPECT_EQ(longTitle[shown.size() - 3], ' ');
+    EXPECT_NE(tablesSection.find("shop.example › shop › tables.html"), std::string::npos);
+    EXPECT_NE(tablesSection.find("Solid &lt;wood&gt; &amp; oil."), std::string::npos);
+    EXPECT_NE(tablesSection.find("<div class=\"cardtitle\">Our tables</div>"), std::string::npos);
+    EXPECT_NE(tablesSection.find("<img alt=\"\" src=\"data:image/png;base64,iVBORw0KGgo"), std::string::npos);
+    EXPECT_NE(tablesSection.find("title-cut"), std::string::npos);
+    EXPECT_NE(tablesSection.find("canonical-missing"), std::string::npos);
+    EXPECT_NE(dom.substr(index).find("No findings"), std::string::npos);
+    const std::size_t chairs = dom.find("<div class=\"path\">shop/chairs.html</div>");
+    ASSERT_NE(chairs, std::string::npos);
+    EXPECT_LT(chairs, index) << "a page whose one finding is a duplicate has findings";
+    EXPECT_NE(dom.substr(chairs, index - chairs).find("duplicate-description"), std::string::npos);
+
+    Screenshot(report, dir / "report.png", 1280, 900, dir);
+}
+
+} // namespace

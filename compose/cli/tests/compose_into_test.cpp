@@ -1,0 +1,970 @@
+// metatag-compose --into and --into-dir as a user runs them: the tags go into
+// pages that exist, a second run changes nothing, --check shows the drift and
+// writes nothing, and a page that cannot take the tags leaves every page of
+// the run as it was.
+#include "compose/testsupport/addresssanitizer.h"
+#include "compose/testsupport/pausedrun.h"
+#include "compose/testsupport/tmpfsmount.h"
+#include "compose/testsupport/workdir.h"
+#include "support/childprocess.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+using namespace std::string_literals;
+
+const std::string Page = "<!DOCTYPE html>\n"
+                         "<html>\n"
+                         "  <head>\n"
+                         "    <meta charset=\"utf-8\">\n"
+                         "    <title>Old</title>\n"
+                         "  </head>\n"
+                         "  <body>\n"
+                         "    <p>Welcome</p>\n"
+                         "  </body>\n"
+                         "</html>\n";
+
+const std::string Merged = "<!DOCTYPE html>\n"
+                           "<html>\n"
+                           "  <head>\n"
+                           "    <meta charset=\"utf-8\">\n"
+                           "    <title>Home</title>\n"
+                           "    <meta name=\"robots\" content=\"INDEX,FOLLOW\">\n"
+                           "  </head>\n"
+                           "  <body>\n"
+                           "    <p>Welcome</p>\n"
+                           "  </body>\n"
+                           "</html>\n";
+
+const std::string PageJson = R"({"title":"Home","robots":"INDEX,FOLLOW"})";
+
+std::string Contents(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteFile(const fs::path& path, const std::string& text, unsigned mode = 0644)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    out.close();
+    ASSERT_TRUE(out) << path;
+    fs::permissions(path, fs::perms(mode));
+}
+
+// Every entry below `dir` with its mode and bytes.
+std::map<std::string, std::string> Snapshot(const fs::path& dir)
+{
+    std::map<std::string, std::string> entries;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir)) {
+        struct stat status {};
+        EXPECT_EQ(::lstat(entry.path().c_str(), &status), 0);
+        std::string state = "mode " + std::to_string(status.st_mode);
+        if (S_ISREG(status.st_mode))
+            state += " bytes " + Contents(entry.path());
+        entries[fs::relative(entry.path(), dir).string()] = state;
+    }
+    return entries;
+}
+
+ProcessResult Compose(std::vector<std::string> arguments, const std::string& input = {},
+                      const std::string& program = COMPOSE_PROGRAM)
+{
+    arguments.insert(arguments.begin(), program);
+    ProcessOptions options;
+    options.Input = input;
+    return RunProcess(arguments, options);
+}
+
+int LineCount(const std::string& text)
+{
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+struct stat Status(const fs::path& path)
+{
+    struct stat status {};
+    EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
+    return status;
+}
+
+// Applies a diff that --check wrote to the files below `dir` with patch, as
+// a user would; patch's own output when it fails.
+std::string ApplyPatch(const fs::path& dir, const std::string& diff)
+{
+    ProcessOptions options;
+    options.Input = diff;
+    options.WorkingDirectory = dir.string();
+    const ProcessResult result =
+        RunProcess({"patch", "-p1", "--batch", "--forward", "--no-backup-if-mismatch"}, options);
+    return result.ExitStatus == 0 ? std::string() : "patch failed: " + result.Out + result.Err;
+}
+
+bool RunsAsRoot()
+{
+    return ::geteuid() == 0;
+}
+
+bool RequireAll()
+{
+    const char* requireAll = std::getenv("METATAG_TEST_REQUIRE_ALL");
+    return requireAll != nullptr && std::string_view(requireAll) == "1";
+}
+
+TEST(ComposeInto, PutsTheTagsIntoThePageKeepingItsModeAndChangesNothingTheSecondTime)
+{
+    const fs::path dir = FreshWorkDir();
+    const fs::path page = dir / "index.html";
+    WriteFile(page, Page, 0640);
+
+    const ProcessResult first = Compose({"--into", page.string()}, PageJson);
+    EXPECT_EQ(first.ExitStatus, 0) << first.Err;
+    EXPECT_EQ(first.Out, "");
+    EXPECT_EQ(first.Err, "");
+    EXPECT_EQ(Contents(page), Merged);
+    EXPECT_EQ(fs::status(page).permissions(), fs::perms(0640));
+
+    const ProcessResult check = Compose({"--check", "--into", page.string(), "-"}, PageJson);
+    EXPECT_EQ(check.ExitStatus, 0) << check.Err;
+    EXPECT_EQ(check.Out, "");
+    EXPECT_EQ(Compose({"--into", page.string()}, PageJson).ExitStatus, 0);
+    EXPECT_EQ(Contents(page), Merged);
+    EXPECT_EQ(Snapshot(dir).size(), 1U) << "something left beside the page";
+}
+
+TEST(ComposeInto, CheckShowsTheDiffExitsThreeAndWritesNothing)
+{
+    const fs::path dir = FreshWorkDir();
+    WriteFile(dir / "index.html", Page);
+    const auto before = Snapshot(dir);
+
+    ProcessOptions options;
+    options.Input = PageJson;
+    options.WorkingDirectory = dir.string();
+    const ProcessResult check = RunProcess({COMPOSE_PROGRAM, "--into", "index.html", "--check"}, options);
+    EXPECT_EQ(check.ExitStatus, 3) << check.Err;
+    EXPECT_EQ(check.Out,
+              "--- a/index.html\n"
+              "+++ b/index.html\n"
+              "@@ -2,7 +2,8 @@\n"
+              " <html>\n"
+              "   <head>\n"
+              "     <meta charset=\"utf-8\">\n"
+              "-    <title>Old</title>\n"
+              "+    <title>Home</title>\n"
+              "+    <meta name=\"robots\" content=\"INDEX,FOLLOW\">\n"
+              "   </head>\n"
+              "   <body>\n"
+              "     <p>Welcome</p>\n");
+    EXPECT_EQ(check.Err, "");
+    EXPECT_EQ(Snapshot(dir), before);
+
+    // The diff applied gives what --into writes.
+    EXPECT_EQ(ApplyPatch(dir, check.Out), "");
+    EXPECT_EQ(Contents(dir / "index.html"), Merged);
+}
+
+struct Refusal {
+    const char* Name;
+    std::string Page; // written to index.html unless empty
+    std::string Json;
+    std::string Message; // a part of the one line on standard error
+};
+
+void PrintTo(const Refusal& refusal, std::ostream* out)
+{
+    *out << refusal.Name;
+}
+
+class RefusedPages : public testing::TestWithParam<Refusal> {};
+
+TEST_P(RefusedPages, ExitTwoWithOneLineAndThePageAsItWas)
+{
+    const Refusal& refusal = GetParam();
+    const fs::path dir = FreshWorkDir();
+    if (!refusal.Page.empty())
+        WriteFile(dir / "index.html", refusal.Page);
+    else
+        fs::create_directory(dir / "index.html");
+    const auto before = Snapshot(dir);
+    for (const char* check : {"--check", ""}) {
+        std::vector<std::string> arguments{"--into", (dir / "index.html").string()};
+        if (*check)
+            arguments.push_back(check);
+        const ProcessResult result = Compose(arguments, refusal.Json);
+        EXPECT_EQ(result.ExitStatus, 2) << check;
+        EXPECT_EQ(LineCount(result.Err), 1) << result.Err;
+        EXPECT_NE(result.Err.find(refusal.Message), std::string::npos) << result.Err;
+        EXPECT_EQ(result.Out, "");
+        EXPECT_EQ(Snapshot(dir), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ComposeInto, RefusedPages,
+    testing::Values(
+        Refusal{"no_head_start_tag", "<html><title>Old</title><body>x</body></html>\n", PageJson,
+                "index.html: the page has no <head> start tag"},
+        Refusal{"declared_utf8_but_not_utf8", "<head><meta charset=utf-8><title>Caf\xE9</title></head>\n", PageJson,
+                "not UTF-8"},
+        Refusal{"utf16", "\xFF\xFE<\0h\0e\0a\0d\0>\0"s, PageJson, "the page is in UTF-16LE"},
+        Refusal{"redirect_url_outside_ascii_in_a_latin1_page", "<head><meta charset=\"iso-8859-1\"></head>\n",
+                R"({"title":"Home","redirect":{"type":"javascript","url":"caf\u00e9.html"}})",
+                "percent-encode them in the URL"},
+        // Every attribute value that the tags put in: a quote in
+        // it would end it, and put in attributes of its own.
+        Refusal{"quote_in_description", Page, R"json({"description":"x\" onload=\"evil()"})json", "breaks the HTML"},
+        Refusal{"quote_in_keywords", Page, R"json({"keywords":"x\" onload=\"evil()"})json", "breaks the HTML"},
+        Refusal{"quote_in_robots", Page, R"json({"robots":"x\" onload=\"evil()"})json", "breaks the HTML"},
+        Refusal{"quote_in_revisit", Page, R"json({"revisit":"x\" onload=\"evil()"})json", "breaks the HTML"},
+        Refusal{"quote_in_classification", Page, R"json({"classification":"x\" onload=\"evil()"})json",
+                "breaks the HTML"},
+        Refusal{"quote_in_rating", Page, R"json({"rating":"x\" onload=\"evil()"})json", "breaks the HTML"},
+        Refusal{"quote_in_author", Page, R"json({"author":"x\" onload=\"evil()"})json", "breaks the HTML"},
+        Refusal{"quote_in_reply_to", Page, R"json({"replyTo":"x\" onload=\"evil()"})json", "breaks the HTML"},
+        Refusal{"quote_in_copyright", Page, R"({"copyright":"x\" name=\"robots"})", "breaks the HTML"},
+        Refusal{"quote_in_refresh_url", Page,
+                R"json({"title":"Home","redirect":{"type":"refresh","url":"a.html\" onload=\"evil()"}})json",
+                "breaks the HTML"},
+        Refusal{"nothing_entered", Page, "{}", "no head element (nothing entered)"},
+        Refusal{"nothing_entered_but_a_redirect", Page, R"({"redirect":{"type":"javascript","url":"a.html"}})",
+                "no head element"},
+        Refusal{"a_folder", "", PageJson, "is not a regular file"},
+        Refusal{"bad_json", Page, "{\"title\":", "standard input: parse error"}),
+    [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.Name); });
+
+// A page that browsers read as windows-1252 gets only ASCII: the values'
+// other characters as character references, which they show as given. The
+// page's own bytes stay, and a second run finds nothing to change.
+TEST(ComposeInto, PageNotReadAsUtf8GetsItsValuesAsCharacterReferences)
+{
+    const fs::path dir = FreshWorkDir();
+    const fs::path page = dir / "index.html";
+    WriteFile(page,
+              "<html><head>\n<meta charset=\"iso-8859-1\">\n<title>Old</title>\n</head>\n"
+              "<body>Caf\xE9</body></html>\n");
+    const std::string json = R"({"title":"Caf\u00e9","description":"D\u00e9j\u00e0 vu \ud83c\udfb2"})";
+    const ProcessResult first = Compose({"--into", page.string()}, json);
+    EXPECT_EQ(first.ExitStatus, 0) << first.Err;
+    EXPECT_EQ(Contents(page),
+              "<html><head>\n<meta charset=\"iso-8859-1\">\n<title>Caf&#xE9;</title>\n"
+              "<meta name=\"description\" content=\"D&#xE9;j&#xE0; vu &#x1F3B2;\">\n</head>\n"
+              "<body>Caf\xE9</body></html>\n");
+    const ProcessResult check = Compose({"--check", "--into", page.string()}, json);
+    EXPECT_EQ(check.ExitStatus, 0) << check.Out << check.Err;
+}
+
+// A page named .xhtml is XML to browsers: after the run an XML parser still
+// reads it, and reads the values as given. The same page named .html gets
+// the tags as HTML writes them, which XML cannot read.
+TEST(ComposeInto, XhtmlPageStaysWellFormedXml)
+{
+    const std::string xhtml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                              "<!DOCTYPE html>\n"
+                              "<html xmlns=\"http://www.w3.org/1999/xhtml\">\n"
+                              "  <head>\n"
+                              "    <title>Old</title>\n"
+                              "  </head>\n"
+                              "  <body><p>Welcome</p></body>\n"
+                              "</html>\n";
+    const std::string json = R"({"title":"Tom & Jerry <3","description":"Caf\u00e9 <b>","robots":"INDEX,FOLLOW",)"
+                             R"("redirect":{"type":"refresh","url":"next.html?a=1&b=2","seconds":"5"}})";
+    const fs::path dir = FreshWorkDir();
+    // xmllint ends what it prints with a line end.
+    const auto xmllint = [](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), "xmllint");
+        return RunProcess(arguments);
+    };
+    for (const char* name : {"index.xhtml", "INDEX.XHT"}) {
+        const fs::path page = dir / name;
+        WriteFile(page, xhtml);
+        const ProcessResult first = Compose({"--into", page.string()}, json);
+        EXPECT_EQ(first.ExitStatus, 0) << first.Err;
+        const ProcessResult lint = xmllint({"--noout", page.string()});
+        EXPECT_EQ(lint.ExitStatus, 0) << Contents(page) << lint.Err;
+        EXPECT_EQ(xmllint({"--xpath", "string(//*[local-name()='title'])", page.string()}).Out, "Tom & Jerry <3\n");
+        EXPECT_EQ(
+            xmllint({"--xpath", "string(//*[local-name()='meta'][@name='description']/@content)", page.string()}).Out,
+            "Caf\u00e9 <b>\n");
+        EXPECT_EQ(
+            xmllint({"--xpath", "string(//*[local-name()='meta'][@http-equiv='REFRESH']/@content)", page.string()}).Out,
+            "5; URL=next.html?a=1&b=2\n");
+        const std::string merged = Contents(page);
+        EXPECT_EQ(Compose({"--check", "--into", page.string()}, json).ExitStatus, 0);
+        EXPECT_EQ(Compose({"--into", page.string()}, json).ExitStatus, 0);
+        EXPECT_EQ(Contents(page), merged);
+    }
+
+    const fs::path html = dir / "index.html";
+    WriteFile(html, xhtml);
+    EXPECT_EQ(Compose({"--into", html.string()}, json).ExitStatus, 0);
+    EXPECT_NE(xmllint({"--noout", html.string()}).ExitStatus, 0) << Contents(html);
+}
+
+TEST(ComposeInto, MissingPageAndOptionsThatExcludeEachOther)
+{
+    const fs::path dir = FreshWorkDir();
+    const ProcessResult missing = Compose({"--into", (dir / "none.html").string()}, PageJson);
+    EXPECT_EQ(missing.ExitStatus, 2);
+    EXPECT_NE(missing.Err.find("No such file or directory"), std::string::npos) << missing.Err;
+    EXPECT_FALSE(fs::exists(dir / "none.html"));
+
+    WriteFile(dir / "site.json", "[]");
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--out-dir", dir.string(), "--into-dir", dir.string(), (dir / "site.json").string()},
+          {"--into", "a.html", "--into-dir", dir.string()},
+          {"--check", (dir / "site.json").string()}}) {
+        const ProcessResult result = Compose(arguments, PageJson);
+        EXPECT_EQ(result.ExitStatus, 2) << arguments[0] << ' ' << arguments[2];
+        EXPECT_NE(result.Err, "");
+    }
+    EXPECT_EQ(Snapshot(dir).size(), 1U);
+}
+
+// A site of three pages in a folder tree.
+struct Site {
+    fs::path Root;
+    fs::path Json;
+};
+
+Site MakeSite(const std::string& third)
+{
+    Site site;
+    site.Root = FreshWorkDir() / "root";
+    WriteFile(site.Root / "index.html", Page);
+    WriteFile(site.Root / "about" / "team.html", Page, 0600);
+    WriteFile(site.Root / "about" / "contact.html", third);
+    site.Json = site.Root.parent_path() / "site.json";
+    WriteFile(site.Json, R"([
+  {"file": "index.html", "title": "Home", "robots": "INDEX,FOLLOW"},
+  {"file": "about/team.html", "title": "Team", "author": "Web Team"},
+  {"file": "about/contact.html", "title": "Contact"}
+])");
+    return site;
+}
+
+TEST(ComposeIntoDir, PutsEachPagesTagsIntoItsFileAndThenFindsNoDrift)
+{
+    const Site site = MakeSite(Page);
+    const ProcessResult result = Compose({"--into-dir", site.Root.string(), site.Json.string()});
+    EXPECT_EQ(result.ExitStatus, 0) << result.Err;
+    EXPECT_EQ(Contents(site.Root / "index.html"), Merged);
+    EXPECT_EQ(Contents(site.Root / "about" / "team.html"),
+              "<!DOCTYPE html>\n<html>\n  <head>\n    <meta charset=\"utf-8\">\n    <title>Team</title>\n"
+              "    <meta name=\"author\" content=\"Web Team\">\n  </head>\n  <body>\n    <p>Welcome</p>\n  </body>\n"
+              "</html>\n");
+    EXPECT_EQ(fs::status(site.Root / "about" / "team.html").permissions(), fs::perms(0600));
+    EXPECT_EQ(Snapshot(site.Root).size(), 4U) << "something left beside the pages";
+
+    const auto after = Snapshot(site.Root);
+    const ProcessResult check = Compose({"--check", "--into-dir", site.Root.string(), site.Json.string()});
+    EXPECT_EQ(check.ExitStatus, 0) << check.Err;
+    EXPECT_EQ(check.Out, "");
+    EXPECT_EQ(Snapshot(site.Root), after);
+}
+
+TEST(ComposeIntoDir, CheckDiffsOnlyTheDriftedPages)
+{
+    const Site site = MakeSite(Page);
+    ASSERT_EQ(Compose({"--into-dir", site.Root.string(), site.Json.string()}).ExitStatus, 0);
+    // Someone edits one page's title by hand.
+    std::string team = Contents(site.Root / "about" / "team.html");
+    team.replace(team.find("Team</title>"), 4, "Crew");
+    WriteFile(site.Root / "about" / "team.html", team, 0600);
+    const auto before = Snapshot(site.Root);
+
+    const ProcessResult check = Compose({"--check", "--into-dir", site.Root.string(), site.Json.string()});
+    EXPECT_EQ(check.ExitStatus, 3) << check.Err;
+    EXPECT_EQ(check.Out,
+              "--- a/about/team.html\n"
+              "+++ b/about/team.html\n"
+              "@@ -2,7 +2,7 @@\n"
+              " <html>\n"
+              "   <head>\n"
+              "     <meta charset=\"utf-8\">\n"
+              "-    <title>Crew</title>\n"
+              "+    <title>Team</title>\n"
+              "     <meta name=\"author\" content=\"Web Team\">\n"
+              "   </head>\n"
+              "   <body>\n");
+    EXPECT_EQ(Snapshot(site.Root), before);
+
+    EXPECT_EQ(ApplyPatch(site.Root, check.Out), "");
+    const ProcessResult after = Compose({"--check", "--into-dir", site.Root.string(), site.Json.string()});
+    EXPECT_EQ(after.ExitStatus, 0) << after.Out << after.Err;
+}
+
+TEST(ComposeIntoDir, ARefusedThirdPageLeavesTheFirstTwoUntouched)
+{
+    const Site site = MakeSite("<html><body>No head here</body></html>\n");
+    const auto before = Snapshot(site.Root);
+    const ProcessResult result = Compose({"--into-dir", site.Root.string(), site.Json.string()});
+    EXPECT_EQ(result.ExitStatus, 2);
+    EXPECT_EQ(result.Err, "metatag-compose: page 3 (\"about/contact.html\"): the page has no <head> start tag\n");
+    EXPECT_EQ(Snapshot(site.Root), before);
+}
+
+TEST(ComposeIntoDir, FilesMustBePathsBelowTheRootThatExist)
+{
+    const Site site = MakeSite(Page);
+    fs::create_symlink("index.html", site.Root / "link.html");
+    const auto before = Snapshot(site.Root);
+    for (const std::string file : {"../site.json", "/etc/hostname", "about//team.html", "./index.html", "", "about/",
+                                   "none.html", "about", "link.html"}) {
+        const std::string json = R"([{"file":"index.html","title":"A"},{"file":")" + file + R"(","title":"B"}])";
+        const ProcessResult result = Compose({"--into-dir", site.Root.string()}, json);
+        EXPECT_EQ(result.ExitStatus, 2) << file;
+        EXPECT_NE(result.Err.find("page 2"), std::string::npos) << result.Err;
+        EXPECT_EQ(LineCount(result.Err), 1) << result.Err;
+        EXPECT_EQ(Snapshot(site.Root), before) << file;
+    }
+    const ProcessResult twice =
+        Compose({"--into-dir", site.Root.string()}, R"([{"file":"index.html"},{"file":"index.html"}])");
+    EXPECT_EQ(twice.ExitStatus, 2);
+    EXPECT_NE(twice.Err.find("page 1 has the same file"), std::string::npos) << twice.Err;
+}
+
+// Every file-system call of the writer fails in turn: each run exits 2 with
+// the site as it was, until there are no more calls to fail.
+TEST(ComposeIntoDir, AFailingWriteLeavesEveryPageAsItWas)
+{
+    const Site site = MakeSite(Page);
+    const auto before = Snapshot(site.Root);
+    int call = 1;
+    for (;; ++call) {
+        ASSERT_LT(call, 200) << "the run never succeeds";
+        const fs::path report = site.Root.parent_path() / "fault";
+        fs::remove(report);
+        ProcessOptions options;
+        options.Environment = {"METATAG_FAULT=" + std::to_string(call) + " EIO",
+                               "METATAG_FAULT_REPORT=" + report.string()};
+        const ProcessResult result =
+            RunProcess({COMPOSE_FAULTS_PROGRAM, "--into-dir", site.Root.string(), site.Json.string()}, options);
+        if (result.ExitStatus == 0 && !fs::exists(report))
+            break;
+        const std::string failed = Contents(report);
+        if (result.ExitStatus == 0 && failed == "unlink")
+            continue; // tidying the staging folder once every page is in place
+        EXPECT_EQ(result.ExitStatus, 2) << "call " << call << " (" << failed << "): " << result.Err;
+        EXPECT_EQ(Snapshot(site.Root), before) << "call " << call << " (" << failed << "): " << result.Err;
+        EXPECT_EQ(LineCount(result.Err), 1) << result.Err;
+        // Reading, writing or publishing one page's file: named as every
+        // other message names a page.
+        if (failed == "read" || failed == "write" || failed == "fchmod" || failed == "link" || failed == "rename") {
+            EXPECT_NE(result.Err.find(": page "), std::string::npos)
+                << "call " << call << " (" << failed << "): " << result.Err;
+        }
+    }
+    EXPECT_GT(call, 5) << "hardly any call was failed";
+    EXPECT_EQ(Contents(site.Root / "index.html"), Merged);
+}
+
+std::string Repeated(const std::string& unit, std::size_t times)
+{
+    std::string text;
+    text.reserve(unit.size() * times);
+    for (std::size_t count = 0; count < times; ++count)
+        text += unit;
+    return text;
+}
+
+// Pages nested about 24,000 deep end in a status, never in a signal: kept
+// deep in the body, refused deep in the head.
+TEST(ComposeInto, DeeplyNestedPagesEndInAStatus)
+{
+    struct Deep {
+        std::string Page;
+        int Status;
+    };
+    const Deep pages[]{
+        {"<head>\n<title>Old</title>\n</head>\n<body>" + Repeated("<div>", 24000) + "\n", 0},
+        {"<head>\n<title>Old</title>\n</head>\n<body>" + Repeated("<b><i>", 12000) + "\n", 0},
+        {"<head>\n<template>" + Repeated("<span>", 24000) + "</template>\n</head>\n", 2},
+    };
+    for (const Deep& deep : pages) {
+        const fs::path dir = FreshWorkDir();
+        WriteFile(dir / "deep.html", deep.Page);
+        const ProcessResult result = Compose({"--into", (dir / "deep.html").string()}, PageJson);
+        EXPECT_EQ(result.TermSignal, 0) << deep.Page.substr(0, 60);
+        EXPECT_EQ(result.ExitStatus, deep.Status) << result.Err;
+    }
+}
+
+// The HTML parser running out of memory (a head of 7 MB in 150 MB of address
+// space) is one line and status 2, as any other lack of memory. The address
+// space is limited with prlimit (util-linux); AddressSanitizer needs far more
+// than any limit that would show this.
+TEST(ComposeInto, ParserOutOfMemoryIsOneLine)
+{
+    if (UnderAddressSanitizer)
+        GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+    const fs::path dir = FreshWorkDir();
+    const std::string page =
+        "<head>\n" + Repeated("<link rel=\"preload\" href=\"font.woff2\">\n", 200000) + "</head>\n<body></body>\n";
+    WriteFile(dir / "large.html", page);
+    const ProcessResult result =
+        Compose({"--as=150000000", COMPOSE_PROGRAM, "--into", (dir / "large.html").string()}, PageJson, "prlimit");
+    EXPECT_EQ(result.TermSignal, 0);
+    EXPECT_EQ(result.ExitStatus, 2);
+    EXPECT_EQ(result.Err, "metatag-compose: out of memory\n");
+    EXPECT_TRUE(Contents(dir / "large.html") == page);
+}
+
+// Pages are told apart by what they are, and every page is below ROOT,
+// however a symbolic link to a folder spells its path.
+struct LinkedFolder {
+    const char* Name;
+    const char* Link; // made as ROOT/via, leading there
+    const char* File; // page 2's "file"
+    const char* Message;
+};
+
+void PrintTo(const LinkedFolder& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
+class LinkedFolders : public testing::TestWithParam<LinkedFolder> {};
+
+TEST_P(LinkedFolders, AreRefusedWithEveryPageAsItWas)
+{
+    const LinkedFolder& c = GetParam();
+    const fs::path work = FreshWorkDir();
+    const fs::path root = work / "root";
+    WriteFile(root / "index.html", Page);
+    WriteFile(work / "outside" / "index.html", Page);
+    fs::create_symlink(c.Link == std::string("ABSOLUTE") ? work.string() : c.Link, root / "via");
+    const auto before = Snapshot(work);
+    const std::string json =
+        R"([{"file":"index.html","title":"One"},{"file":")" + std::string(c.File) + R"(","title":"Two"}])";
+    for (const char* check : {"--check", ""}) {
+        std::vector<std::string> arguments{"--into-dir", root.string()};
+        if (*check)
+            arguments.push_back(check);
+        const ProcessResult result = Compose(arguments, json);
+        EXPECT_EQ(result.ExitStatus, 2) << check << result.Err;
+        EXPECT_EQ(result.Out, "") << check;
+        EXPECT_EQ(LineCount(result.Err), 1) << result.Err;
+        EXPECT_NE(result.Err.find(std::string("page 2 (\"") + c.File + "\"): "), std::string::npos) << result.Err;
+        EXPECT_NE(result.Err.find(c.Message), std::string::npos) << result.Err;
+        EXPECT_EQ(Snapshot(work), before) << check;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ComposeIntoDir, LinkedFolders,
+    testing::Values(LinkedFolder{"same_page_through_a_link_to_root", ".", "via/index.html",
+                                 "is the same file as page 1 (\"index.html\")"},
+                    LinkedFolder{"out_through_a_relative_link", "../outside", "via/index.html", "leads out of"},
+                    LinkedFolder{"out_through_a_link_to_the_parent", "..", "via/outside/index.html", "leads out of"},
+                    LinkedFolder{"through_an_absolute_link", "ABSOLUTE", "via/root/index.html", "leads out of"}),
+    [](const testing::TestParamInfo<LinkedFolder>& info) { return std::string(info.param.Name); });
+
+TEST(ComposeIntoDir, ALinkedFolderThatStaysBelowTheRootIsFollowed)
+{
+    const Site site = MakeSite(Page);
+    fs::create_symlink("about", site.Root / "us");
+    const ProcessResult result = Compose({"--into-dir", site.Root.string()},
+                                         R"([{"file":"us/team.html","title":"Home","robots":"INDEX,FOLLOW"}])");
+    EXPECT_EQ(result.ExitStatus, 0) << result.Err;
+    EXPECT_EQ(Contents(site.Root / "about" / "team.html"), Merged);
+    EXPECT_TRUE(fs::is_symlink(site.Root / "us"));
+}
+
+// A page edited while the run goes on keeps the edit: the program stops
+// itself at a given call, the test changes a page, and lets it go on.
+struct Edit {
+    const char* Name;
+    const char* PauseAt; // the call before which the page changes
+    const char* File;    // below the root
+    enum { InPlaceSameSizeAndTime, ReplacedByRename, Removed } How;
+};
+
+void PrintTo(const Edit& edit, std::ostream* out)
+{
+    *out << edit.Name;
+}
+
+class EditedDuringTheRun : public testing::TestWithParam<Edit> {};
+
+TEST_P(EditedDuringTheRun, IsNotReplacedAndNothingIsWritten)
+{
+    const Edit& edit = GetParam();
+    const Site site = MakeSite(Page);
+    const fs::path page = site.Root / edit.File;
+
+    ProcessOptions options;
+    options.Environment = {std::string("METATAG_PAUSE_AT=") + edit.PauseAt};
+    ChildProcess run({COMPOSE_FAULTS_PROGRAM, "--into-dir", site.Root.string(), site.Json.string()}, options);
+    ASSERT_TRUE(WaitUntilStopped(run)) << "the run did not stop before its first " << edit.PauseAt;
+
+    // The user's edit: the title changed, as a person or a build step would.
+    std::string edited = Page;
+    edited.replace(edited.find("Old"), 3, "Mine");
+    if (edit.How == Edit::InPlaceSameSizeAndTime) {
+        // The same length and modification time: only the bytes tell.
+        edited = Page;
+        edited.replace(edited.find("Old"), 3, "Own");
+        const struct stat before = Status(page);
+        std::fstream(page, std::ios::in | std::ios::out | std::ios::binary) << edited;
+        const timespec times[2]{before.st_atim, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, page.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+    } else if (edit.How == Edit::ReplacedByRename) {
+        WriteFile(page.string() + ".tmp", edited);
+        fs::rename(page.string() + ".tmp", page);
+    } else {
+        fs::remove(page);
+    }
+    auto whileStopped = Snapshot(site.Root);
+    std::erase_if(whileStopped, [](const auto& entry) { return entry.first.starts_with(".metatag-compose-"); });
+    run.signal(SIGCONT);
+
+    const ProcessResult result = run.wait();
+    EXPECT_EQ(result.ExitStatus, 2) << result.Err;
+    EXPECT_EQ(LineCount(result.Err), 1) << result.Err;
+    EXPECT_NE(result.Err.find(std::string(edit.File) + "\" has changed since it was read; nothing written"),
+              std::string::npos)
+        << result.Err;
+    EXPECT_NE(result.Err.find("metatag-compose: page "), std::string::npos) << result.Err;
+    EXPECT_EQ(Snapshot(site.Root), whileStopped);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ComposeIntoDir, EditedDuringTheRun,
+    testing::Values(Edit{"in_place_before_the_check", "syncfs", "about/team.html", Edit::InPlaceSameSizeAndTime},
+                    Edit{"replaced_before_the_check", "syncfs", "about/contact.html", Edit::ReplacedByRename},
+                    Edit{"removed_before_the_check", "syncfs", "index.html", Edit::Removed},
+                    // After the check, as the first page is about to be replaced.
+                    Edit{"replaced_after_the_check", "link", "index.html", Edit::ReplacedByRename}),
+    [](const testing::TestParamInfo<Edit>& info) { return std::string(info.param.Name); });
+
+// A page with a second hard link is refused where it would change: the
+// other name would go on showing the old page. Unchanged, it is left alone,
+// link and all, as every unchanged page is.
+TEST(ComposeIntoDir, APageWithASecondLinkIsRefusedWhereItWouldChangeAndUnchangedPagesStayTheSameFile)
+{
+    const Site site = MakeSite(Page);
+    fs::create_hard_link(site.Root / "about" / "team.html", site.Root / "team-copy.html");
+    const auto before = Snapshot(site.Root);
+    for (const char* check : {"--check", ""}) {
+        std::vector<std::string> arguments{"--into-dir", site.Root.string(), site.Json.string()};
+        if (*check)
+            arguments.push_back(check);
+        const ProcessResult result = Compose(arguments);
+        EXPECT_EQ(result.ExitStatus, 2) << check;
+        EXPECT_EQ(result.Out, "");
+        EXPECT_EQ(result.Err,
+                  "metatag-compose: page 2 (\"about/team.html\"): \"" + (site.Root / "about" / "team.html").string()
+                      + "\" has 2 names (hard links), and only this one would show the new page; nothing "
+                        "written\n");
+        EXPECT_EQ(Snapshot(site.Root), before);
+    }
+
+    // Without the link the site is written; with it again, a second run
+    // changes no page: each is still the same file, its link kept.
+    fs::remove(site.Root / "team-copy.html");
+    ASSERT_EQ(Compose({"--into-dir", site.Root.string(), site.Json.string()}).ExitStatus, 0);
+    fs::create_hard_link(site.Root / "about" / "team.html", site.Root / "team-copy.html");
+    std::map<std::string, struct stat> first;
+    for (const char* file : {"index.html", "about/team.html", "about/contact.html"})
+        first[file] = Status(site.Root / file);
+    const auto written = Snapshot(site.Root);
+    const ProcessResult again = Compose({"--into-dir", site.Root.string(), site.Json.string()});
+    EXPECT_EQ(again.ExitStatus, 0) << again.Err;
+    EXPECT_EQ(Snapshot(site.Root), written);
+    for (const auto& [file, status] : first) {
+        const struct stat now = Status(site.Root / file);
+        EXPECT_EQ(now.st_ino, status.st_ino) << file << " was rewritten";
+        EXPECT_EQ(now.st_ctim.tv_nsec, status.st_ctim.tv_nsec) << file << " was touched";
+    }
+    EXPECT_EQ(Status(site.Root / "team-copy.html").st_nlink, 2U);
+}
+
+// --check's diff applied with patch gives what --into writes, whatever
+// the pages are called.
+TEST(ComposeIntoDir, TheCheckDiffAppliesWithPatchForAnyFileName)
+{
+    const fs::path work = FreshWorkDir();
+    const std::vector<std::string> names{
+        "a b.html",         "tab\there.html", "line\nbreak.html", "line\n+++ b/forged.html", "quote\"back\\slash.html",
+        "caf\xc3\xa9.html", "plain.html"};
+    std::string json = "[";
+    for (const std::string& name : names) {
+        WriteFile(work / "check" / name, Page);
+        std::string escaped;
+        for (const char c : name)
+            escaped += c == '\n' ? std::string("\\n")
+                : c == '\t'      ? std::string("\\t")
+                : c == '"'       ? std::string("\\\"")
+                : c == '\\'      ? std::string("\\\\")
+                                 : std::string(1, c);
+        json += std::string(json.size() > 1 ? "," : "") + R"({"file":")" + escaped
+            + R"(","title":"Home","robots":"INDEX,FOLLOW"})";
+    }
+    json += "]";
+    fs::copy(work / "check", work / "into", fs::copy_options::recursive);
+
+    const ProcessResult check = Compose({"--check", "--into-dir", (work / "check").string()}, json);
+    ASSERT_EQ(check.ExitStatus, 3) << check.Err;
+    const ProcessResult into = Compose({"--into-dir", (work / "into").string()}, json);
+    ASSERT_EQ(into.ExitStatus, 0) << into.Err;
+    EXPECT_EQ(ApplyPatch(work / "check", check.Out), "") << check.Out;
+    EXPECT_EQ(Snapshot(work / "check"), Snapshot(work / "into"));
+    EXPECT_FALSE(fs::exists(work / "check" / "forged.html"));
+}
+
+// The status, the line ends and the signals of --into and --into-dir.
+
+TEST(ComposeInto, WarningsGiveStatusOneWithThePageWritten)
+{
+    const fs::path dir = FreshWorkDir();
+    WriteFile(dir / "index.html", Page);
+    WriteFile(dir / "site" / "index.html", Page);
+    const std::string json = R"({"title":"Home","redirect":{"type":"refresh","url":"a.html","seconds":"soon"}})";
+    const std::string warning =
+        "Please enter the number of seconds for your redirect/refresh as a number, such as 0, 5 or 2.5";
+
+    const ProcessResult page = Compose({"--into", (dir / "index.html").string()}, json);
+    EXPECT_EQ(page.ExitStatus, 1) << page.Err;
+    EXPECT_EQ(page.Err, (dir / "index.html").string() + ": " + warning + "\n");
+    EXPECT_NE(Contents(dir / "index.html").find("<title>Home</title>"), std::string::npos);
+
+    const ProcessResult site = Compose({"--into-dir", (dir / "site").string()},
+                                       "[" + json.substr(0, 1) + R"("file":"index.html",)" + json.substr(1) + "]");
+    EXPECT_EQ(site.ExitStatus, 1) << site.Err;
+    EXPECT_EQ(site.Err, "page 1 (\"index.html\"): " + warning + "\n");
+    EXPECT_NE(Contents(dir / "site" / "index.html").find("<title>Home</title>"), std::string::npos);
+}
+
+// A page without a line end of its own takes the block's: CR LF, or LF with --lf.
+TEST(ComposeInto, LfAppliesToThePagesNewLines)
+{
+    const fs::path dir = FreshWorkDir();
+    const std::string oneLine = "<html><head><title>Old</title></head><body></body></html>";
+    for (const bool lf : {false, true}) {
+        WriteFile(dir / "index.html", oneLine);
+        std::vector<std::string> arguments{"--into", (dir / "index.html").string()};
+        if (lf)
+            arguments.push_back("--lf");
+        const ProcessResult result = Compose(arguments, PageJson);
+        EXPECT_EQ(result.ExitStatus, 0) << result.Err;
+        const std::string eol = lf ? "\n" : "\r\n";
+        EXPECT_EQ(Contents(dir / "index.html"),
+                  "<html><head>" + eol + "<title>Home</title>" + eol + "<meta name=\"robots\" content=\"INDEX,FOLLOW\">"
+                      + eol + "</head><body></body></html>")
+            << "--lf " << lf;
+    }
+}
+
+TEST(ComposeInto, CheckAloneIsRefused)
+{
+    const fs::path dir = FreshWorkDir();
+    WriteFile(dir / "page.json", PageJson);
+    const ProcessResult result = Compose({"--check", (dir / "page.json").string()});
+    EXPECT_EQ(result.ExitStatus, 2);
+    EXPECT_EQ(result.Out, "");
+    EXPECT_EQ(result.Err, "--check needs --into or --into-dir\nRun with --help for more information.\n");
+}
+
+// SIGINT, SIGTERM and SIGHUP while a run is under way end it through the
+// same path as any failure: status 2, the pages and the folder as they were.
+struct StopCase {
+    const char* Name;
+    bool Site;
+    int Signal;
+};
+
+class StopSignals : public testing::TestWithParam<StopCase> {};
+
+TEST_P(StopSignals, EndTheRunWithEveryPageAsItWas)
+{
+    const StopCase& c = GetParam();
+    const Site site = MakeSite(Page);
+    const auto before = Snapshot(site.Root);
+    ProcessOptions options;
+    // Stopped once the staging folder is made, then signalled.
+    options.Environment = {"METATAG_PAUSE_AT=symlink"};
+    options.Input = PageJson;
+    ChildProcess run(
+        c.Site ? std::vector<std::string>{COMPOSE_FAULTS_PROGRAM, "--into-dir", site.Root.string(), site.Json.string()}
+               : std::vector<std::string>{COMPOSE_FAULTS_PROGRAM, "--into", (site.Root / "index.html").string()},
+        options);
+    ASSERT_TRUE(WaitUntilStopped(run));
+    run.signal(c.Signal);
+    run.signal(SIGCONT);
+    const std::optional<ProcessResult> result = run.waitFor(20s);
+    ASSERT_TRUE(result) << "still running 20 s after the signal";
+    EXPECT_EQ(result->ExitStatus, 2) << "ended by signal " << result->TermSignal;
+    EXPECT_EQ(result->Err,
+              std::string("metatag-compose: stopped by SIG") + sigabbrev_np(c.Signal) + "; nothing written\n");
+    EXPECT_EQ(Snapshot(site.Root), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ComposeInto, StopSignals,
+    testing::Values(StopCase{"into_SIGINT", false, SIGINT}, StopCase{"into_SIGTERM", false, SIGTERM},
+                    StopCase{"into_SIGHUP", false, SIGHUP}, StopCase{"into_dir_SIGINT", true, SIGINT},
+                    StopCase{"into_dir_SIGTERM", true, SIGTERM}, StopCase{"into_dir_SIGHUP", true, SIGHUP}),
+    [](const testing::TestParamInfo<StopCase>& info) { return std::string(info.param.Name); });
+
+// Owner and group kept, or nothing written: a web server may read a page
+// only as its owner or group. The program runs as nobody (65534), without
+// supplementary groups, in a folder open to all.
+struct OwnerCase {
+    const char* Name;
+    std::vector<std::string> Arguments; // {ROOT} stands for the folder
+    const char* File;                   // the page or head file, below it
+    uid_t Owner;
+    gid_t Group;
+    unsigned Mode;
+    const char* Message; // empty: written, owner and group kept
+};
+
+void PrintTo(const OwnerCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
+class Owners : public testing::TestWithParam<OwnerCase> {};
+
+TEST_P(Owners, AreKeptOrNothingIsWritten)
+{
+    const OwnerCase& c = GetParam();
+    if (!RunsAsRoot()) {
+        if (RequireAll())
+            FAIL() << "METATAG_TEST_REQUIRE_ALL=1: this test runs as root to give files to other users";
+        GTEST_SKIP() << "not root: cannot give pages to other users; ./x test runs as root";
+    }
+    const fs::path work = FreshWorkDir();
+    const fs::path root = work / "root";
+    WriteFile(work / "sitefiles.json", R"([{"file":"index.html","title":"Home","robots":"INDEX,FOLLOW"}])");
+    WriteFile(work / "site.json", R"([{"name":"index","title":"Home","robots":"INDEX,FOLLOW"}])");
+    WriteFile(root / c.File, Page, c.Mode);
+    ASSERT_EQ(::chown((root / c.File).c_str(), c.Owner, c.Group), 0);
+    fs::permissions(root, fs::perms::all);
+    fs::permissions(work, fs::perms::all);
+    const auto before = Snapshot(work);
+
+    std::vector<std::string> arguments{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", COMPOSE_PROGRAM};
+    for (const std::string& argument : c.Arguments)
+        arguments.push_back(argument.starts_with("{ROOT}") ? root.string() + argument.substr(6) : argument);
+    ProcessOptions options;
+    options.Input = PageJson;
+    options.WorkingDirectory = work.string();
+    const ProcessResult result = RunProcess(arguments, options);
+
+    const struct stat after = Status(root / c.File);
+    if (*c.Message) {
+        EXPECT_EQ(result.ExitStatus, 2) << result.Err;
+        EXPECT_EQ(LineCount(result.Err), 1) << result.Err;
+        EXPECT_NE(result.Err.find((root / c.File).string() + "\" belongs to " + c.Message
+                                  + ", which a run as this user cannot keep; nothing written"),
+                  std::string::npos)
+            << result.Err;
+        EXPECT_EQ(Snapshot(work), before);
+    } else {
+        EXPECT_EQ(result.ExitStatus, 0) << result.Err;
+        EXPECT_NE(Contents(root / c.File), Page);
+    }
+    EXPECT_EQ(after.st_uid, c.Owner);
+    EXPECT_EQ(after.st_gid, c.Group);
+    EXPECT_EQ(after.st_mode & 07777, c.Mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ComposeInto, Owners,
+    testing::Values(
+        OwnerCase{"into_a_page_of_root_open_to_all",
+                  {"--into", "{ROOT}/index.html"},
+                  "index.html",
+                  0,
+                  0,
+                  0666,
+                  "user root (0), group root (0)"},
+        OwnerCase{"into_dir_a_page_of_another_group",
+                  {"--into-dir", "{ROOT}", "sitefiles.json"},
+                  "index.html",
+                  65534,
+                  5678,
+                  0660,
+                  "user nobody (65534), group 5678"},
+        OwnerCase{"out_dir_force_a_file_of_another_owner",
+                  {"--force", "--out-dir", "{ROOT}", "site.json"},
+                  "index.head.html",
+                  1234,
+                  65534,
+                  0666,
+                  "user 1234, group nogroup (65534)"},
+        OwnerCase{"into_a_page_of_its_own", {"--into", "{ROOT}/index.html"}, "index.html", 65534, 65534, 0640, ""},
+        OwnerCase{"out_dir_force_a_file_of_its_own",
+                  {"--force", "--out-dir", "{ROOT}", "site.json"},
+                  "index.head.html",
+                  65534,
+                  65534,
+                  0604,
+                  ""}),
+    [](const testing::TestParamInfo<OwnerCase>& info) { return std::string(info.param.Name); });
+
+// A disk that fills while the last, or only, page is being staged: the
+// write comes back short, and no cut page may be published.
+class FullDuringTheLastPage : public testing::TestWithParam<bool> {};
+
+TEST_P(FullDuringTheLastPage, LeavesEveryPageAsItWas)
+{
+    const bool site = GetParam();
+    const fs::path work = FreshWorkDir();
+    const TmpfsMount disk(work / "disk", "size=256k,mode=0755");
+    if (!disk.mounted()) {
+        if (RequireAll())
+            FAIL() << "METATAG_TEST_REQUIRE_ALL=1 but no tmpfs: " << disk.error();
+        GTEST_SKIP() << "cannot mount a tmpfs here (" << disk.error() << "); ./x test does, as root";
+    }
+    // Two small pages, then one of 160 KB: it fits on the disk once, not twice.
+    const fs::path root = work / "disk";
+    std::string big = Page;
+    big.insert(big.find("</body>"), std::string(160 * 1024, 'x') + "\n");
+    WriteFile(root / "a.html", Page);
+    WriteFile(root / "b.html", Page);
+    WriteFile(root / "big.html", big);
+    const auto before = Snapshot(root);
+
+    const ProcessResult result = site
+        ? Compose({"--into-dir", root.string()},
+                  R"([{"file":"a.html","title":"A"},{"file":"b.html","title":"B"},{"file":"big.html","title":"C"}])")
+        : Compose({"--into", (root / "big.html").string()}, PageJson);
+    EXPECT_EQ(result.ExitStatus, 2) << result.Err;
+    EXPECT_NE(result.Err.find(std::strerror(ENOSPC)), std::string::npos) << result.Err;
+    EXPECT_NE(result.Err.find("big.html"), std::string::npos) << result.Err;
+    EXPECT_EQ(Snapshot(root), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(ComposeInto, FullDuringTheLastPage, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "IntoDirLastPage" : "IntoOnlyPage");
+                         });
+
+} // namespace

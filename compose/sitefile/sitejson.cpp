@@ -1,0 +1,505 @@
+#include "compose/sitefile/sitejson.h"
+
+#include "compose/sitefile/weburl.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <bitset>
+#include <iterator>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+using nlohmann::json;
+
+namespace {
+
+// A key that stands for one of the window's texts and, for an optional tag,
+// the check box that a present key ticks.
+struct TextKey {
+    std::string_view Key;
+    std::string MetaTagInput::*Text;
+    bool MetaTagInput::*Ticked; // null for the title, description and keywords boxes
+};
+
+constexpr TextKey TextKeys[]{
+    {"title", &MetaTagInput::Title, nullptr},
+    {"description", &MetaTagInput::Description, nullptr},
+    {"keywords", &MetaTagInput::Keywords, nullptr},
+    {"revisit", &MetaTagInput::Revisit, &MetaTagInput::RevisitChecked},
+    {"robots", &MetaTagInput::Robots, &MetaTagInput::RobotsChecked},
+    {"classification", &MetaTagInput::Classification, &MetaTagInput::ClassChecked},
+    {"rating", &MetaTagInput::Rating, &MetaTagInput::RatingChecked},
+    {"author", &MetaTagInput::Author, &MetaTagInput::AuthorChecked},
+    {"replyTo", &MetaTagInput::ReplyTo, &MetaTagInput::ReplyToChecked},
+    {"copyright", &MetaTagInput::Copyright, &MetaTagInput::CopyrightChecked},
+};
+
+// A key that stands for one of the social tags.
+struct SocialKey {
+    std::string_view Key;
+    std::optional<std::string> SocialTags::*Value;
+};
+
+constexpr SocialKey SocialKeys[]{
+    {"url", &SocialTags::Url},           {"canonical", &SocialTags::Canonical}, {"image", &SocialTags::Image},
+    {"imageAlt", &SocialTags::ImageAlt}, {"type", &SocialTags::Type},           {"siteName", &SocialTags::SiteName},
+    {"locale", &SocialTags::Locale},     {"twitter", &SocialTags::Twitter},
+};
+
+// Each key of a page that a site's defaults can give, by number: the text
+// keys, then "redirect", then the social keys.
+constexpr std::size_t RedirectKey = std::size(TextKeys);
+constexpr std::size_t FirstSocialKey = RedirectKey + 1;
+constexpr std::size_t KeyCount = FirstSocialKey + std::size(SocialKeys);
+using GivenKeys = std::bitset<KeyCount>;
+
+// Gives a page the value that another has for a key, wholly: a redirect
+// with all of its parts, a text with its tick.
+void CopyKey(std::size_t key, const SitePage& from, SitePage& to)
+{
+    if (key < RedirectKey) {
+        const TextKey& text = TextKeys[key];
+        to.Input.*(text.Text) = from.Input.*(text.Text);
+        if (text.Ticked)
+            to.Input.*(text.Ticked) = from.Input.*(text.Ticked);
+    } else if (key == RedirectKey) {
+        to.Input.JavaSelected = from.Input.JavaSelected;
+        to.Input.MetaSelected = from.Input.MetaSelected;
+        to.Input.RedirectUrlEnabled = from.Input.RedirectUrlEnabled;
+        to.Input.RedirectUrl = from.Input.RedirectUrl;
+        to.Input.RedirectSeconds = from.Input.RedirectSeconds;
+    } else {
+        const SocialKey& social = SocialKeys[key - FirstSocialKey];
+        to.Social.*(social.Value) = from.Social.*(social.Value);
+    }
+}
+
+// A page before any key: a new window's redirect texts, there even while
+// the panel is off.
+SitePage BlankPage()
+{
+    SitePage page;
+    page.Input.RedirectUrl = DefaultRedirectUrl;
+    page.Input.RedirectSeconds = DefaultRedirectSeconds;
+    return page;
+}
+
+// Where a value goes.
+enum class Slot { Text, Social, Name, BaseUrl, Redirect, RedirectType, RedirectUrl, RedirectSeconds, Defaults, Pages };
+
+// Reads pages straight from the parser's events, in one pass and without a
+// tree of the whole document: a site of thousands of pages is read as fast
+// as the parser goes. Every problem throws InputError at once.
+class PageEvents final : public json::json_sax_t {
+public:
+    // A site's pages are named by "name", or with `files` by "file".
+    explicit PageEvents(bool site, bool files = false)
+        : m_site(site)
+        , m_files(files)
+    {
+    }
+
+    // The pages read, each with the keys it did not give taken from the
+    // site's defaults, and its social tags resolved.
+    SitePageList takePages()
+    {
+        if (m_baseUrl && !m_files)
+            throw InputError("defaults: \"baseUrl\" gives pages their URLs from their \"file\", which only a site "
+                             "for --into-dir has");
+        for (std::size_t index = 0; index < m_pages.size(); ++index) {
+            SitePage& page = m_pages[index];
+            for (std::size_t key = 0; key < KeyCount; ++key)
+                if (m_defaultsGiven[key] && !m_givenOfPages[index][key])
+                    CopyKey(key, m_defaults, page);
+            if (m_baseUrl && !m_givenOfPages[index][FirstSocialKey] && !page.Social.Url)
+                page.Social.Url = FileUrl(*m_baseUrl, page.Name);
+            try {
+                ResolveSocialTags(page.Social);
+            } catch (const InputError& error) {
+                if (!m_site)
+                    throw;
+                throw InputError(PageLabel(index + 1, page.Name) + ": " + error.what());
+            }
+        }
+        return std::move(m_pages);
+    }
+
+    // A null takes a key back to its value in a new window: in a page, so
+    // that the site's default does not apply. No other value of these types
+    // belongs anywhere in a page or a site.
+    bool null() override
+    {
+        if (m_level != Level::Page || m_slot == Slot::Name)
+            refuseValue("null");
+        if (m_slot == Slot::BaseUrl)
+            m_baseUrl.reset();
+        else
+            CopyKey(m_keyIndex, BlankPage(), m_page);
+        return true;
+    }
+    bool boolean(bool) override { refuseValue("a boolean"); }
+    bool number_integer(number_integer_t) override { refuseValue("a number"); }
+    bool number_unsigned(number_unsigned_t) override { refuseValue("a number"); }
+    bool number_float(number_float_t, const string_t&) override { refuseValue("a number"); }
+    bool binary(binary_t&) override { refuseValue("binary data"); }
+
+    // Each value is copied, not moved: the parser keeps the room of its
+    // buffer for the next string, rather than growing a new one char by char
+    // (the read of a large site takes a third less time).
+    bool string(string_t& value) override
+    {
+        if ((m_level != Level::Page && m_level != Level::Redirect) || m_slot == Slot::Redirect)
+            refuseValue("a string");
+        switch (m_slot) {
+        case Slot::Text:
+            m_page.Input.*(TextKeys[m_keyIndex].Text) = value;
+            if (TextKeys[m_keyIndex].Ticked)
+                m_page.Input.*(TextKeys[m_keyIndex].Ticked) = true;
+            break;
+        case Slot::Social:
+            m_page.Social.*(SocialKeys[m_keyIndex - FirstSocialKey].Value) = value;
+            break;
+        case Slot::Name:
+            m_page.Name = value;
+            m_named = true;
+            break;
+        case Slot::BaseUrl:
+            if (!IsAbsoluteHttpUrl(value) || value.find_first_of("?#") != std::string::npos)
+                fail("\"baseUrl\" is not an absolute http(s) URL without query or fragment: " + Quoted(value));
+            m_baseUrl = value;
+            break;
+        case Slot::RedirectType:
+            m_redirectType = value;
+            break;
+        case Slot::RedirectUrl:
+            m_page.Input.RedirectUrl = value;
+            break;
+        case Slot::RedirectSeconds:
+            m_page.Input.RedirectSeconds = value;
+            break;
+        case Slot::Redirect: // refused above
+        case Slot::Defaults: // at the site's level
+        case Slot::Pages:
+            break;
+        }
+        return true;
+    }
+
+    bool start_object(std::size_t) override
+    {
+        if ((m_level == Level::Document && !m_site) || m_level == Level::Site) {
+            startPage();
+        } else if (m_level == Level::Document) {
+            m_level = Level::SiteObject;
+            m_siteObject = true;
+        } else if (m_level == Level::SiteObject && m_slot == Slot::Defaults) {
+            // As with any key given twice, the last "defaults" counts, wholly.
+            startPage();
+            m_inDefaults = true;
+            m_baseUrl.reset();
+        } else if (m_level == Level::Page && m_slot == Slot::Redirect) {
+            // As with any key given twice, the last redirect counts, wholly:
+            // what it leaves out takes its default, not the earlier value.
+            m_level = Level::Redirect;
+            m_redirectType.reset();
+            CopyKey(RedirectKey, BlankPage(), m_page);
+        } else {
+            refuseValue("an object");
+        }
+        return true;
+    }
+
+    bool key(string_t& key) override
+    {
+        m_key = key;
+        if (m_level == Level::SiteObject) {
+            if (key == "defaults")
+                m_slot = Slot::Defaults;
+            else if (key == "pages")
+                m_slot = Slot::Pages;
+            else
+                fail("unknown key " + Quoted(key)
+                     + " in the site: a site is a JSON array of pages, or an object of \"defaults\" and \"pages\"");
+        } else if (m_level == Level::Redirect) {
+            if (key == "type")
+                m_slot = Slot::RedirectType;
+            else if (key == "url")
+                m_slot = Slot::RedirectUrl;
+            else if (key == "seconds")
+                m_slot = Slot::RedirectSeconds;
+            else
+                fail("unknown key " + Quoted(key) + " in \"redirect\" (known: type, url, seconds)");
+        } else if (key == "redirect") {
+            m_slot = Slot::Redirect;
+            m_keyIndex = RedirectKey;
+        } else if (m_site && key == (m_files ? "file" : "name")) {
+            if (m_inDefaults)
+                fail("\"defaults\" cannot give a page's " + Quoted(key));
+            m_slot = Slot::Name;
+        } else if (key == "baseUrl") {
+            if (!m_inDefaults)
+                fail("\"baseUrl\" belongs in the site's \"defaults\"");
+            m_slot = Slot::BaseUrl;
+        } else {
+            markKey(key);
+        }
+        if (m_level == Level::Page && m_slot != Slot::Name && m_slot != Slot::BaseUrl)
+            m_given.set(m_keyIndex);
+        return true;
+    }
+
+    bool end_object() override
+    {
+        if (m_level == Level::Redirect) {
+            endRedirect();
+            m_level = Level::Page;
+        } else if (m_level == Level::SiteObject) {
+            if (!m_pagesRead)
+                fail("the site has no \"pages\"");
+            m_level = Level::Done;
+        } else if (m_inDefaults) {
+            m_defaults = std::move(m_page);
+            m_defaultsGiven = m_given;
+            m_inDefaults = false;
+            m_level = Level::SiteObject;
+        } else {
+            endPage();
+            m_level = m_site ? Level::Site : Level::Done;
+        }
+        return true;
+    }
+
+    bool start_array(std::size_t) override
+    {
+        if ((m_level == Level::Document && m_site) || (m_level == Level::SiteObject && m_slot == Slot::Pages)) {
+            // The last "pages" counts, wholly.
+            m_level = Level::Site;
+            m_pagesRead = true;
+            m_pages.clear();
+            m_givenOfPages.clear();
+            m_placeOfName.clear();
+        } else if (m_level == Level::Document) {
+            fail("a page must be a JSON object, not an array; a list of pages needs --out-dir");
+        } else {
+            refuseValue("an array");
+        }
+        return true;
+    }
+
+    bool end_array() override
+    {
+        m_level = m_siteObject ? Level::SiteObject : Level::Done;
+        return true;
+    }
+
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) override
+    {
+        // "[json.exception.parse_error.101] parse error at line 2, column 5: ...
+        // last read: '<token>'; expected ...", the token cut short.
+        std::string_view message = error.what();
+        const std::size_t idEnd = message.find("] ");
+        if (idEnd != std::string_view::npos)
+            message.remove_prefix(idEnd + 2);
+        constexpr std::string_view lastRead = "last read: '";
+        const std::size_t tokenStart = message.find(lastRead);
+        if (tokenStart == std::string_view::npos)
+            throw InputError(Printable(message));
+        const std::size_t start = tokenStart + lastRead.size();
+        std::size_t end = message.rfind("'; ");
+        if (end == std::string_view::npos || end < start)
+            end = message.size() - 1;
+        throw InputError(Printable(message.substr(0, start)) + Printable(message.substr(start, end - start), MaxToken)
+                         + Printable(message.substr(end)));
+    }
+
+private:
+    // SiteObject: a site given as {"defaults": {...}, "pages": [...]}.
+    enum class Level { Document, SiteObject, Site, Page, Redirect, Done };
+
+    // The most characters of the parser's last token that a message shows.
+    static constexpr std::size_t MaxToken = 80;
+
+    [[noreturn]] void fail(const std::string& problem) const
+    {
+        if (m_inDefaults)
+            throw InputError("defaults: " + problem);
+        if (!m_site || m_level == Level::Document || m_level == Level::SiteObject)
+            throw InputError(problem);
+        const std::size_t place = m_pages.size() + 1;
+        const std::string label = m_named ? PageLabel(place, m_page.Name) : "page " + std::to_string(place);
+        throw InputError(label + ": " + problem);
+    }
+
+    // A value found where it does not belong: anything but a page where a
+    // page belongs, anything but an object for "redirect", anything but a
+    // string for the other keys.
+    [[noreturn]] void refuseValue(const std::string& found) const
+    {
+        switch (m_level) {
+        case Level::Document:
+            fail(m_site ? "a site must be a JSON array of pages or an object with \"pages\", not " + found
+                        : "a page must be a JSON object, not " + found);
+        case Level::SiteObject:
+            if (m_slot == Slot::Defaults)
+                fail("the value of \"defaults\" is " + found + ", not an object");
+            fail("the value of \"pages\" is " + found + ", not an array");
+        case Level::Site:
+            fail("a page must be a JSON object, not " + found);
+        case Level::Page:
+            if (m_slot == Slot::Redirect)
+                fail("the value of \"redirect\" is " + found + ", not an object");
+            fail("the value of " + Quoted(m_key) + " is " + found + ", not a string");
+        case Level::Redirect:
+        case Level::Done:
+            break;
+        }
+        fail("the value of " + Quoted("redirect." + m_key) + " is " + found + ", not a string");
+    }
+
+    // A key for one of the window's texts or one of the social tags.
+    void markKey(const std::string& key)
+    {
+        const auto text =
+            std::find_if(std::begin(TextKeys), std::end(TextKeys), [&key](const TextKey& k) { return k.Key == key; });
+        if (text != std::end(TextKeys)) {
+            m_slot = Slot::Text;
+            m_keyIndex = static_cast<std::size_t>(text - std::begin(TextKeys));
+            return;
+        }
+        const auto social = std::find_if(std::begin(SocialKeys), std::end(SocialKeys),
+                                         [&key](const SocialKey& k) { return k.Key == key; });
+        if (social == std::end(SocialKeys))
+            fail("unknown key " + Quoted(key));
+        m_slot = Slot::Social;
+        m_keyIndex = FirstSocialKey + static_cast<std::size_t>(social - std::begin(SocialKeys));
+    }
+
+    void startPage()
+    {
+        m_level = Level::Page;
+        m_page = BlankPage();
+        m_given.reset();
+    }
+
+    // The redirect panel switched on, with the option button that the type
+    // names selected.
+    void endRedirect()
+    {
+        MetaTagInput& input = m_page.Input;
+        if (!m_redirectType)
+            fail("\"redirect\" has no \"type\": \"javascript\" or \"refresh\"");
+        if (*m_redirectType == "javascript")
+            input.JavaSelected = true;
+        else if (*m_redirectType == "refresh")
+            input.MetaSelected = true;
+        else
+            fail("unknown redirect type " + Quoted(*m_redirectType) + ": \"javascript\" or \"refresh\"");
+        input.RedirectUrlEnabled = true;
+    }
+
+    void endPage()
+    {
+        if (m_files) {
+            if (!m_named)
+                fail("no \"file\"");
+            if (!IsPagePath(m_page.Name))
+                fail("the file must be a path below the folder: relative, its parts separated by \"/\", none of them "
+                     "empty, \".\" or \"..\"");
+            const auto [first, isNew] = m_placeOfName.emplace(m_page.Name, m_pages.size() + 1);
+            if (!isNew)
+                fail("page " + std::to_string(first->second) + " has the same file");
+        } else if (m_site) {
+            if (!m_named)
+                fail("no \"name\"");
+            if (!IsPlainFileName(m_page.Name))
+                fail("the name must be a plain file name: not empty, \".\" or \"..\", without \"/\" or \"\\\"");
+            const auto [first, isNew] = m_placeOfName.emplace(m_page.Name, m_pages.size() + 1);
+            if (!isNew)
+                fail("page " + std::to_string(first->second) + " has the same name");
+        }
+        m_pages.push_back(std::move(m_page));
+        m_givenOfPages.push_back(m_given);
+        m_named = false;
+    }
+
+    const bool m_site;
+    const bool m_files;
+    Level m_level = Level::Document;
+    SitePageList m_pages;
+    std::vector<GivenKeys> m_givenOfPages;
+    std::unordered_map<std::string, std::size_t> m_placeOfName;
+
+    // The site's defaults, and the keys they give.
+    bool m_siteObject = false;
+    bool m_pagesRead = false;
+    bool m_inDefaults = false;
+    SitePage m_defaults;
+    GivenKeys m_defaultsGiven;
+    std::optional<std::string> m_baseUrl;
+
+    // The page (or the defaults) being read.
+    SitePage m_page;
+    GivenKeys m_given;
+    bool m_named = false;
+    std::string m_key;
+    Slot m_slot = Slot::Text;
+    std::size_t m_keyIndex = 0;
+    std::optional<std::string> m_redirectType;
+};
+
+SitePageList ReadPages(std::string_view text, bool site, bool files = false)
+{
+    // The parser takes a NUL character for the end of the input: what
+    // follows one would go unread. A NUL is trailing input like any other.
+    const std::size_t nul = text.find('\0');
+    PageEvents events(site, files);
+    json::sax_parse(text.begin(), nul == std::string_view::npos ? text.end() : text.begin() + nul, &events);
+    if (nul != std::string_view::npos) {
+        const std::size_t lineStart = text.rfind('\n', nul);
+        const std::size_t line = 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + nul, '\n'));
+        const std::size_t column = nul - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
+        throw InputError("parse error at line " + std::to_string(line) + ", column " + std::to_string(column)
+                         + ": syntax error - unexpected NUL character; expected end of input");
+    }
+    return events.takePages();
+}
+
+} // namespace
+
+SitePage ReadPage(std::string_view json)
+{
+    return std::move(ReadPages(json, false).front());
+}
+
+SitePageList ReadSite(std::string_view json)
+{
+    return ReadPages(json, true);
+}
+
+SitePageList ReadSiteFiles(std::string_view json)
+{
+    return ReadPages(json, true, true);
+}
+
+bool IsPagePath(std::string_view path)
+{
+    if (path.empty() || path.front() == '/' || path.find('\0') != std::string_view::npos)
+        return false;
+    for (std::size_t start = 0; start <= path.size();) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        const std::string_view part = path.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..")
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+bool IsPlainFileName(std::string_view name)
+{
+    constexpr std::string_view forbidden("/\\\0", 3);
+    return !name.empty() && name != "." && name != ".." && name.find_first_of(forbidden) == std::string_view::npos;
+}

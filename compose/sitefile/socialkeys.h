@@ -1,0 +1,29 @@
+// What a page tells search engines and social sites besides the window's
+// tags: its canonical URL, its Open Graph properties (ogp.me) and its X card
+// (developer.x.com/cards). metatag-compose's own; the window does not write
+// them. Standard C++ only; texts are UTF-8.
+#pragma once
+
+#include <optional>
+#include <string>
+
+// A page's keys for them, each absent unless given.
+struct SocialTags {
+    std::optional<std::string> Url{};       // the page's own absolute http(s) URL
+    std::optional<std::string> Canonical{}; // absent: the page's URL
+    std::optional<std::string> Image{};     // relative to the page's URL, or absolute
+    std::optional<std::string> ImageAlt{};
+    std::optional<std::string> Type{}; // og:type; absent: "website"
+    std::optional<std::string> SiteName{};
+    std::optional<std::string> Locale{};  // language_TERRITORY, such as en_US
+    std::optional<std::string> Twitter{}; // the site's @handle on X
+};
+
+// The tags made ready to write: the canonical URL and the image resolved
+// against the page's URL, and every value checked. Throws InputError, its
+// message naming the key, for a URL that is not absolute http(s) after that
+// (a relative one on a page without a URL among them), a locale not in the
+// language_TERRITORY form (two or three lowercase letters, "_", two capital
+// letters), an X handle that is not "@" and 1 to 15 letters, digits or "_",
+// and an empty type.
+void ResolveSocialTags(SocialTags& tags);
