@@ -16,7 +16,7 @@
 #include "support/peakmemory.h"
 
 #include "compose/audit/siteaudit.h"
-#include "compose/html/headmerge.h"
+#include "compose/html/headparse.h"
 
 #include <benchmark/benchmark.h>
 

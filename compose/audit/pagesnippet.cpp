@@ -1,6 +1,8 @@
 #include "compose/audit/pagesnippet.h"
 
-#include "compose/html/headmerge.h"
+#include "compose/html/headparse.h"
+#include "compose/html/htmltext.h"
+#include "compose/html/managedtags.h"
 
 #include <gumbo.h>
 
@@ -8,40 +10,11 @@
 
 namespace {
 
-bool IsHtmlSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-
-char AsciiLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string AsciiLowered(std::string_view text)
-{
-    std::string lowered(text);
-    std::transform(lowered.begin(), lowered.end(), lowered.begin(), AsciiLower);
-    return lowered;
-}
-
 // An attribute's value, lowered for comparing, or "" when absent.
 std::string LoweredAttribute(const GumboNode* element, const char* name)
 {
-    const GumboAttribute* attribute = gumbo_get_attribute(&element->v.element.attributes, name);
-    return attribute ? AsciiLowered(attribute->value) : std::string();
-}
-
-const char* Attribute(const GumboNode* element, const char* name)
-{
-    const GumboAttribute* attribute = gumbo_get_attribute(&element->v.element.attributes, name);
-    return attribute ? attribute->value : nullptr;
-}
-
-bool IsHtmlElement(const GumboNode* node, GumboTag tag)
-{
-    return node->type == GUMBO_NODE_ELEMENT && node->v.element.tag == tag
-        && node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML;
+    const char* value = Attribute(element, name);
+    return value ? AsciiLowered(value) : std::string();
 }
 
 // Whether a list of words, separated by spaces or commas, holds the word
@@ -126,7 +99,7 @@ PageSnippet ReadSnippet(std::string_view page)
         const GumboNode* head = nullptr;
         for (unsigned int index = 0; index < root->v.element.children.length && !head; ++index) {
             const auto* child = static_cast<const GumboNode*>(root->v.element.children.data[index]);
-            if (IsHtmlElement(child, GUMBO_TAG_HEAD))
+            if (IsElement(child, GUMBO_TAG_HEAD))
                 head = child;
         }
         if (!head)
@@ -134,16 +107,16 @@ PageSnippet ReadSnippet(std::string_view page)
         const GumboVector& children = head->v.element.children;
         for (unsigned int index = 0; index < children.length; ++index) {
             const auto* child = static_cast<const GumboNode*>(children.data[index]);
-            if (IsHtmlElement(child, GUMBO_TAG_TITLE))
+            if (IsElement(child, GUMBO_TAG_TITLE))
                 snippet.Titles.push_back(CollapsedWhitespace(TextOf(child)));
-            else if (IsHtmlElement(child, GUMBO_TAG_META))
+            else if (IsElement(child, GUMBO_TAG_META))
                 ReadMeta(child, snippet);
-            else if (IsHtmlElement(child, GUMBO_TAG_LINK) && !snippet.Canonical) {
+            else if (IsElement(child, GUMBO_TAG_LINK) && !snippet.Canonical) {
                 const char* rel = Attribute(child, "rel");
                 const char* href = Attribute(child, "href");
                 if (rel && href && HasToken(rel, "canonical"))
                     snippet.Canonical = std::string(href);
-            } else if (parsed.isRedirectScript(child))
+            } else if (IsRedirectScript(child, parsed.Source))
                 snippet.RedirectScript = true;
         }
     });

@@ -1,6 +1,8 @@
 #include "compose/audit/siteaudit.h"
 
+#include "compose/html/htmltext.h"
 #include "compose/html/pageencoding.h"
+#include "compose/sitefile/weburl.h"
 
 #include <algorithm>
 #include <cctype>
@@ -64,21 +66,6 @@ struct UrlParts {
     std::string Path;   // from its first "/", without query and fragment
 };
 
-char AsciiLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool HasScheme(std::string_view url)
-{
-    const std::size_t colon = url.find(':');
-    if (colon == std::string_view::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(url[0])))
-        return false;
-    return std::all_of(url.begin(), url.begin() + static_cast<std::ptrdiff_t>(colon), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
-    });
-}
-
 UrlParts SplitAbsolute(std::string_view url)
 {
     url = url.substr(0, url.find_first_of("?#"));
@@ -87,7 +74,7 @@ UrlParts SplitAbsolute(std::string_view url)
     const std::size_t pathStart =
         authority == std::string_view::npos ? url.find(':') + 1 : url.find('/', authority + 2);
     parts.Origin = std::string(url.substr(0, pathStart));
-    std::transform(parts.Origin.begin(), parts.Origin.end(), parts.Origin.begin(), AsciiLower);
+    parts.Origin = AsciiLowered(parts.Origin);
     parts.Path = pathStart == std::string_view::npos ? "/" : std::string(url.substr(pathStart));
     return parts;
 }
@@ -117,13 +104,6 @@ std::string NormalPath(std::string_view path)
     for (std::string_view segment : segments)
         normal += "/" + std::string(segment);
     return normal.empty() ? "/" : normal;
-}
-
-std::string AsciiLowered(std::string_view text)
-{
-    std::string lowered(text);
-    std::transform(lowered.begin(), lowered.end(), lowered.begin(), AsciiLower);
-    return lowered;
 }
 
 bool IsPageFile(const std::filesystem::path& path)

@@ -1,6 +1,7 @@
 #include "compose/html/elementwriting.h"
 
 #include "compose/html/headmerge.h"
+#include "compose/html/htmltext.h"
 
 #include <cstdio>
 #include <stdexcept>
@@ -9,19 +10,6 @@ namespace {
 
 constexpr std::string_view HtmlSpace = " \t\n\r\f";
 constexpr std::string_view TagNameEnd = " \t\n\r\f/>";
-
-char AsciiLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string AsciiLower(std::string_view text)
-{
-    std::string lower(text);
-    for (char& c : lower)
-        c = AsciiLower(c);
-    return lower;
-}
 
 // The character that starts at `at` in valid UTF-8, and its length.
 char32_t CharacterAt(std::string_view text, std::size_t at, std::size_t& length)
@@ -87,7 +75,7 @@ std::string WriteElement(std::string_view element, const ElementWriting& writing
 
     std::string out;
     std::size_t at = element.find_first_of(TagNameEnd);
-    const std::string name = AsciiLower(element.substr(1, at - 1));
+    const std::string name = AsciiLowered(element.substr(1, at - 1));
     out += '<';
     out += name;
     // The attributes: blanks, name="value".
@@ -103,7 +91,7 @@ std::string WriteElement(std::string_view element, const ElementWriting& writing
             throw std::logic_error("a composed start tag that is not name=\"value\" attributes");
         out.append(element.substr(at, nameStart - at));
         const std::string_view attribute = element.substr(nameStart, equals - nameStart);
-        out += writing.Xml ? AsciiLower(attribute) : std::string(attribute);
+        out += writing.Xml ? AsciiLowered(attribute) : std::string(attribute);
         out += "=\"";
         out += WriteText(element.substr(equals + 2, close - equals - 2), TextKind::Decoded, writing);
         out += '"';

@@ -84,18 +84,3 @@ enum class PageSyntax {
 // within a large page: what it throws ends the merge and comes out of it.
 std::string MergeHead(std::string_view page, std::string_view block, PageSyntax syntax = PageSyntax::Html,
                       const std::function<void()>& checkpoint = {});
-
-// The page read as MergeHead reads it, for other readers of heads: `visit`
-// gets the parse tree of as much of the page (UTF-8) as it takes to know its
-// head, read as browsers with scripting on read it (Source is that reading,
-// a noscript's content blanked out), and a test of whether an element of it
-// is the composer's redirect script. Throws MergeRefused for a head that
-// cannot be read so (nested more than 512 deep).
-struct GumboInternalOutput;
-struct GumboInternalNode;
-struct ParsedHead {
-    const GumboInternalOutput& Tree;
-    std::string_view Source;
-    bool isRedirectScript(const GumboInternalNode* element) const;
-};
-void VisitParsedHead(std::string_view page, const std::function<void(const ParsedHead&)>& visit);

@@ -1,5 +1,7 @@
 #include "compose/html/pageencoding.h"
 
+#include "compose/html/htmltext.h"
+
 #include <iconv.h>
 
 #include <algorithm>
@@ -319,11 +321,6 @@ constexpr char32_t ReplacementCharacter = 0xFFFD;
 bool IsAsciiWhitespace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-
-char AsciiLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 bool IsAsciiLetter(char c)

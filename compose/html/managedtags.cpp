@@ -1,0 +1,138 @@
+#include "compose/html/managedtags.h"
+
+#include "compose/html/htmltext.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+namespace {
+
+using namespace std::string_view_literals;
+
+// The meta names that the composer writes.
+constexpr std::array ManagedMetaNames{"revisit-after"sv, "robots"sv, "description"sv, "keywords"sv, "classification"sv,
+                                      "rating"sv,        "author"sv, "reply-to"sv,    "copyright"sv};
+
+// The Open Graph and X card properties that metatag-compose writes, found by
+// a meta element's property or name (sites use either).
+constexpr std::array ManagedSocialProperties{"og:title"sv,     "og:description"sv, "og:type"sv,          "og:url"sv,
+                                             "og:image"sv,     "og:image:alt"sv,   "og:site_name"sv,     "og:locale"sv,
+                                             "twitter:card"sv, "twitter:site"sv,   "twitter:image:alt"sv};
+
+constexpr std::string_view ScriptOpening = "setTimeout(\"location.href=('";
+constexpr std::string_view ScriptMiddle = "')\", \"";
+constexpr std::string_view ScriptClosing = "\");";
+
+// Whether a script element holds JavaScript, as browsers decide it from its
+// type, or without one from its language; a data block or a module does not.
+bool IsJavaScript(const GumboNode* script)
+{
+    constexpr std::array types{"application/ecmascript"sv,
+                               "application/javascript"sv,
+                               "application/x-ecmascript"sv,
+                               "application/x-javascript"sv,
+                               "text/ecmascript"sv,
+                               "text/javascript"sv,
+                               "text/javascript1.0"sv,
+                               "text/javascript1.1"sv,
+                               "text/javascript1.2"sv,
+                               "text/javascript1.3"sv,
+                               "text/javascript1.4"sv,
+                               "text/javascript1.5"sv,
+                               "text/jscript"sv,
+                               "text/livescript"sv,
+                               "text/x-ecmascript"sv,
+                               "text/x-javascript"sv};
+    std::string type;
+    if (const char* given = Attribute(script, "type"))
+        type = TrimHtmlSpace(given);
+    else if (const char* language = Attribute(script, "language"); language && *language)
+        type = "text/" + std::string(language);
+    return type.empty() || std::any_of(types.begin(), types.end(), [&type](std::string_view javaScript) {
+               return EqualsIgnoringAsciiCase(type, javaScript);
+           });
+}
+
+} // namespace
+
+// The redirect script's text: line end, the setTimeout line, line end; either
+// line end CR LF, LF or CR. Gives the setTimeout line, or nothing.
+std::string_view RedirectScriptLine(std::string_view text)
+{
+    const auto dropLineEnd = [](std::string_view& line, bool atStart) {
+        for (std::string_view end : {"\r\n"sv, "\n"sv, "\r"sv}) {
+            if (atStart && line.substr(0, end.size()) == end) {
+                line.remove_prefix(end.size());
+                return true;
+            }
+            if (!atStart && line.size() >= end.size() && line.substr(line.size() - end.size()) == end) {
+                line.remove_suffix(end.size());
+                return true;
+            }
+        }
+        return false;
+    };
+    std::string_view line = text;
+    if (!dropLineEnd(line, true) || !dropLineEnd(line, false))
+        return {};
+    if (line.size() < ScriptOpening.size() + ScriptMiddle.size() + ScriptClosing.size()
+        || line.substr(0, ScriptOpening.size()) != ScriptOpening
+        || line.substr(line.size() - ScriptClosing.size()) != ScriptClosing)
+        return {};
+    // The URL holds no quote (the one after it ends it); the milliseconds
+    // are a number.
+    const std::string_view inner =
+        line.substr(ScriptOpening.size(), line.size() - ScriptOpening.size() - ScriptClosing.size());
+    const std::size_t quote = inner.find('"');
+    if (quote == std::string_view::npos || quote < 2 || inner.substr(quote - 2, ScriptMiddle.size()) != ScriptMiddle)
+        return {};
+    const std::string_view url = inner.substr(0, quote - 2);
+    const std::string_view milliseconds = inner.substr(quote - 2 + ScriptMiddle.size());
+    if (url.find_first_of("\r\n") != std::string_view::npos || milliseconds.empty()
+        || milliseconds.find_first_not_of("0123456789.eE+-") != std::string_view::npos)
+        return {};
+    return line;
+}
+
+// The URL of a setTimeout line that RedirectScriptLine() gave: it ends
+// before the first double quote, which no URL there holds.
+std::string_view RedirectScriptUrl(std::string_view line)
+{
+    const std::string_view inner = line.substr(ScriptOpening.size());
+    return inner.substr(0, inner.find('"') - ScriptMiddle.find('"'));
+}
+
+// Whether a child of the head is one of the elements the block manages.
+bool IsManaged(const GumboNode* node, std::string_view source)
+{
+    if (IsElement(node, GUMBO_TAG_TITLE))
+        return true;
+    if (IsElement(node, GUMBO_TAG_META)) {
+        const auto isOneOf = [](const char* value, const auto& managed) {
+            return value && std::any_of(managed.begin(), managed.end(), [value](std::string_view one) {
+                       return EqualsIgnoringAsciiCase(value, one);
+                   });
+        };
+        const char* name = Attribute(node, "name");
+        if (isOneOf(name, ManagedMetaNames) || isOneOf(name, ManagedSocialProperties)
+            || isOneOf(Attribute(node, "property"), ManagedSocialProperties))
+            return true;
+        const char* httpEquiv = Attribute(node, "http-equiv");
+        return httpEquiv && EqualsIgnoringAsciiCase(httpEquiv, "refresh");
+    }
+    if (IsElement(node, GUMBO_TAG_LINK)) {
+        const char* rel = Attribute(node, "rel");
+        return rel && EqualsIgnoringAsciiCase(TrimHtmlSpace(rel), "canonical");
+    }
+    if (IsElement(node, GUMBO_TAG_SCRIPT) && IsJavaScript(node)) {
+        const SourceElement where = WhereInSource(node);
+        return !RedirectScriptLine(source.substr(where.StartTagEnd, where.EndTagStart - where.StartTagEnd)).empty();
+    }
+    return false;
+}
+
+bool IsRedirectScript(const GumboNode* element, std::string_view source)
+{
+    return IsElement(element, GUMBO_TAG_SCRIPT) && IsManaged(element, source);
+}
