@@ -1,6 +1,6 @@
 #include "compose/audit/htmlreport.h"
 
-#include "compose/audit/runaudit.h"
+#include "compose/files/pagefolder.h"
 #include "compose/files/sitewriter.h"
 #include "compose/html/htmlescape.h"
 

@@ -2,54 +2,16 @@
 
 #include "compose/audit/htmlreport.h"
 #include "compose/audit/outputs.h"
-#include "compose/files/filecalls.h"
+#include "compose/files/pagefolder.h"
 #include "compose/files/sitewriter.h"
 #include "compose/html/headmerge.h"
 #include "compose/messages/quoting.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <iostream>
 #include <memory>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 #include <vector>
-
-namespace {
-
-std::system_error ReadError(int error, const std::string& relative)
-{
-    return std::system_error(error, std::generic_category(), "cannot read " + relative);
-}
-
-} // namespace
-
-std::string ReadFileBelow(const std::filesystem::path& root, const std::string& relative)
-{
-    const int rootFd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (rootFd < 0)
-        throw ReadError(errno, relative);
-    // Not blocking on a FIFO in place of a page; the type is checked below.
-    const int fd = OpenBeneath(rootFd, relative.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-    const int openError = errno;
-    ::close(rootFd);
-    if (fd < 0)
-        throw ReadError(openError, relative);
-    struct stat status {};
-    std::string bytes;
-    int error = ::fstat(fd, &status) != 0 ? errno : 0;
-    if (error == 0 && S_ISREG(status.st_mode))
-        error = ReadToEnd(fd, bytes);
-    if (Close(fd) != 0 && error == 0)
-        error = errno;
-    if (error != 0)
-        throw ReadError(error, relative);
-    if (!S_ISREG(status.st_mode))
-        throw std::system_error(EINVAL, std::generic_category(), relative + " is not a regular file");
-    return bytes;
-}
 
 AuditOutcome RunAudit(const AuditRequest& request)
 {

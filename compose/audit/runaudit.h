@@ -25,9 +25,3 @@ struct AuditOutcome {
 // Throws std::runtime_error when ROOT cannot be read, std::system_error when
 // an output cannot be written.
 AuditOutcome RunAudit(const AuditRequest& request);
-
-// A file's bytes, at a path below a folder, "/"-separated, opened beneath
-// the folder as a site's pages are (OpenBeneath): no symbolic link on the way
-// leads out of it, and the file itself is no link. Throws std::system_error
-// naming the path when it cannot be read, or is not a regular file.
-std::string ReadFileBelow(const std::filesystem::path& root, const std::string& relative);

@@ -106,12 +106,6 @@ std::string NormalPath(std::string_view path)
     return normal.empty() ? "/" : normal;
 }
 
-bool IsPageFile(const std::filesystem::path& path)
-{
-    const std::string extension = AsciiLowered(path.extension().string());
-    return extension == ".html" || extension == ".htm";
-}
-
 } // namespace
 
 std::string_view FindingCode(FindingKind kind)
@@ -231,27 +225,4 @@ std::vector<SiteAudit::Duplicate> SiteAudit::duplicates() const
             if (pages.size() > 1)
                 found.push_back({kind, text, pages});
     return found;
-}
-
-std::vector<std::string> SitePages(const std::filesystem::path& root)
-{
-    namespace fs = std::filesystem;
-    std::error_code error;
-    if (!fs::is_directory(root, error))
-        throw std::runtime_error(Quoted(root.string()) + " is not a folder");
-    std::vector<std::string> pages;
-    // Without follow_directory_symlink, a link to a folder is listed, not
-    // entered; links to files are left out below.
-    fs::recursive_directory_iterator entry(root, fs::directory_options::none, error);
-    for (; !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
-        const fs::file_status status = entry->symlink_status(error);
-        if (error)
-            break;
-        if (fs::is_regular_file(status) && IsPageFile(entry->path()))
-            pages.push_back(entry->path().lexically_relative(root).generic_string());
-    }
-    if (error)
-        throw std::runtime_error("cannot read the folder " + Quoted(root.string()) + ": " + error.message());
-    std::sort(pages.begin(), pages.end());
-    return pages;
 }

@@ -107,12 +107,6 @@ private:
     std::map<std::string, std::vector<std::string>> m_pagesByDescription;
 };
 
-// The HTML pages (.html or .htm, any case) below a folder, "/"-separated and
-// sorted. Symbolic links are not followed, to folders or to files: nothing
-// outside ROOT is read. Throws std::runtime_error when the folder, or a folder
-// below it, cannot be read.
-std::vector<std::string> SitePages(const std::filesystem::path& root);
-
 // Whether a canonical href names the page at `path` below the site: compared
 // as URLs resolved against the page's address, "index.html" standing for its
 // folder; without a base URL, by their paths alone.

@@ -4,6 +4,7 @@
 #include "buildinfo.h"
 #include "compose/audit/runaudit.h"
 #include "compose/block/headblock.h"
+#include "compose/files/blockfiles.h"
 #include "compose/files/pagefolder.h"
 #include "compose/files/sitewriter.h"
 #include "compose/html/headmerge.h"

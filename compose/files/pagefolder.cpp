@@ -1,15 +1,18 @@
 #include "compose/files/pagefolder.h"
 
-#include <dirent.h>
+#include "compose/html/htmltext.h"
+#include "compose/messages/quoting.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
 #include <string>
-#include <unordered_set>
+#include <system_error>
 
 namespace fs = std::filesystem;
 
@@ -20,92 +23,18 @@ std::string Describe(const fs::path& path)
     return QuotedPath(path.string());
 }
 
-// The nearest of `dir` and its ancestors that exists: where a missing DIR
-// would be made, on the same file system.
-fs::path NearestExisting(fs::path dir)
+bool IsPageFile(const std::filesystem::path& path)
 {
-    struct stat status {};
-    while (::stat(dir.c_str(), &status) != 0 && errno == ENOENT) {
-        const fs::path parent = dir.parent_path();
-        dir = parent.empty() ? fs::path(".") : parent;
-    }
-    return dir;
+    const std::string extension = AsciiLowered(path.extension().string());
+    return extension == ".html" || extension == ".htm";
+}
+
+std::system_error ReadError(int error, const std::string& relative)
+{
+    return std::system_error(error, std::generic_category(), "cannot read " + relative);
 }
 
 } // namespace
-
-fs::path HeadFileName(std::string_view name)
-{
-    return std::string(name) + ".head.html";
-}
-
-bool CheckOutDir(const fs::path& dir)
-{
-    if (dir.empty())
-        throw std::runtime_error("--out-dir needs the name of a folder, not an empty text");
-    struct stat dirStatus {};
-    switch (LookUp(dir.c_str(), dirStatus)) {
-    case PathLookup::Found:
-        if (!S_ISDIR(dirStatus.st_mode))
-            throw std::runtime_error(Describe(dir) + " is not a folder");
-        return true;
-    case PathLookup::Missing:
-        return false;
-    case PathLookup::LinkToNothing:
-        throw std::runtime_error(Describe(dir) + " is a symbolic link to nothing");
-    case PathLookup::Failed:
-        break;
-    }
-    throw std::runtime_error("cannot look into " + Describe(dir) + ": " + std::strerror(errno));
-}
-
-void CheckSiteFiles(const fs::path& dir, const SitePageList& pages, bool overwrite)
-{
-    const bool dirExists = CheckOutDir(dir);
-    const fs::path nameFolder = dirExists ? dir : NearestExisting(dir);
-    errno = 0;
-    const long nameMax = ::pathconf(nameFolder.c_str(), _PC_NAME_MAX);
-    if (nameMax < 0 && errno != 0)
-        throw InputError("cannot look into " + Describe(nameFolder) + ": " + std::strerror(errno));
-
-    // The names in DIR, read once (a site's folder is often empty, or holds
-    // the files of the run before); only the pages' own names are then
-    // looked at. A folder that cannot be listed is asked name by name.
-    std::unordered_set<std::string> present;
-    bool listed = false;
-    if (dirExists) {
-        if (DIR* listing = ::opendir(dir.c_str())) {
-            while (const dirent* entry = ::readdir(listing))
-                present.emplace(entry->d_name);
-            listed = ::closedir(listing) == 0;
-        }
-    }
-
-    for (std::size_t index = 0; index < pages.size(); ++index) {
-        const fs::path fileName = HeadFileName(pages[index].Name);
-        const auto problem = [&](const std::string& what) {
-            return InputError(PageLabel(index + 1, pages[index].Name) + ": " + Describe(dir / fileName) + what);
-        };
-        if (nameMax > 0 && fileName.native().size() > static_cast<std::size_t>(nameMax))
-            throw problem(": the name is longer than the " + std::to_string(nameMax) + " bytes that "
-                          + Describe(nameFolder) + "'s file system takes");
-        if (!dirExists || (listed && !present.contains(fileName.native())))
-            continue;
-        const fs::path path = dir / fileName;
-        struct stat status {};
-        if (::lstat(path.c_str(), &status) != 0) {
-            if (errno == ENOENT)
-                continue;
-            throw problem(": " + std::string(std::strerror(errno)));
-        }
-        struct stat target {};
-        if (S_ISDIR(status.st_mode)
-            || (S_ISLNK(status.st_mode) && ::stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode)))
-            throw problem(" is a folder");
-        if (!overwrite)
-            throw problem(" exists; --force overwrites it");
-    }
-}
 
 PageFolder::PageFolder(const fs::path& root)
     : m_root(root)
@@ -153,4 +82,51 @@ PageFileRead PageFolder::read(const fs::path& relativePath, const std::string& l
     page.Version = VersionOf(status, page.Bytes);
     page.Links = status.st_nlink;
     return page;
+}
+
+std::vector<std::string> SitePages(const std::filesystem::path& root)
+{
+    std::error_code error;
+    if (!fs::is_directory(root, error))
+        throw std::runtime_error(Quoted(root.string()) + " is not a folder");
+    std::vector<std::string> pages;
+    // Without follow_directory_symlink, a link to a folder is listed, not
+    // entered; links to files are left out below.
+    fs::recursive_directory_iterator entry(root, fs::directory_options::none, error);
+    for (; !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
+        const fs::file_status status = entry->symlink_status(error);
+        if (error)
+            break;
+        if (fs::is_regular_file(status) && IsPageFile(entry->path()))
+            pages.push_back(entry->path().lexically_relative(root).generic_string());
+    }
+    if (error)
+        throw std::runtime_error("cannot read the folder " + Quoted(root.string()) + ": " + error.message());
+    std::sort(pages.begin(), pages.end());
+    return pages;
+}
+
+std::string ReadFileBelow(const std::filesystem::path& root, const std::string& relative)
+{
+    const int rootFd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (rootFd < 0)
+        throw ReadError(errno, relative);
+    // Not blocking on a FIFO in place of a page; the type is checked below.
+    const int fd = OpenBeneath(rootFd, relative.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    const int openError = errno;
+    ::close(rootFd);
+    if (fd < 0)
+        throw ReadError(openError, relative);
+    struct stat status {};
+    std::string bytes;
+    int error = ::fstat(fd, &status) != 0 ? errno : 0;
+    if (error == 0 && S_ISREG(status.st_mode))
+        error = ReadToEnd(fd, bytes);
+    if (Close(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0)
+        throw ReadError(error, relative);
+    if (!S_ISREG(status.st_mode))
+        throw std::system_error(EINVAL, std::generic_category(), relative + " is not a regular file");
+    return bytes;
 }

@@ -1,11 +1,8 @@
-// A site's files: the head blocks that --out-dir writes, one
-// DIR/<name>.head.html per page, none written before all are known to be
-// writable (SiteWriter writes them, all or none); and the pages that --into
-// and --into-dir read below their folder.
+// The pages below a site's folder: which files they are, and their bytes,
+// read so that nothing outside the folder is read through a link.
 #pragma once
 
 #include "compose/files/filecalls.h"
-#include "compose/sitefile/sitejson.h"
 
 #include <sys/types.h>
 
@@ -14,20 +11,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
-
-// The name of the file that holds a page's head block.
-std::filesystem::path HeadFileName(std::string_view name);
-
-// Throws std::runtime_error when DIR cannot be a site's folder: an empty name, a
-// symbolic link to nothing, a file that is not a folder. Whether DIR exists.
-bool CheckOutDir(const std::filesystem::path& dir);
-
-// Throws InputError, naming the page, when a page's file cannot be written:
-// its name is longer than the folder's file system takes, or a file of that
-// name exists and `overwrite` is off, or a folder is in the way. Only the
-// pages' own names are looked up in DIR. DIR itself must be a folder if it
-// exists; a missing DIR is not created here.
-void CheckSiteFiles(const std::filesystem::path& dir, const SitePageList& pages, bool overwrite);
+#include <vector>
 
 // A page file's bytes as read, and what the writer needs to know of it.
 struct PageFileRead {
@@ -57,3 +41,15 @@ private:
     int m_fd = -1;
     std::map<std::pair<dev_t, ino_t>, std::string> m_labels; // of the files read
 };
+
+// The HTML pages (.html or .htm, any case) below a folder, "/"-separated and
+// sorted. Symbolic links are not followed, to folders or to files: nothing
+// outside ROOT is read. Throws std::runtime_error when the folder, or a folder
+// below it, cannot be read.
+std::vector<std::string> SitePages(const std::filesystem::path& root);
+
+// A file's bytes, at a path below a folder, "/"-separated, opened beneath
+// the folder as a site's pages are (OpenBeneath): no symbolic link on the way
+// leads out of it, and the file itself is no link. Throws std::system_error
+// naming the path when it cannot be read, or is not a regular file.
+std::string ReadFileBelow(const std::filesystem::path& root, const std::string& relative);

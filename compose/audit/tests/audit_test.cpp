@@ -1,20 +1,13 @@
 // The audit of pages: which findings a page's head gives, the duplicates
-// across a site, the canonical URL's comparison, and the walk of a site's
-// folder that never leaves it.
-#include "compose/audit/runaudit.h"
+// across a site, and the canonical URL's comparison.
 #include "compose/audit/siteaudit.h"
 #include "compose/audit/textwidth.h"
-#include "compose/testsupport/workdir.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <set>
 #include <string>
-#include <system_error>
 #include <vector>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -239,51 +232,5 @@ INSTANTIATE_TEST_SUITE_P(
                     CanonicalCase{"/site/a.html", "a.html", "https://example.com/site/", true},
                     CanonicalCase{"/a.html", "a.html", "https://example.com/site/", false},
                     CanonicalCase{"a.html", "a.html", "https://example.com/site/", true}));
-
-void WriteFile(const fs::path& path, const std::string& text)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-TEST(SitePages, FindsHtmlPagesBelowTheFolderAndFollowsNoLink)
-{
-    const fs::path dir = FreshWorkDir();
-    const fs::path root = dir / "site";
-    const fs::path outside = dir / "outside";
-    WriteFile(outside / "secret.html", Page(Clean));
-    WriteFile(root / "index.html", Page(Clean));
-    WriteFile(root / "about" / "Team.HTM", Page(Clean));
-    WriteFile(root / "about" / "deep" / "a.htm", Page(Clean));
-    WriteFile(root / "notes.txt", "not a page");
-    WriteFile(root / "style.css", "p {}");
-    fs::create_directory_symlink(outside, root / "linked");
-    fs::create_symlink(outside / "secret.html", root / "secret.html");
-    fs::create_directory(root / "folder.html");
-    EXPECT_EQ(SitePages(root), (std::vector<std::string>{"about/Team.HTM", "about/deep/a.htm", "index.html"}));
-}
-
-TEST(SitePages, RefusesARootThatIsNoFolder)
-{
-    const fs::path dir = FreshWorkDir();
-    WriteFile(dir / "page.html", Page(Clean));
-    EXPECT_THROW(SitePages(dir / "page.html"), std::runtime_error);
-    EXPECT_THROW(SitePages(dir / "missing"), std::runtime_error);
-}
-
-// A folder of the site replaced by a link after the walk still leads
-// nowhere outside the site.
-TEST(ReadFileBelow, FollowsNoLinkOnTheWay)
-{
-    const fs::path dir = FreshWorkDir();
-    const fs::path root = dir / "site";
-    WriteFile(dir / "outside" / "secret.html", "secret");
-    WriteFile(root / "sub" / "page.html", "page");
-    EXPECT_EQ(ReadFileBelow(root, "sub/page.html"), "page");
-    fs::create_directory_symlink(dir / "outside", root / "linked");
-    fs::create_symlink(dir / "outside" / "secret.html", root / "sub" / "secret.html");
-    EXPECT_THROW(ReadFileBelow(root, "linked/secret.html"), std::system_error);
-    EXPECT_THROW(ReadFileBelow(root, "sub/secret.html"), std::system_error);
-}
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "compose/files/blockfiles.h"
 #include "compose/files/pagefolder.h"
 #include "compose/files/sitewriter.h"
 #include "compose/testsupport/workdir.h"
