@@ -42,13 +42,13 @@ TEST(AuditStatus, IsZeroWithoutFindingsAndThreeWithThem)
 {
     const fs::path root = FreshWorkDir() / "site";
     WriteSite(root, {{"index.html", CleanHead}});
-    const ProcessResult clean = Audit({"--audit", root.string()});
+    const ProcessResult clean = Audit({"audit", root.string()});
     EXPECT_EQ(clean.ExitStatus, 0) << clean.Err;
     EXPECT_EQ(clean.Out, "");
     EXPECT_EQ(clean.Err, "");
 
     WriteSite(root, {{"about.html", "<title>About us</title>"}});
-    const ProcessResult found = Audit({"--audit", root.string()});
+    const ProcessResult found = Audit({"audit", root.string()});
     EXPECT_EQ(found.ExitStatus, 3) << found.Err;
     EXPECT_EQ(found.Err, "");
     // One line per finding, each naming the page and what to do.
@@ -67,7 +67,7 @@ TEST(AuditStatus, IsTwoForAPageThatCannotBeReadAndTheOthersAreStillAudited)
     WriteSite(root,
               {{"about.html", "<title>About us</title><template>" + deep + "</template>"},
                {"index.html", "<title>Home</title>"}});
-    const ProcessResult result = Audit({"--audit", root.string()});
+    const ProcessResult result = Audit({"audit", root.string()});
     EXPECT_EQ(result.ExitStatus, 2);
     EXPECT_NE(result.Err.find("about.html"), std::string::npos) << result.Err;
     EXPECT_NE(result.Err.find("deep"), std::string::npos) << result.Err;
@@ -87,11 +87,11 @@ TEST(AuditStatus, IsTwoWhenTheAuditCannotBeDone)
     WriteSite(dir / "site", {{"index.html", CleanHead}});
     const std::string root = (dir / "site").string();
     for (const UsageCase& usage : std::vector<UsageCase>{
-             {"a missing folder", {"--audit", (dir / "none").string()}, "is not a folder"},
-             {"a page for a folder", {"--audit", root + "/index.html"}, "is not a folder"},
+             {"a missing folder", {"audit", (dir / "none").string()}, "is not a folder"},
+             {"a page for a folder", {"audit", root + "/index.html"}, "is not a folder"},
              {"--json alone", {"--json"}, "--json requires --audit"},
-             {"a limit of 0", {"--audit", root, "--title-px", "0"}, "--title-px"},
-             {"a report below a file", {"--audit", root, "--report", root + "/index.html/report.html"}, "index.html"},
+             {"a limit of 0", {"audit", root, "--title-px", "0"}, "--title-px"},
+             {"a report below a file", {"audit", root, "--report", root + "/index.html/report.html"}, "index.html"},
              {"--audit with --into", {"--audit", root, "--into", root + "/index.html"}, "excludes"},
          }) {
         const ProcessResult result = Audit(usage.Arguments);
@@ -107,7 +107,7 @@ TEST(AuditJson, GivesEachPageItsMeasuresAndTheSitesDuplicates)
               {{"index.html", CleanHead},
                {"shop/oak.html", "<title>Handmade oak tables</title><link rel=\"canonical\" href=\"oak.html\">"},
                {"shop/pine.html", "<title>" + std::string(40, 'W') + "</title>"}});
-    const ProcessResult result = Audit({"--audit", root.string(), "--json", "--title-px", "600"});
+    const ProcessResult result = Audit({"audit", root.string(), "--json", "--title-px", "600"});
     ASSERT_EQ(result.ExitStatus, 3) << result.Err;
     const nlohmann::json audit = nlohmann::json::parse(result.Out);
     EXPECT_EQ(audit["limits"]["titlePixels"], 600);
@@ -153,7 +153,7 @@ TEST(AuditReport, ShowsEachPagesResultAndCardInChromium)
                        67);
     const fs::path report = dir / "report.html";
     const ProcessResult result =
-        Audit({"--audit", root.string(), "--report", report.string(), "--base-url", "https://shop.example/"});
+        Audit({"audit", root.string(), "--report", report.string(), "--base-url", "https://shop.example/"});
     ASSERT_EQ(result.ExitStatus, 3) << result.Err;
 
     std::ifstream in(report, std::ios::binary);

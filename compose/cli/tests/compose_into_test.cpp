@@ -141,17 +141,17 @@ TEST(ComposeInto, PutsTheTagsIntoThePageKeepingItsModeAndChangesNothingTheSecond
     const fs::path page = dir / "index.html";
     WriteFile(page, Page, 0640);
 
-    const ProcessResult first = Compose({"--into", page.string()}, PageJson);
+    const ProcessResult first = Compose({"apply", "--page", page.string()}, PageJson);
     EXPECT_EQ(first.ExitStatus, 0) << first.Err;
     EXPECT_EQ(first.Out, "");
     EXPECT_EQ(first.Err, "");
     EXPECT_EQ(Contents(page), Merged);
     EXPECT_EQ(fs::status(page).permissions(), fs::perms(0640));
 
-    const ProcessResult check = Compose({"--check", "--into", page.string(), "-"}, PageJson);
+    const ProcessResult check = Compose({"check", "--page", page.string(), "-"}, PageJson);
     EXPECT_EQ(check.ExitStatus, 0) << check.Err;
     EXPECT_EQ(check.Out, "");
-    EXPECT_EQ(Compose({"--into", page.string()}, PageJson).ExitStatus, 0);
+    EXPECT_EQ(Compose({"apply", "--page", page.string()}, PageJson).ExitStatus, 0);
     EXPECT_EQ(Contents(page), Merged);
     EXPECT_EQ(Snapshot(dir).size(), 1U) << "something left beside the page";
 }
@@ -165,7 +165,7 @@ TEST(ComposeInto, CheckShowsTheDiffExitsThreeAndWritesNothing)
     ProcessOptions options;
     options.Input = PageJson;
     options.WorkingDirectory = dir.string();
-    const ProcessResult check = RunProcess({COMPOSE_PROGRAM, "--into", "index.html", "--check"}, options);
+    const ProcessResult check = RunProcess({COMPOSE_PROGRAM, "check", "--page", "index.html"}, options);
     EXPECT_EQ(check.ExitStatus, 3) << check.Err;
     EXPECT_EQ(check.Out,
               "--- a/index.html\n"
@@ -211,12 +211,9 @@ TEST_P(RefusedPages, ExitTwoWithOneLineAndThePageAsItWas)
     else
         fs::create_directory(dir / "index.html");
     const auto before = Snapshot(dir);
-    for (const char* check : {"--check", ""}) {
-        std::vector<std::string> arguments{"--into", (dir / "index.html").string()};
-        if (*check)
-            arguments.push_back(check);
-        const ProcessResult result = Compose(arguments, refusal.Json);
-        EXPECT_EQ(result.ExitStatus, 2) << check;
+    for (const char* command : {"check", "apply"}) {
+        const ProcessResult result = Compose({command, "--page", (dir / "index.html").string()}, refusal.Json);
+        EXPECT_EQ(result.ExitStatus, 2) << command;
         EXPECT_EQ(LineCount(result.Err), 1) << result.Err;
         EXPECT_NE(result.Err.find(refusal.Message), std::string::npos) << result.Err;
         EXPECT_EQ(result.Out, "");
@@ -268,13 +265,13 @@ TEST(ComposeInto, PageNotReadAsUtf8GetsItsValuesAsCharacterReferences)
               "<html><head>\n<meta charset=\"iso-8859-1\">\n<title>Old</title>\n</head>\n"
               "<body>Caf\xE9</body></html>\n");
     const std::string json = R"({"title":"Caf\u00e9","description":"D\u00e9j\u00e0 vu \ud83c\udfb2"})";
-    const ProcessResult first = Compose({"--into", page.string()}, json);
+    const ProcessResult first = Compose({"apply", "--page", page.string()}, json);
     EXPECT_EQ(first.ExitStatus, 0) << first.Err;
     EXPECT_EQ(Contents(page),
               "<html><head>\n<meta charset=\"iso-8859-1\">\n<title>Caf&#xE9;</title>\n"
               "<meta name=\"description\" content=\"D&#xE9;j&#xE0; vu &#x1F3B2;\">\n</head>\n"
               "<body>Caf\xE9</body></html>\n");
-    const ProcessResult check = Compose({"--check", "--into", page.string()}, json);
+    const ProcessResult check = Compose({"check", "--page", page.string()}, json);
     EXPECT_EQ(check.ExitStatus, 0) << check.Out << check.Err;
 }
 
@@ -302,7 +299,7 @@ TEST(ComposeInto, XhtmlPageStaysWellFormedXml)
     for (const char* name : {"index.xhtml", "INDEX.XHT"}) {
         const fs::path page = dir / name;
         WriteFile(page, xhtml);
-        const ProcessResult first = Compose({"--into", page.string()}, json);
+        const ProcessResult first = Compose({"apply", "--page", page.string()}, json);
         EXPECT_EQ(first.ExitStatus, 0) << first.Err;
         const ProcessResult lint = xmllint({"--noout", page.string()});
         EXPECT_EQ(lint.ExitStatus, 0) << Contents(page) << lint.Err;
@@ -314,21 +311,21 @@ TEST(ComposeInto, XhtmlPageStaysWellFormedXml)
             xmllint({"--xpath", "string(//*[local-name()='meta'][@http-equiv='REFRESH']/@content)", page.string()}).Out,
             "5; URL=next.html?a=1&b=2\n");
         const std::string merged = Contents(page);
-        EXPECT_EQ(Compose({"--check", "--into", page.string()}, json).ExitStatus, 0);
-        EXPECT_EQ(Compose({"--into", page.string()}, json).ExitStatus, 0);
+        EXPECT_EQ(Compose({"check", "--page", page.string()}, json).ExitStatus, 0);
+        EXPECT_EQ(Compose({"apply", "--page", page.string()}, json).ExitStatus, 0);
         EXPECT_EQ(Contents(page), merged);
     }
 
     const fs::path html = dir / "index.html";
     WriteFile(html, xhtml);
-    EXPECT_EQ(Compose({"--into", html.string()}, json).ExitStatus, 0);
+    EXPECT_EQ(Compose({"apply", "--page", html.string()}, json).ExitStatus, 0);
     EXPECT_NE(xmllint({"--noout", html.string()}).ExitStatus, 0) << Contents(html);
 }
 
 TEST(ComposeInto, MissingPageAndOptionsThatExcludeEachOther)
 {
     const fs::path dir = FreshWorkDir();
-    const ProcessResult missing = Compose({"--into", (dir / "none.html").string()}, PageJson);
+    const ProcessResult missing = Compose({"apply", "--page", (dir / "none.html").string()}, PageJson);
     EXPECT_EQ(missing.ExitStatus, 2);
     EXPECT_NE(missing.Err.find("No such file or directory"), std::string::npos) << missing.Err;
     EXPECT_FALSE(fs::exists(dir / "none.html"));
@@ -370,7 +367,7 @@ Site MakeSite(const std::string& third)
 TEST(ComposeIntoDir, PutsEachPagesTagsIntoItsFileAndThenFindsNoDrift)
 {
     const Site site = MakeSite(Page);
-    const ProcessResult result = Compose({"--into-dir", site.Root.string(), site.Json.string()});
+    const ProcessResult result = Compose({"apply", site.Root.string(), site.Json.string()});
     EXPECT_EQ(result.ExitStatus, 0) << result.Err;
     EXPECT_EQ(Contents(site.Root / "index.html"), Merged);
     EXPECT_EQ(Contents(site.Root / "about" / "team.html"),
@@ -381,7 +378,7 @@ TEST(ComposeIntoDir, PutsEachPagesTagsIntoItsFileAndThenFindsNoDrift)
     EXPECT_EQ(Snapshot(site.Root).size(), 4U) << "something left beside the pages";
 
     const auto after = Snapshot(site.Root);
-    const ProcessResult check = Compose({"--check", "--into-dir", site.Root.string(), site.Json.string()});
+    const ProcessResult check = Compose({"check", site.Root.string(), site.Json.string()});
     EXPECT_EQ(check.ExitStatus, 0) << check.Err;
     EXPECT_EQ(check.Out, "");
     EXPECT_EQ(Snapshot(site.Root), after);
@@ -390,14 +387,14 @@ TEST(ComposeIntoDir, PutsEachPagesTagsIntoItsFileAndThenFindsNoDrift)
 TEST(ComposeIntoDir, CheckDiffsOnlyTheDriftedPages)
 {
     const Site site = MakeSite(Page);
-    ASSERT_EQ(Compose({"--into-dir", site.Root.string(), site.Json.string()}).ExitStatus, 0);
+    ASSERT_EQ(Compose({"apply", site.Root.string(), site.Json.string()}).ExitStatus, 0);
     // Someone edits one page's title by hand.
     std::string team = Contents(site.Root / "about" / "team.html");
     team.replace(team.find("Team</title>"), 4, "Crew");
     WriteFile(site.Root / "about" / "team.html", team, 0600);
     const auto before = Snapshot(site.Root);
 
-    const ProcessResult check = Compose({"--check", "--into-dir", site.Root.string(), site.Json.string()});
+    const ProcessResult check = Compose({"check", site.Root.string(), site.Json.string()});
     EXPECT_EQ(check.ExitStatus, 3) << check.Err;
     EXPECT_EQ(check.Out,
               "--- a/about/team.html\n"
@@ -414,7 +411,7 @@ TEST(ComposeIntoDir, CheckDiffsOnlyTheDriftedPages)
     EXPECT_EQ(Snapshot(site.Root), before);
 
     EXPECT_EQ(ApplyPatch(site.Root, check.Out), "");
-    const ProcessResult after = Compose({"--check", "--into-dir", site.Root.string(), site.Json.string()});
+    const ProcessResult after = Compose({"check", site.Root.string(), site.Json.string()});
     EXPECT_EQ(after.ExitStatus, 0) << after.Out << after.Err;
 }
 
@@ -422,7 +419,7 @@ TEST(ComposeIntoDir, ARefusedThirdPageLeavesTheFirstTwoUntouched)
 {
     const Site site = MakeSite("<html><body>No head here</body></html>\n");
     const auto before = Snapshot(site.Root);
-    const ProcessResult result = Compose({"--into-dir", site.Root.string(), site.Json.string()});
+    const ProcessResult result = Compose({"apply", site.Root.string(), site.Json.string()});
     EXPECT_EQ(result.ExitStatus, 2);
     EXPECT_EQ(result.Err, "metatag-compose: page 3 (\"about/contact.html\"): the page has no <head> start tag\n");
     EXPECT_EQ(Snapshot(site.Root), before);
@@ -436,14 +433,14 @@ TEST(ComposeIntoDir, FilesMustBePathsBelowTheRootThatExist)
     for (const std::string file : {"../site.json", "/etc/hostname", "about//team.html", "./index.html", "", "about/",
                                    "none.html", "about", "link.html"}) {
         const std::string json = R"([{"file":"index.html","title":"A"},{"file":")" + file + R"(","title":"B"}])";
-        const ProcessResult result = Compose({"--into-dir", site.Root.string()}, json);
+        const ProcessResult result = Compose({"apply", site.Root.string()}, json);
         EXPECT_EQ(result.ExitStatus, 2) << file;
         EXPECT_NE(result.Err.find("page 2"), std::string::npos) << result.Err;
         EXPECT_EQ(LineCount(result.Err), 1) << result.Err;
         EXPECT_EQ(Snapshot(site.Root), before) << file;
     }
     const ProcessResult twice =
-        Compose({"--into-dir", site.Root.string()}, R"([{"file":"index.html"},{"file":"index.html"}])");
+        Compose({"apply", site.Root.string()}, R"([{"file":"index.html"},{"file":"index.html"}])");
     EXPECT_EQ(twice.ExitStatus, 2);
     EXPECT_NE(twice.Err.find("page 1 has the same file"), std::string::npos) << twice.Err;
 }
@@ -463,7 +460,7 @@ TEST(ComposeIntoDir, AFailingWriteLeavesEveryPageAsItWas)
         options.Environment = {"METATAG_FAULT=" + std::to_string(call) + " EIO",
                                "METATAG_FAULT_REPORT=" + report.string()};
         const ProcessResult result =
-            RunProcess({COMPOSE_FAULTS_PROGRAM, "--into-dir", site.Root.string(), site.Json.string()}, options);
+            RunProcess({COMPOSE_FAULTS_PROGRAM, "apply", site.Root.string(), site.Json.string()}, options);
         if (result.ExitStatus == 0 && !fs::exists(report))
             break;
         const std::string failed = Contents(report);
@@ -508,7 +505,7 @@ TEST(ComposeInto, DeeplyNestedPagesEndInAStatus)
     for (const Deep& deep : pages) {
         const fs::path dir = FreshWorkDir();
         WriteFile(dir / "deep.html", deep.Page);
-        const ProcessResult result = Compose({"--into", (dir / "deep.html").string()}, PageJson);
+        const ProcessResult result = Compose({"apply", "--page", (dir / "deep.html").string()}, PageJson);
         EXPECT_EQ(result.TermSignal, 0) << deep.Page.substr(0, 60);
         EXPECT_EQ(result.ExitStatus, deep.Status) << result.Err;
     }
@@ -526,8 +523,8 @@ TEST(ComposeInto, ParserOutOfMemoryIsOneLine)
     const std::string page =
         "<head>\n" + Repeated("<link rel=\"preload\" href=\"font.woff2\">\n", 200000) + "</head>\n<body></body>\n";
     WriteFile(dir / "large.html", page);
-    const ProcessResult result =
-        Compose({"--as=150000000", COMPOSE_PROGRAM, "--into", (dir / "large.html").string()}, PageJson, "prlimit");
+    const ProcessResult result = Compose(
+        {"--as=150000000", COMPOSE_PROGRAM, "apply", "--page", (dir / "large.html").string()}, PageJson, "prlimit");
     EXPECT_EQ(result.TermSignal, 0);
     EXPECT_EQ(result.ExitStatus, 2);
     EXPECT_EQ(result.Err, "metatag-compose: out of memory\n");
@@ -561,17 +558,14 @@ TEST_P(LinkedFolders, AreRefusedWithEveryPageAsItWas)
     const auto before = Snapshot(work);
     const std::string json =
         R"([{"file":"index.html","title":"One"},{"file":")" + std::string(c.File) + R"(","title":"Two"}])";
-    for (const char* check : {"--check", ""}) {
-        std::vector<std::string> arguments{"--into-dir", root.string()};
-        if (*check)
-            arguments.push_back(check);
-        const ProcessResult result = Compose(arguments, json);
-        EXPECT_EQ(result.ExitStatus, 2) << check << result.Err;
-        EXPECT_EQ(result.Out, "") << check;
+    for (const char* command : {"check", "apply"}) {
+        const ProcessResult result = Compose({command, root.string()}, json);
+        EXPECT_EQ(result.ExitStatus, 2) << command << result.Err;
+        EXPECT_EQ(result.Out, "") << command;
         EXPECT_EQ(LineCount(result.Err), 1) << result.Err;
         EXPECT_NE(result.Err.find(std::string("page 2 (\"") + c.File + "\"): "), std::string::npos) << result.Err;
         EXPECT_NE(result.Err.find(c.Message), std::string::npos) << result.Err;
-        EXPECT_EQ(Snapshot(work), before) << check;
+        EXPECT_EQ(Snapshot(work), before) << command;
     }
 }
 
@@ -588,8 +582,8 @@ TEST(ComposeIntoDir, ALinkedFolderThatStaysBelowTheRootIsFollowed)
 {
     const Site site = MakeSite(Page);
     fs::create_symlink("about", site.Root / "us");
-    const ProcessResult result = Compose({"--into-dir", site.Root.string()},
-                                         R"([{"file":"us/team.html","title":"Home","robots":"INDEX,FOLLOW"}])");
+    const ProcessResult result =
+        Compose({"apply", site.Root.string()}, R"([{"file":"us/team.html","title":"Home","robots":"INDEX,FOLLOW"}])");
     EXPECT_EQ(result.ExitStatus, 0) << result.Err;
     EXPECT_EQ(Contents(site.Root / "about" / "team.html"), Merged);
     EXPECT_TRUE(fs::is_symlink(site.Root / "us"));
@@ -619,7 +613,7 @@ TEST_P(EditedDuringTheRun, IsNotReplacedAndNothingIsWritten)
 
     ProcessOptions options;
     options.Environment = {std::string("METATAG_PAUSE_AT=") + edit.PauseAt};
-    ChildProcess run({COMPOSE_FAULTS_PROGRAM, "--into-dir", site.Root.string(), site.Json.string()}, options);
+    ChildProcess run({COMPOSE_FAULTS_PROGRAM, "apply", site.Root.string(), site.Json.string()}, options);
     ASSERT_TRUE(WaitUntilStopped(run)) << "the run did not stop before its first " << edit.PauseAt;
 
     // The user's edit: the title changed, as a person or a build step would.
@@ -670,12 +664,9 @@ TEST(ComposeIntoDir, APageWithASecondLinkIsRefusedWhereItWouldChangeAndUnchanged
     const Site site = MakeSite(Page);
     fs::create_hard_link(site.Root / "about" / "team.html", site.Root / "team-copy.html");
     const auto before = Snapshot(site.Root);
-    for (const char* check : {"--check", ""}) {
-        std::vector<std::string> arguments{"--into-dir", site.Root.string(), site.Json.string()};
-        if (*check)
-            arguments.push_back(check);
-        const ProcessResult result = Compose(arguments);
-        EXPECT_EQ(result.ExitStatus, 2) << check;
+    for (const char* command : {"check", "apply"}) {
+        const ProcessResult result = Compose({command, site.Root.string(), site.Json.string()});
+        EXPECT_EQ(result.ExitStatus, 2) << command;
         EXPECT_EQ(result.Out, "");
         EXPECT_EQ(result.Err,
                   "metatag-compose: page 2 (\"about/team.html\"): \"" + (site.Root / "about" / "team.html").string()
@@ -687,13 +678,13 @@ TEST(ComposeIntoDir, APageWithASecondLinkIsRefusedWhereItWouldChangeAndUnchanged
     // Without the link the site is written; with it again, a second run
     // changes no page: each is still the same file, its link kept.
     fs::remove(site.Root / "team-copy.html");
-    ASSERT_EQ(Compose({"--into-dir", site.Root.string(), site.Json.string()}).ExitStatus, 0);
+    ASSERT_EQ(Compose({"apply", site.Root.string(), site.Json.string()}).ExitStatus, 0);
     fs::create_hard_link(site.Root / "about" / "team.html", site.Root / "team-copy.html");
     std::map<std::string, struct stat> first;
     for (const char* file : {"index.html", "about/team.html", "about/contact.html"})
         first[file] = Status(site.Root / file);
     const auto written = Snapshot(site.Root);
-    const ProcessResult again = Compose({"--into-dir", site.Root.string(), site.Json.string()});
+    const ProcessResult again = Compose({"apply", site.Root.string(), site.Json.string()});
     EXPECT_EQ(again.ExitStatus, 0) << again.Err;
     EXPECT_EQ(Snapshot(site.Root), written);
     for (const auto& [file, status] : first) {
@@ -728,9 +719,9 @@ TEST(ComposeIntoDir, TheCheckDiffAppliesWithPatchForAnyFileName)
     json += "]";
     fs::copy(work / "check", work / "into", fs::copy_options::recursive);
 
-    const ProcessResult check = Compose({"--check", "--into-dir", (work / "check").string()}, json);
+    const ProcessResult check = Compose({"check", (work / "check").string()}, json);
     ASSERT_EQ(check.ExitStatus, 3) << check.Err;
-    const ProcessResult into = Compose({"--into-dir", (work / "into").string()}, json);
+    const ProcessResult into = Compose({"apply", (work / "into").string()}, json);
     ASSERT_EQ(into.ExitStatus, 0) << into.Err;
     EXPECT_EQ(ApplyPatch(work / "check", check.Out), "") << check.Out;
     EXPECT_EQ(Snapshot(work / "check"), Snapshot(work / "into"));
@@ -748,12 +739,12 @@ TEST(ComposeInto, WarningsGiveStatusOneWithThePageWritten)
     const std::string warning =
         "Please enter the number of seconds for your redirect/refresh as a number, such as 0, 5 or 2.5";
 
-    const ProcessResult page = Compose({"--into", (dir / "index.html").string()}, json);
+    const ProcessResult page = Compose({"apply", "--page", (dir / "index.html").string()}, json);
     EXPECT_EQ(page.ExitStatus, 1) << page.Err;
     EXPECT_EQ(page.Err, (dir / "index.html").string() + ": " + warning + "\n");
     EXPECT_NE(Contents(dir / "index.html").find("<title>Home</title>"), std::string::npos);
 
-    const ProcessResult site = Compose({"--into-dir", (dir / "site").string()},
+    const ProcessResult site = Compose({"apply", (dir / "site").string()},
                                        "[" + json.substr(0, 1) + R"("file":"index.html",)" + json.substr(1) + "]");
     EXPECT_EQ(site.ExitStatus, 1) << site.Err;
     EXPECT_EQ(site.Err, "page 1 (\"index.html\"): " + warning + "\n");
@@ -767,7 +758,7 @@ TEST(ComposeInto, LfAppliesToThePagesNewLines)
     const std::string oneLine = "<html><head><title>Old</title></head><body></body></html>";
     for (const bool lf : {false, true}) {
         WriteFile(dir / "index.html", oneLine);
-        std::vector<std::string> arguments{"--into", (dir / "index.html").string()};
+        std::vector<std::string> arguments{"apply", "--page", (dir / "index.html").string()};
         if (lf)
             arguments.push_back("--lf");
         const ProcessResult result = Compose(arguments, PageJson);
@@ -810,8 +801,9 @@ TEST_P(StopSignals, EndTheRunWithEveryPageAsItWas)
     options.Environment = {"METATAG_PAUSE_AT=symlink"};
     options.Input = PageJson;
     ChildProcess run(
-        c.Site ? std::vector<std::string>{COMPOSE_FAULTS_PROGRAM, "--into-dir", site.Root.string(), site.Json.string()}
-               : std::vector<std::string>{COMPOSE_FAULTS_PROGRAM, "--into", (site.Root / "index.html").string()},
+        c.Site
+            ? std::vector<std::string>{COMPOSE_FAULTS_PROGRAM, "apply", site.Root.string(), site.Json.string()}
+            : std::vector<std::string>{COMPOSE_FAULTS_PROGRAM, "apply", "--page", (site.Root / "index.html").string()},
         options);
     ASSERT_TRUE(WaitUntilStopped(run));
     run.signal(c.Signal);
@@ -899,29 +891,30 @@ INSTANTIATE_TEST_SUITE_P(
     ComposeInto, Owners,
     testing::Values(
         OwnerCase{"into_a_page_of_root_open_to_all",
-                  {"--into", "{ROOT}/index.html"},
+                  {"apply", "--page", "{ROOT}/index.html"},
                   "index.html",
                   0,
                   0,
                   0666,
                   "user root (0), group root (0)"},
         OwnerCase{"into_dir_a_page_of_another_group",
-                  {"--into-dir", "{ROOT}", "sitefiles.json"},
+                  {"apply", "{ROOT}", "sitefiles.json"},
                   "index.html",
                   65534,
                   5678,
                   0660,
                   "user nobody (65534), group 5678"},
         OwnerCase{"out_dir_force_a_file_of_another_owner",
-                  {"--force", "--out-dir", "{ROOT}", "site.json"},
+                  {"export", "--force", "{ROOT}", "site.json"},
                   "index.head.html",
                   1234,
                   65534,
                   0666,
                   "user 1234, group nogroup (65534)"},
-        OwnerCase{"into_a_page_of_its_own", {"--into", "{ROOT}/index.html"}, "index.html", 65534, 65534, 0640, ""},
+        OwnerCase{
+            "into_a_page_of_its_own", {"apply", "--page", "{ROOT}/index.html"}, "index.html", 65534, 65534, 0640, ""},
         OwnerCase{"out_dir_force_a_file_of_its_own",
-                  {"--force", "--out-dir", "{ROOT}", "site.json"},
+                  {"export", "--force", "{ROOT}", "site.json"},
                   "index.head.html",
                   65534,
                   65534,
@@ -953,9 +946,9 @@ TEST_P(FullDuringTheLastPage, LeavesEveryPageAsItWas)
     const auto before = Snapshot(root);
 
     const ProcessResult result = site
-        ? Compose({"--into-dir", root.string()},
+        ? Compose({"apply", root.string()},
                   R"([{"file":"a.html","title":"A"},{"file":"b.html","title":"B"},{"file":"big.html","title":"C"}])")
-        : Compose({"--into", (root / "big.html").string()}, PageJson);
+        : Compose({"apply", "--page", (root / "big.html").string()}, PageJson);
     EXPECT_EQ(result.ExitStatus, 2) << result.Err;
     EXPECT_NE(result.Err.find(std::strerror(ENOSPC)), std::string::npos) << result.Err;
     EXPECT_NE(result.Err.find("big.html"), std::string::npos) << result.Err;

@@ -281,7 +281,7 @@ const BadInputCase BadInputCases[]{
     // The parser stopped at a NUL character, taking what followed for
     // nothing.
     {"NulThenGarbage", std::string("{\"title\":\"a\"}\0 garbage {{{", 27), {"line 1, column 14"}},
-    {"NulAfterASite", std::string("[{\"name\":\"a\"}]\n\0", 17), {"line 2, column 1"}, {"--out-dir", "heads"}},
+    {"NulAfterASite", std::string("[{\"name\":\"a\"}]\n\0", 17), {"line 2, column 1"}, {"export", "heads"}},
 };
 
 void PrintTo(const BadInputCase& c, std::ostream* out)
@@ -368,7 +368,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Message, testing::ValuesIn(MessageCases),
 TEST_F(ComposeProgram, ASiteFolderThatCannotBeIsNamedPlainly)
 {
     fs::create_symlink("nowhere", dir / "dangling");
-    const Outcome dangling = Run({"--out-dir", "dangling"}, R"([{"name": "index", "title": "Home"}])");
+    const Outcome dangling = Run({"export", "dangling"}, R"([{"name": "index", "title": "Home"}])");
     EXPECT_EQ(dangling.Status, 2);
     EXPECT_EQ(dangling.Err, "metatag-compose: \"dangling\" is a symbolic link to nothing\n");
     EXPECT_EQ(fs::read_symlink(dir / "dangling"), "nowhere");
@@ -443,7 +443,8 @@ TEST_F(ComposeProgram, AnswersHelpAndVersion)
 
     const Outcome help = Run({"--help"});
     EXPECT_EQ(help.Status, 0);
-    for (const char* part : {"Usage: metatag-compose", "FILE", "--out-dir", "--force", "--lf", "--version"})
+    for (const char* part :
+         {"Usage: metatag-compose", "FILE", "--lf", "--version", "apply", "check", "export", "audit"})
         EXPECT_NE(help.Out.find(part), std::string::npos) << part;
 }
 
@@ -476,7 +477,7 @@ const std::set<std::string> SiteFiles{"index.head.html", "about.head.html", "mov
 TEST_F(ComposeProgram, WritesEachPageOfASiteToItsFile)
 {
     WriteText(dir / "site.json", Site);
-    const Outcome outcome = Run({"--out-dir", "heads", "site.json"});
+    const Outcome outcome = Run({"export", "heads", "site.json"});
     EXPECT_EQ(outcome.Status, 0) << outcome.Err;
     EXPECT_EQ(outcome.Out, "");
     EXPECT_EQ(outcome.Err, "");
@@ -488,7 +489,7 @@ TEST_F(ComposeProgram, WritesEachPageOfASiteToItsFile)
 
 TEST_F(ComposeProgram, ReadsASiteFromStandardInputWithLfLineBreaks)
 {
-    const Outcome outcome = Run({"--lf", "--out-dir", "heads"}, Site);
+    const Outcome outcome = Run({"export", "--lf", "heads"}, Site);
     EXPECT_EQ(outcome.Status, 0) << outcome.Err;
     EXPECT_EQ(Contents(dir / "heads/index.head.html"),
               "<head>\n<title>Home</title>\n<meta name=\"robots\" content=\"INDEX,FOLLOW\">\n</head>");
@@ -496,7 +497,7 @@ TEST_F(ComposeProgram, ReadsASiteFromStandardInputWithLfLineBreaks)
 
 TEST_F(ComposeProgram, ASitesStatusIsItsWorstPagesWithEachWarningNamingThePage)
 {
-    const Outcome outcome = Run({"--out-dir", "heads"}, R"([
+    const Outcome outcome = Run({"export", "heads"}, R"([
       {"name": "index", "title": "Home"},
       {"name": "empty"},
       {"name": "moved", "title": "Moved", "redirect": {"type": "javascript"}}
@@ -544,7 +545,7 @@ TEST_P(BadSite, WritesNothing)
     const BadSiteCase& c = GetParam();
     const std::string site =
         R"([{"name": "index", "title": "Home"}, {"name": "about", "title": "About"}, )" + c.ThirdPage + "]";
-    const Outcome outcome = Run({"--out-dir", "heads"}, site);
+    const Outcome outcome = Run({"export", "heads"}, site);
     EXPECT_EQ(outcome.Status, 2);
     EXPECT_EQ(outcome.Out, "");
     EXPECT_FALSE(fs::exists(dir / "heads")) << "files written: " << FileNames(dir / "heads").size();
@@ -562,14 +563,14 @@ TEST_F(ComposeProgram, AnExistingFileStopsTheSiteUnlessForced)
     fs::create_directory(dir / "heads");
     WriteText(dir / "heads/moved.head.html", "kept");
 
-    const Outcome refused = Run({"--out-dir", "heads", "site.json"});
+    const Outcome refused = Run({"export", "heads", "site.json"});
     EXPECT_EQ(refused.Status, 2);
     EXPECT_NE(refused.Err.find("page 3 (\"moved\")"), std::string::npos) << refused.Err;
     EXPECT_NE(refused.Err.find("--force"), std::string::npos) << refused.Err;
     EXPECT_EQ(FileNames(dir / "heads"), std::set<std::string>{"moved.head.html"});
     EXPECT_EQ(Contents(dir / "heads/moved.head.html"), "kept");
 
-    const Outcome forced = Run({"--out-dir", "heads", "--force", "site.json"});
+    const Outcome forced = Run({"export", "heads", "--force", "site.json"});
     EXPECT_EQ(forced.Status, 0) << forced.Err;
     EXPECT_EQ(FileNames(dir / "heads"), SiteFiles);
     EXPECT_EQ(Contents(dir / "heads/moved.head.html"), MovedBlock);
@@ -577,7 +578,7 @@ TEST_F(ComposeProgram, AnExistingFileStopsTheSiteUnlessForced)
 
 TEST_F(ComposeProgram, ASiteMustBeAList)
 {
-    const Outcome outcome = Run({"--out-dir", "heads"}, R"({"name": "index", "title": "Home"})");
+    const Outcome outcome = Run({"export", "heads"}, R"({"name": "index", "title": "Home"})");
     EXPECT_EQ(outcome.Status, 2);
     EXPECT_NE(outcome.Err.find("array"), std::string::npos) << outcome.Err;
     EXPECT_FALSE(fs::exists(dir / "heads"));

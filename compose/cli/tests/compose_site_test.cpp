@@ -200,7 +200,7 @@ TEST_P(FailingCalls, LeaveTheFolderAsItWasOrTheWholeSiteInPlace)
             setUp();
             fs::remove(report);
             const ProcessResult result =
-                Run({"--force", "--out-dir", outDir, "site.json"},
+                Run({"export", "--force", outDir, "site.json"},
                     {"METATAG_FAULT=" + std::to_string(call) + ' ' + error, "METATAG_FAULT_REPORT=" + report.string()},
                     COMPOSE_FAULTS_PROGRAM);
             const std::string where = "call " + std::to_string(call) + " failing with " + error;
@@ -222,7 +222,7 @@ TEST_P(FailingCalls, LeaveTheFolderAsItWasOrTheWholeSiteInPlace)
                     EXPECT_EQ(Contents(target / ("page" + std::to_string(page) + ".head.html")),
                               Block(prefix + std::to_string(page)))
                         << where;
-                const ProcessResult next = Run({"--force", "--out-dir", outDir, "site.json"});
+                const ProcessResult next = Run({"export", "--force", outDir, "site.json"});
                 EXPECT_EQ(next.ExitStatus, 0) << next.Err;
                 EXPECT_EQ(StagingFolders(target), std::vector<std::string>{}) << where;
                 continue;
@@ -273,7 +273,7 @@ TEST_F(SiteFolder, AFailureThatCannotBeUndoneSaysSoAndKeepsTheReplacedFiles)
         PutOldPages(dir, 3);
         fs::remove(report);
         const ProcessResult result =
-            Run({"--force", "--out-dir", "heads", "site.json"},
+            Run({"export", "--force", "heads", "site.json"},
                 {"METATAG_FAULT=" + std::to_string(call) + "+ EIO", "METATAG_FAULT_REPORT=" + report.string()},
                 COMPOSE_FAULTS_PROGRAM);
         if (!fs::exists(report)) {
@@ -311,7 +311,7 @@ TEST_F(SiteFolder, AFailureThatCannotBeUndoneSaysSoAndKeepsTheReplacedFiles)
             EXPECT_TRUE(keptBytes.contains("old page " + std::to_string(number))) << where << ": page " << number;
 
         // A later run puts the site in place and leaves the kept files alone.
-        const ProcessResult next = Run({"--force", "--out-dir", "heads", "site.json"});
+        const ProcessResult next = Run({"export", "--force", "heads", "site.json"});
         EXPECT_EQ(next.ExitStatus, 0) << next.Err;
         EXPECT_EQ(StagingFolders(dir), std::vector<std::string>{}) << where;
         EXPECT_TRUE(fs::is_directory(kept)) << where << ": " << kept;
@@ -352,7 +352,7 @@ TEST_P(FullDisk, LeavesTheFolderAsItWas)
             + std::string(c.TitleBytes, 'x') + R"("})";
     WriteSite("site.json", json + "]");
 
-    const ProcessResult result = Run({"--force", "--out-dir", "heads", "site.json"});
+    const ProcessResult result = Run({"export", "--force", "heads", "site.json"});
     EXPECT_EQ(result.ExitStatus, 2) << result.Err;
     EXPECT_EQ(Snapshot(dir), before);
     EXPECT_TRUE(IsOneLine(result.Err)) << result.Err;
@@ -382,7 +382,7 @@ TEST_P(LongName, StopsTheRunWithNothingWritten)
               R"([{"name": "page1", "title": "1"}, {"name": "page2", "title": "2"}, {"name": ")" + name
                   + R"(", "title": "3"}])");
 
-    const ProcessResult result = Run({"--force", "--out-dir", "heads", "site.json"});
+    const ProcessResult result = Run({"export", "--force", "heads", "site.json"});
     EXPECT_EQ(result.ExitStatus, 2);
     EXPECT_EQ(Snapshot(dir), before);
     EXPECT_TRUE(IsOneLine(result.Err)) << result.Err;
@@ -402,7 +402,7 @@ TEST_F(SiteFolder, ANameOfTheLongestLengthIsWritten)
     WriteSite("site.json", R"([{"name": ")" + name + R"(", "title": "1"}])");
     for (const bool force : {false, true}) {
         const ProcessResult result =
-            force ? Run({"--force", "--out-dir", "heads", "site.json"}) : Run({"--out-dir", "heads", "site.json"});
+            force ? Run({"export", "--force", "heads", "site.json"}) : Run({"export", "heads", "site.json"});
         EXPECT_EQ(result.ExitStatus, 0) << "--force " << force << ": " << result.Err;
         EXPECT_EQ(Contents(dir / (name + ".head.html")), Block("1"));
     }
@@ -416,7 +416,7 @@ TEST_F(SiteFolder, AReplacedPageKeepsItsModeAndOwnerWhateverTheUmask)
     const auto before = Snapshot(dir);
     WriteSite("site.json", SiteJson(4, "New "));
     const mode_t umaskBefore = ::umask(077);
-    const ProcessResult result = Run({"--force", "--out-dir", "heads", "site.json"});
+    const ProcessResult result = Run({"export", "--force", "heads", "site.json"});
     ::umask(umaskBefore);
     ASSERT_EQ(result.ExitStatus, 0) << result.Err;
 
@@ -444,7 +444,7 @@ TEST_F(SiteFolder, OtherEntriesInTheFolderDoNotMatter)
     fs::create_directory(dir / "locked");
     fs::permissions(dir / "locked", fs::perms::none);
     WriteSite("site.json", SiteJson(3, "New "));
-    const ProcessResult result = Run({"--out-dir", "heads", "site.json"});
+    const ProcessResult result = Run({"export", "heads", "site.json"});
     fs::permissions(dir / "locked", fs::perms::owner_all);
     EXPECT_EQ(result.ExitStatus, 0) << result.Err;
     EXPECT_EQ(Contents(dir / "page3.head.html"), Block("New 3"));
@@ -467,7 +467,7 @@ TEST_F(SiteFolder, ACrashLeavesEachPageWholeAndTheNextRunTidies)
     // How long a whole run takes here, to spread the crashes over it.
     putOldSite();
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_EQ(Run({"--force", "--out-dir", "heads", "site.json"}).ExitStatus, 0);
+    ASSERT_EQ(Run({"export", "--force", "heads", "site.json"}).ExitStatus, 0);
     const auto runTime =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
 
@@ -479,7 +479,7 @@ TEST_F(SiteFolder, ACrashLeavesEachPageWholeAndTheNextRunTidies)
         putOldSite();
         const std::chrono::microseconds after(moment(random));
         {
-            ChildProcess run({COMPOSE_PROGRAM, "--force", "--out-dir", "heads", "site.json"},
+            ChildProcess run({COMPOSE_PROGRAM, "export", "--force", "heads", "site.json"},
                              {.WorkingDirectory = work.string()});
             std::this_thread::sleep_for(after);
             run.signal(SIGKILL);
@@ -497,7 +497,7 @@ TEST_F(SiteFolder, ACrashLeavesEachPageWholeAndTheNextRunTidies)
         }
         // Killed while publishing: some pages new, the others old.
         duringPublishing += newPages > 0 && newPages < Pages;
-        const ProcessResult next = Run({"--force", "--out-dir", "heads", "site.json"});
+        const ProcessResult next = Run({"export", "--force", "heads", "site.json"});
         ASSERT_EQ(next.ExitStatus, 0) << next.Err;
         EXPECT_EQ(StagingFolders(dir), std::vector<std::string>{}) << "after a crash at " << after.count() << " µs";
     }
@@ -518,8 +518,7 @@ TEST_P(StopSignal, EndsTheRunWithTheFolderAsItWas)
     const auto before = Snapshot(dir);
     WriteSite("site.json", SiteJson(40000, "New "));
 
-    ChildProcess run({COMPOSE_PROGRAM, "--force", "--out-dir", "heads", "site.json"},
-                     {.WorkingDirectory = work.string()});
+    ChildProcess run({COMPOSE_PROGRAM, "export", "--force", "heads", "site.json"}, {.WorkingDirectory = work.string()});
     // Part-way: once the pages are being written into the staging folder.
     const auto limit = std::chrono::steady_clock::now() + 20s;
     while (StagingFolders(dir).empty()) {
@@ -549,8 +548,8 @@ TEST_P(TwoRuns, NeverMixTheirSitesNorBothReplaceWithoutForce)
     WriteSite("b.json", SiteJson(Pages, "B "));
     for (int round = 1; round <= 15; ++round) {
         fs::remove_all(dir);
-        std::vector<std::string> a{COMPOSE_PROGRAM, "--out-dir", "heads", "a.json"};
-        std::vector<std::string> b{COMPOSE_PROGRAM, "--out-dir", "heads", "b.json"};
+        std::vector<std::string> a{COMPOSE_PROGRAM, "export", "heads", "a.json"};
+        std::vector<std::string> b{COMPOSE_PROGRAM, "export", "heads", "b.json"};
         if (force) {
             a.push_back("--force");
             b.push_back("--force");
@@ -617,7 +616,7 @@ TEST_F(SiteFolder, ARunWaitsForTheOneBeforeAndSaysSoOnce)
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
 
-    ChildProcess run({COMPOSE_PROGRAM, "--out-dir", "heads", "site.json"}, {.WorkingDirectory = work.string()});
+    ChildProcess run({COMPOSE_PROGRAM, "export", "heads", "site.json"}, {.WorkingDirectory = work.string()});
     ASSERT_TRUE(ComesToWaitForALock(run));
     EXPECT_FALSE(fs::exists(dir / "page1.head.html"));
     ::close(held);
@@ -649,14 +648,14 @@ TEST_F(SiteFolder, OnlyADeadRunsOwnStagingFolderIsRemoved)
         ProcessOptions options;
         options.Environment = {"METATAG_PAUSE_AT=rename"};
         options.WorkingDirectory = work.string();
-        ChildProcess dead({COMPOSE_FAULTS_PROGRAM, "--out-dir", "heads", "site.json"}, options);
+        ChildProcess dead({COMPOSE_FAULTS_PROGRAM, "export", "heads", "site.json"}, options);
         ASSERT_TRUE(WaitUntilStopped(dead)) << "the run did not stop before its first rename";
         dead.signal(SIGKILL);
         dead.wait();
     }
     ASSERT_EQ(StagingFolders(dir).size(), 4U);
 
-    const ProcessResult next = Run({"--force", "--out-dir", "heads", "site.json"});
+    const ProcessResult next = Run({"export", "--force", "heads", "site.json"});
     EXPECT_EQ(next.ExitStatus, 0) << next.Err;
     auto after = Snapshot(dir);
     for (int page = 1; page <= 3; ++page)
@@ -673,12 +672,11 @@ TEST_F(SiteFolder, AFolderARunMadeIsLockedAgainstARunStartedAfter)
     ProcessOptions options;
     options.Environment = {"METATAG_PAUSE_AT=rename"};
     options.WorkingDirectory = work.string();
-    ChildProcess first({COMPOSE_FAULTS_PROGRAM, "--force", "--out-dir", "heads", "a.json"}, options);
+    ChildProcess first({COMPOSE_FAULTS_PROGRAM, "export", "--force", "heads", "a.json"}, options);
     // Stopped before its first rename: the folder is made, nothing in it yet.
     ASSERT_TRUE(WaitUntilStopped(first)) << "the first run did not stop before its first rename";
     ASSERT_TRUE(fs::is_directory(dir));
-    ChildProcess second({COMPOSE_PROGRAM, "--force", "--out-dir", "heads", "b.json"},
-                        {.WorkingDirectory = work.string()});
+    ChildProcess second({COMPOSE_PROGRAM, "export", "--force", "heads", "b.json"}, {.WorkingDirectory = work.string()});
     const auto limit = std::chrono::steady_clock::now() + 20s;
     bool waited = false;
     while (!(waited = WaitsForALock(second.pid())) && second.running() && std::chrono::steady_clock::now() < limit)
@@ -705,7 +703,7 @@ TEST_P(StopWhileWaiting, EndsTheRunAtOnce)
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
 
-    ChildProcess run({COMPOSE_PROGRAM, "--out-dir", "heads", "site.json"}, {.WorkingDirectory = work.string()});
+    ChildProcess run({COMPOSE_PROGRAM, "export", "heads", "site.json"}, {.WorkingDirectory = work.string()});
     ASSERT_TRUE(ComesToWaitForALock(run));
     run.signal(GetParam());
     const std::optional<ProcessResult> result = run.waitFor(10s);

@@ -80,14 +80,14 @@ TEST_F(SocialProgram, PutsASitesDefaultsIntoItsPagesOnceAndForAll)
       "pages": [{"file": "index.html", "title": "Home"},
                 {"file": "blog/first post.html", "title": "First", "image": "first.png", "twitter": null}]})");
 
-    const ProcessResult check = Run({"--check", "--lf", "--into-dir", "www", "site.json"});
+    const ProcessResult check = Run({"check", "--lf", "www", "site.json"});
     EXPECT_EQ(check.ExitStatus, 3) << check.Err;
     EXPECT_NE(check.Out.find("+  <meta property=\"og:url\" content=\"https://example.com/blog/first%20post.html\">\n"),
               std::string::npos)
         << check.Out;
     EXPECT_EQ(Contents(dir / "www" / "index.html"), Skeleton) << "--check wrote a page";
 
-    const ProcessResult put = Run({"--lf", "--into-dir", "www", "site.json"});
+    const ProcessResult put = Run({"apply", "--lf", "www", "site.json"});
     EXPECT_EQ(put.ExitStatus, 0) << put.Err;
     EXPECT_EQ(put.Err, "");
     EXPECT_EQ(Contents(dir / "www" / "blog" / "first post.html"),
@@ -109,10 +109,10 @@ TEST_F(SocialProgram, PutsASitesDefaultsIntoItsPagesOnceAndForAll)
     EXPECT_NE(index.find("<meta name=\"twitter:site\" content=\"@example\">"), std::string::npos) << index;
 
     const std::map<std::string, std::string> once = Files(dir / "www");
-    const ProcessResult again = Run({"--check", "--lf", "--into-dir", "www", "site.json"});
+    const ProcessResult again = Run({"check", "--lf", "www", "site.json"});
     EXPECT_EQ(again.ExitStatus, 0) << again.Out << again.Err;
     EXPECT_EQ(again.Out, "");
-    EXPECT_EQ(Run({"--lf", "--into-dir", "www", "site.json"}).ExitStatus, 0);
+    EXPECT_EQ(Run({"apply", "--lf", "www", "site.json"}).ExitStatus, 0);
     EXPECT_EQ(Files(dir / "www"), once);
 }
 
@@ -131,18 +131,18 @@ const UrlErrorCase UrlErrorCases[]{
      R"({"title": "T", "url": "www.example.com"})",
      "metatag-compose: standard input: \"url\" is not an absolute http(s) URL: \"www.example.com\"\n"},
     {"IntoAPage",
-     {"--into", "www/index.html"},
+     {"apply", "--page", "www/index.html"},
      R"({"title": "T", "image": "card.png"})",
      "metatag-compose: standard input: \"image\" is not an absolute http(s) URL, and the page has no \"url\" to "
      "resolve it against: \"card.png\"\n"},
     {"OutDirLastPage",
-     {"--out-dir", "heads"},
+     {"export", "heads"},
      R"json([{"name": "a", "title": "A", "url": "https://e.example/a"},
          {"name": "b", "title": "B", "url": "https://e.example/b", "canonical": "javascript:void(0)"}])json",
      "metatag-compose: standard input: page 2 (\"b\"): \"canonical\" is not an absolute http(s) URL: "
      "\"javascript:void(0)\"\n"},
     {"IntoDirFromTheDefaults",
-     {"--into-dir", "www"},
+     {"apply", "www"},
      R"({"defaults": {"baseUrl": "https://example.com/", "image": "http:///card.png"},
          "pages": [{"file": "index.html", "title": "Home"}]})",
      "metatag-compose: standard input: page 1 (\"index.html\"): \"image\" is not an absolute http(s) URL: "
@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Input, UrlErrors, testing::ValuesIn(UrlErrorCases),
 
 TEST_F(SocialProgram, APageWithAUrlButNoImageIsComposedWithAWarning)
 {
-    const ProcessResult result = Run({"--out-dir", "heads"}, R"({"defaults": {"url": "https://e.example/"},
+    const ProcessResult result = Run({"export", "heads"}, R"({"defaults": {"url": "https://e.example/"},
         "pages": [{"name": "a", "title": "A", "image": "a.png"}, {"name": "b", "title": "B"}]})");
     EXPECT_EQ(result.ExitStatus, 1);
     EXPECT_EQ(result.Err,
@@ -238,7 +238,7 @@ TEST_F(SocialProgram, ABrowserReadsTheValuesAsGiven)
             json += c == '"' ? std::string("\\\"") : std::string(1, c);
         return json + "\"";
     };
-    const ProcessResult put = Run({"--into", "page.html"},
+    const ProcessResult put = Run({"apply", "--page", "page.html"},
                                   "{\"title\": " + quoted(title) + ", \"description\": " + quoted(description)
                                       + ", \"url\": " + quoted(url) + ", \"image\": " + quoted(image) + "}");
     ASSERT_EQ(put.ExitStatus, 0) << put.Err;

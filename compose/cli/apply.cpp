@@ -1,0 +1,188 @@
+// metatag-compose apply and check: each page's tags put into the head of its
+// file below ROOT (or of one PAGE), in place of the page's own; check writes
+// nothing and shows what would change as a diff.
+#include "compose/block/headblock.h"
+#include "compose/cli/commandio.h"
+#include "compose/cli/commands.h"
+#include "compose/files/pagefolder.h"
+#include "compose/files/sitewriter.h"
+#include "compose/html/headmerge.h"
+#include "compose/html/htmltext.h"
+#include "compose/html/unifieddiff.h"
+#include "compose/messages/quoting.h"
+#include "compose/sitefile/sitejson.h"
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Browsers open a page named .xhtml or .xht as XML.
+PageSyntax SyntaxOf(const std::filesystem::path& page)
+{
+    const std::string extension = AsciiLowered(page.extension().string());
+    return extension == ".xhtml" || extension == ".xht" ? PageSyntax::Xhtml : PageSyntax::Html;
+}
+
+// The page's bytes with the block's tags in its head. Throws
+// std::runtime_error naming the page when it cannot have them.
+std::string Merged(std::string_view page, std::string_view block, const std::filesystem::path& path,
+                   const std::string& label)
+{
+    try {
+        return MergeHead(page, block, SyntaxOf(path), &ThrowIfStopRequested);
+    } catch (const MergeRefused& error) {
+        throw std::runtime_error(label + ": " + error.what());
+    }
+}
+
+struct PageFile {
+    std::string Label;              // how messages name it
+    std::filesystem::path Path;     // where it is
+    std::filesystem::path Relative; // below the folder the writer holds
+    std::string Diff;               // the name check's diff gives it
+    MetaTagInput Input;
+    SocialTags Social;
+};
+
+// Puts each page's tags into its file. With check nothing is written: the
+// diff of each page that would change goes to standard output. Otherwise the
+// changed pages are replaced all at once, or none of them: their folder
+// stays as it was when any page cannot be read, merged or written.
+int IntoPages(const std::filesystem::path& root, const std::vector<PageFile>& pages, const ApplyOptions& options)
+{
+    std::optional<SiteWriter> writer;
+    if (!options.Check) {
+        InstallStopSignals();
+        writer.emplace(root);
+        writer->reserve(pages.size());
+    }
+    PageFolder folder(root);
+    int status = Composed;
+    bool changed = false;
+    std::string diffs;
+    std::vector<std::string> warnings;
+    for (const PageFile& page : pages) {
+        ThrowIfStopRequested();
+        const ComposedBlock result = ComposeBlock(page.Input, page.Social);
+        const PageFileRead read = folder.read(page.Relative, page.Label);
+        const std::string& before = read.Bytes;
+        const std::string after =
+            Merged(before, WithLineBreaks(result.Text, options.LfLineBreaks), page.Path, page.Label);
+        for (const std::string& warning : result.Warnings)
+            warnings.push_back(page.Label + ": " + warning);
+        if (!result.Warnings.empty())
+            status = Worse(status, ComposedWithWarnings);
+        if (after == before)
+            continue;
+        // A page is replaced by a new file: another name of the old one
+        // would go on showing the old page.
+        if (read.Links > 1)
+            throw std::runtime_error(page.Label + ": " + QuotedPath(page.Path.string()) + " has "
+                                     + std::to_string(read.Links)
+                                     + " names (hard links), and only this one would show the new page; nothing "
+                                       "written");
+        changed = true;
+        if (options.Check)
+            diffs += UnifiedDiff(page.Diff, before, after);
+        else
+            writer->stage(page.Relative, after, Existing::Require, page.Label, &read.Version);
+    }
+    if (writer)
+        writer->commit();
+    else
+        WriteStandardOutput(diffs);
+    PrintWarnings(warnings);
+    return changed && options.Check ? Worse(status, WouldChange) : status;
+}
+
+int IntoPage(std::string_view json, const ApplyOptions& options)
+{
+    PageFile page;
+    SitePage read = ReadPage(json);
+    page.Input = std::move(read.Input);
+    page.Social = std::move(read.Social);
+    page.Path = options.Page;
+    page.Label = Printable(options.Page.string());
+    page.Relative = options.Page.filename();
+    page.Diff = options.Page.relative_path().string();
+    const std::filesystem::path folder = options.Page.parent_path().empty() ? "." : options.Page.parent_path();
+    return IntoPages(folder, {page}, options);
+}
+
+int IntoSite(std::string_view json, const ApplyOptions& options)
+{
+    std::vector<PageFile> files;
+    SitePageList pages = ReadSiteFiles(json);
+    files.reserve(pages.size());
+    for (std::size_t index = 0; index < pages.size(); ++index) {
+        PageFile page;
+        page.Label = PageLabel(index + 1, pages[index].Name);
+        page.Relative = pages[index].Name;
+        page.Path = options.Root / page.Relative;
+        page.Diff = pages[index].Name;
+        page.Input = std::move(pages[index].Input);
+        page.Social = std::move(pages[index].Social);
+        files.push_back(std::move(page));
+    }
+    return IntoPages(options.Root, files, options);
+}
+
+} // namespace
+
+int ApplyToPages(const ApplyOptions& options)
+{
+    return RunReportingFailures(InputName(options.File), [&options] {
+        const std::string json = ReadInput(options.File);
+        return options.Page.empty() ? IntoSite(json, options) : IntoPage(json, options);
+    });
+}
+
+Command AddApplyCommand(CLI::App& program, bool check)
+{
+    auto options = std::make_shared<ApplyOptions>();
+    options->Check = check;
+    CLI::App* command = check
+        ? program.add_subcommand("check",
+                                 "Write nothing: show what apply would change in the pages as a diff on "
+                                 "standard output; exit 3 when a page would change")
+        : program.add_subcommand("apply",
+                                 "Put each page's tags into the head of its file below ROOT, in place "
+                                 "of its own; every changed page at once, or none");
+    // ROOT and SITE, or with --page only FILE, which then stands where ROOT
+    // does.
+    auto root = std::make_shared<std::string>();
+    command->add_option("ROOT", *root, "The site's folder (with --page: FILE, the page's JSON)")->type_name("");
+    command
+        ->add_option("SITE", options->File,
+                     "JSON array of pages, each with a \"file\" below ROOT (or an object with \"defaults\" and "
+                     "\"pages\"); standard input when absent or -")
+        ->type_name("");
+    CLI::Option* page = command
+                            ->add_option("--page", options->Page,
+                                         "One page instead of a site: put the tags that FILE describes into "
+                                         "PAGE, an HTML file that exists")
+                            ->option_text("PAGE");
+    command->add_flag("--lf", options->LfLineBreaks, "End the tags' lines with LF instead of CR LF");
+    command->footer(std::string("  or: metatag-compose ") + (check ? "check" : "apply")
+                    + " [OPTIONS] --page PAGE [FILE]\n(FILE: JSON describing one page; standard input when absent "
+                      "or -)");
+    command->callback([command, options, root, page] {
+        const bool rootGiven = command->count("ROOT") > 0;
+        if (page->count() == 0) {
+            if (!rootGiven)
+                throw CLI::RequiredError("ROOT");
+            options->Root = *root;
+        } else {
+            if (command->count("SITE") > 0)
+                throw CLI::ExtrasError({options->File});
+            options->File = rootGiven ? *root : "-";
+        }
+    });
+    return {command, [options] { return ApplyToPages(*options); }};
+}

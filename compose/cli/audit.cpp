@@ -1,0 +1,51 @@
+// metatag-compose audit ROOT: every page below ROOT audited as search
+// results and shared links show it.
+#include "compose/cli/commandio.h"
+#include "compose/cli/commands.h"
+#include "compose/files/sitewriter.h"
+
+#include <memory>
+
+int AuditSite(const AuditRequest& request)
+{
+    // Pages that cannot be read are told and passed over; the audit of the
+    // others still counts, but the run is not a clean one.
+    return RunReportingFailures(InputName("-"), [&request] {
+        InstallStopSignals();
+        const AuditOutcome outcome = RunAudit(request);
+        if (outcome.Unreadable > 0)
+            return Unusable;
+        return outcome.Findings > 0 ? WouldChange : Composed;
+    });
+}
+
+void AddAuditOptions(CLI::App& parser, AuditRequest& request, const std::function<void(CLI::Option*)>& configure)
+{
+    configure(parser.add_flag("--json", request.Json, "Write the findings as JSON"));
+    configure(parser.add_option("--report", request.Report, "Also write a report to look at as FILE.html")
+                  ->option_text("FILE"));
+    configure(parser
+                  .add_option("--base-url", request.Limits.BaseUrl,
+                              "The address of ROOT, for canonical links and the report's breadcrumbs")
+                  ->option_text("URL"));
+    const auto limit = [&](const char* name, auto& value, const char* text) {
+        configure(
+            parser.add_option(name, value, text)->option_text("N")->check(CLI::PositiveNumber)->capture_default_str());
+    };
+    limit("--title-px", request.Limits.TitlePixels, "The width a result shows of a title, in pixels");
+    limit("--description-px", request.Limits.DescriptionPixels, "The width a result shows of a description, in pixels");
+    limit("--title-chars", request.Limits.TitleCharacters, "The longest title that the tips advise");
+    limit("--description-chars", request.Limits.DescriptionCharacters, "The longest description that the tips advise");
+}
+
+Command AddAuditCommand(CLI::App& program)
+{
+    auto request = std::make_shared<AuditRequest>();
+    CLI::App* command = program.add_subcommand(
+        "audit",
+        "Audit every HTML page below ROOT as search results and shared links show it; exit 3 when a page "
+        "has findings");
+    command->add_option("ROOT", request->Root, "The site's folder")->type_name("")->required();
+    AddAuditOptions(*command, *request, [](CLI::Option*) {});
+    return {command, [request] { return AuditSite(*request); }};
+}

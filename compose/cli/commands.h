@@ -1,0 +1,61 @@
+// metatag-compose's commands: each one's options, the function that runs
+// it, and the subcommand that parses its command line. The older option
+// forms (olderforms.h) fill the same options and run the same functions.
+#pragma once
+
+#include "compose/audit/runaudit.h"
+
+#include <CLI/CLI.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+// A command as the command line found it: run() runs it with the options
+// parsed, and gives the exit status.
+struct Command {
+    CLI::App* Parser = nullptr;
+    std::function<int()> Run;
+};
+
+// metatag-compose [FILE]: the generator window's head block of one page on
+// standard output.
+struct BlockOptions {
+    std::string File = "-";
+    bool LfLineBreaks = false;
+};
+int ComposeToStandardOutput(const BlockOptions& options);
+// Its FILE and --lf, on the program itself, into `options`.
+Command AddBlockOptions(CLI::App& program, BlockOptions& options);
+
+// metatag-compose export DIR [SITE]: each page's block into DIR/<name>.head.html.
+struct ExportOptions {
+    std::filesystem::path OutDir;
+    std::string File = "-";
+    bool Force = false;
+    bool LfLineBreaks = false;
+};
+int ExportBlocks(const ExportOptions& options);
+Command AddExportCommand(CLI::App& program);
+
+// metatag-compose apply ROOT [SITE], apply --page PAGE [FILE], and check
+// with the same arguments: each page's tags put into its file, or with
+// Check the diff of what would change.
+struct ApplyOptions {
+    std::filesystem::path Root; // a site's folder, or
+    std::filesystem::path Page; // one page
+    std::string File = "-";
+    bool Check = false;
+    bool LfLineBreaks = false;
+};
+int ApplyToPages(const ApplyOptions& options);
+Command AddApplyCommand(CLI::App& program, bool check);
+
+// metatag-compose audit ROOT: the site's pages as search results and shared
+// links show them.
+int AuditSite(const AuditRequest& request);
+Command AddAuditCommand(CLI::App& program);
+
+// The options of an audit but its ROOT, on the subcommand or, for the older
+// form, on the program; `configure` is called with each of them.
+void AddAuditOptions(CLI::App& parser, AuditRequest& request, const std::function<void(CLI::Option*)>& configure);
