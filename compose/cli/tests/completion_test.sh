@@ -36,19 +36,35 @@ expect() {
   [ "$got" = "$(printf '%b' "$want")" ] || fail "metatag-compose ${*:2}: got [$got], want [$(printf '%b' "$want")]"
 }
 
-expect '--into\n--into-dir' metatag-compose --in
-expect '--check' metatag-compose --into index.html --ch
-expect '--force' metatag-compose --out-dir site --f
-expect '--audit\n--base-url\n--check\n--description-chars\n--description-px\n--force\n--help\n--into\n--into-dir\n--json\n--lf\n--out-dir\n--report\n--title-chars\n--title-px\n--version' metatag-compose -
-expect 'my pages\nsite' metatag-compose --audit ''
-expect 'index.html\nmy pages\nold.htm\nsite' metatag-compose --audit site --report ''
-expect '' metatag-compose --audit site --title-px ''
-expect 'my pages\nother.json\nsite\nsite.json\nwith space.json' metatag-compose ''
+# The commands, then each one's options and arguments.
+expect 'apply\naudit\ncheck\nexport\nmy pages\nother.json\nsite\nsite.json\nwith space.json' metatag-compose ''
+expect 'apply\naudit' metatag-compose a
+expect '--help\n--lf\n--version' metatag-compose -
+expect '--help\n--lf\n--page' metatag-compose apply -
+expect '--help\n--lf\n--page' metatag-compose check --lf -
+expect '--force\n--help\n--lf' metatag-compose export -
+expect '--base-url\n--description-chars\n--description-px\n--help\n--json\n--report\n--title-chars\n--title-px' metatag-compose audit -
+expect 'my pages\nsite' metatag-compose apply ''
+expect 'my pages\nother.json\nsite\nsite.json\nwith space.json' metatag-compose apply site ''
+expect 'my pages\nother.json\nsite\nsite.json\nwith space.json' metatag-compose check --page index.html ''
+expect 'index.html\nmy pages\nold.htm\nsite' metatag-compose apply --page ''
+expect 'my pages\nsite' metatag-compose export ''
+expect 'site\nsite.json' metatag-compose export --force site/.. s
+expect 'my pages\nsite' metatag-compose audit ''
+expect 'my pages\nsite' metatag-compose audit --json ''
+expect 'index.html\nmy pages\nold.htm\nsite' metatag-compose audit site --report ''
+expect '' metatag-compose audit site --title-px ''
+expect 'my pages\nsite' metatag-compose audit --base-url https://example.com/ ''
+expect '' metatag-compose --version ''
+# A file that is a command's name is an argument of that command, not the command.
+expect 'my pages\nother.json\nsite\nsite.json\nwith space.json' metatag-compose apply check ''
+
+# The older forms' arguments.
 expect 'site\nsite.json' metatag-compose --into-dir site/.. s
 expect 'my pages\nsite' metatag-compose --into-dir ''
 expect 'my pages\nsite' metatag-compose --out-dir ''
+expect 'my pages\nsite' metatag-compose --audit ''
 expect 'index.html\nmy pages\nold.htm\nsite' metatag-compose --into ''
-expect '' metatag-compose --version ''
 
 [ "$failures" -eq 0 ] || { echo "$failures failure(s)"; exit 1; }
 echo "bash completion: all cases passed"
