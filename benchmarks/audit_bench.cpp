@@ -2,7 +2,7 @@
 // merely parsing the same pages' heads in the same run: every page read,
 // measured and judged, against the parser alone.
 //
-// And the program's memory: metatag-compose --audit --json run as a process
+// And the program's memory: metatag-compose audit --json run as a process
 // on sites of 2,000 and 10,000 pages, its peak resident set (as GNU time
 // counts it) beside the bytes the duplicate index holds (each page's path,
 // title and description), so that memory that grows with the pages beyond
@@ -162,7 +162,7 @@ void ProgramMemory(benchmark::State& state)
                     WriteWhole(root / PageName(number), Head(number) + bodies[number % BodyKinds]);
                     sample.IndexBytes += PageName(number).size() + Title(number).size() + Description(number).size();
                 }
-                const PeakMemoryRun run = RunMeasuringPeakMemory({COMPOSE_PROGRAM, "--audit", root.string(), "--json"},
+                const PeakMemoryRun run = RunMeasuringPeakMemory({COMPOSE_PROGRAM, "audit", root.string(), "--json"},
                                                                  WorkDir / "peak-memory", {.OutputFile = "/dev/null"});
                 if (run.Result.ExitStatus != 3)
                     throw std::runtime_error("the audit ended with status " + std::to_string(run.Result.ExitStatus)
@@ -190,7 +190,7 @@ int main(int argc, char** argv)
         if (Memory.size() == 2) {
             const double growthKiB = static_cast<double>(Memory[1].PeakKiB - Memory[0].PeakKiB);
             const double indexKiB = static_cast<double>(Memory[1].IndexBytes - Memory[0].IndexBytes) / 1024;
-            std::cout << std::fixed << std::setprecision(1) << "metatag-compose --audit --json: peak "
+            std::cout << std::fixed << std::setprecision(1) << "metatag-compose audit --json: peak "
                       << Memory[0].PeakKiB << " KiB for " << Memory[0].Pages << " pages, " << Memory[1].PeakKiB
                       << " KiB for " << Memory[1].Pages << " pages: " << growthKiB << " KiB more, beside about "
                       << indexKiB << " KiB more of paths, titles and descriptions\n";

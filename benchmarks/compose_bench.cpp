@@ -175,7 +175,7 @@ void CheckSucceeded(const ProcessResult& result)
 
 std::vector<std::string> ProgramArguments(const fs::path& siteFile)
 {
-    return {COMPOSE_PROGRAM, "--out-dir", OutDir.string(), siteFile.string()};
+    return {COMPOSE_PROGRAM, "export", OutDir.string(), siteFile.string()};
 }
 
 Sample RunProgram()

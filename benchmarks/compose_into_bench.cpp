@@ -1,4 +1,4 @@
-// metatag-compose --into-dir on a site of 10,000 pages of about 5 KB each,
+// metatag-compose apply on a site of 10,000 pages of about 5 KB each,
 // from the start of the process until every changed page is replaced and on
 // disk, beside a baseline that copies the same pages the same durable way:
 // reads each page, writes the new bytes (made ready beforehand) into a
@@ -8,7 +8,7 @@
 //
 // It also gives the parser's share: the time HTML parsing of all pages takes
 // in this process, beside the program's elapsed and processor time. A second
-// benchmark runs --into on one page of 5 MB.
+// benchmark runs apply --page on one page of 5 MB.
 //
 // Usage: compose_into_bench
 #include "support/abortnotingreporter.h"
@@ -212,7 +212,7 @@ void Site(benchmark::State& state)
         for (int number = 1; number <= Pages; ++number)
             pages.push_back(MakePage(number, 4400));
         MakeSite(pages);
-        const std::vector<std::string> arguments{COMPOSE_PROGRAM, "--into-dir", Root.string(), SiteFile.string()};
+        const std::vector<std::string> arguments{COMPOSE_PROGRAM, "apply", Root.string(), SiteFile.string()};
         PutBack(pages);
         RunProgram(arguments); // warm-up
         CheckPages(pages);
@@ -248,7 +248,7 @@ void LargePage(benchmark::State& state)
         std::string object = PageJson(1, "file", pages[0].File);
         object.erase(1, object.find(','));
         WriteWhole(json, object);
-        const std::vector<std::string> arguments{COMPOSE_PROGRAM, "--into", (Root / pages[0].File).string(),
+        const std::vector<std::string> arguments{COMPOSE_PROGRAM, "apply", "--page", (Root / pages[0].File).string(),
                                                  json.string()};
         for (auto _ : state) {
             PutBack(pages);
@@ -275,7 +275,7 @@ BENCHMARK(LargePage)->Iterations(5)->UseManualTime()->Unit(benchmark::kMilliseco
 int main(int argc, char** argv)
 {
     return RunBenchmarks(argc, argv, [] {
-        std::cout << "\nA site of " << Pages << " pages of about 5 KB, --into-dir, to every page on disk:\n";
+        std::cout << "\nA site of " << Pages << " pages of about 5 KB, apply, to every page on disk:\n";
         PrintRatio(std::cout, "  elapsed", ProgramMs, BaselineMs, "copying the same pages, synced", "ms", RatioLimit);
         if (!ProgramMs.empty())
             std::cout << std::fixed << std::setprecision(1) << "  parser's share: parsing every page whole takes "
@@ -283,7 +283,7 @@ int main(int argc, char** argv)
                       << " ms in one process, beside the program's " << Median(ProgramMs) << " ms elapsed, "
                       << Median(ProgramCpuMs) << " ms processor time\n";
         if (!LargeProgramMs.empty())
-            std::cout << std::fixed << std::setprecision(1) << "One page of 5 MB, --into: program "
+            std::cout << std::fixed << std::setprecision(1) << "One page of 5 MB, apply --page: program "
                       << Median(LargeProgramMs) << " ms, copying it " << Median(LargeBaselineMs) << " ms; merging "
                       << Median(LargeMergeMs) << " ms in process, parsing it whole " << Median(LargeParseMs) << " ms\n";
         fs::remove_all(WorkDir);

@@ -1,6 +1,6 @@
 // The file-system calls that reading a site's pages and writing them share,
 // each asking the file-system fault hook first (see filesystemfaults.h), and
-// the look at a folder's name that the writer and the check of --out-dir
+// the look at a folder's name that the writer and the check of export's DIR
 // make before they open it.
 #pragma once
 

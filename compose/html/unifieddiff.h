@@ -1,5 +1,5 @@
 // A unified diff of two texts, as `diff -u` writes it, for metatag-compose
-// --check: what a run would change in a page.
+// check: what a run would change in a page.
 #pragma once
 
 #include <string>

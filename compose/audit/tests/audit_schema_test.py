@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""metatag-compose --audit --json against the JSON Schema's "audit".
+"""metatag-compose audit --json against the JSON Schema's "audit".
 
 A site with every kind of finding is audited; the output must be valid, and
 the same output with a part taken away or changed must not be.
@@ -34,7 +34,7 @@ def main():
             os.makedirs(os.path.dirname(os.path.join(root, name)), exist_ok=True)
             with open(os.path.join(root, name), "w", encoding="utf-8") as page:
                 page.write(f"<!DOCTYPE html><html><head>{head}</head><body></body></html>")
-        run = subprocess.run([sys.argv[2], "--audit", root, "--json"], capture_output=True, text=True)
+        run = subprocess.run([sys.argv[2], "audit", root, "--json"], capture_output=True, text=True)
     failures = []
     if run.returncode != 3:
         failures.append(f"status {run.returncode}, not 3: {run.stderr}")

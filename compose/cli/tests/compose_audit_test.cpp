@@ -1,4 +1,4 @@
-// metatag-compose --audit as a user runs it: its exit statuses, its JSON,
+// metatag-compose audit as a user runs it: its exit statuses, its JSON,
 // and its report as headless Chromium shows it.
 #include "compose/testsupport/headlesschromium.h"
 #include "compose/testsupport/workdir.h"

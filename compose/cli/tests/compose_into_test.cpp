@@ -1,5 +1,5 @@
-// metatag-compose --into and --into-dir as a user runs them: the tags go into
-// pages that exist, a second run changes nothing, --check shows the drift and
+// metatag-compose apply (a site, and --page) as a user runs it: the tags go into
+// pages that exist, a second run changes nothing, check shows the drift and
 // writes nothing, and a page that cannot take the tags leaves every page of
 // the run as it was.
 #include "compose/testsupport/addresssanitizer.h"
@@ -112,7 +112,7 @@ struct stat Status(const fs::path& path)
     return status;
 }
 
-// Applies a diff that --check wrote to the files below `dir` with patch, as
+// Applies a diff that check wrote to the files below `dir` with patch, as
 // a user would; patch's own output when it fails.
 std::string ApplyPatch(const fs::path& dir, const std::string& diff)
 {
@@ -183,7 +183,7 @@ TEST(ComposeInto, CheckShowsTheDiffExitsThreeAndWritesNothing)
     EXPECT_EQ(check.Err, "");
     EXPECT_EQ(Snapshot(dir), before);
 
-    // The diff applied gives what --into writes.
+    // The diff applied gives what apply writes.
     EXPECT_EQ(ApplyPatch(dir, check.Out), "");
     EXPECT_EQ(Contents(dir / "index.html"), Merged);
 }
@@ -695,7 +695,7 @@ TEST(ComposeIntoDir, APageWithASecondLinkIsRefusedWhereItWouldChangeAndUnchanged
     EXPECT_EQ(Status(site.Root / "team-copy.html").st_nlink, 2U);
 }
 
-// --check's diff applied with patch gives what --into writes, whatever
+// check's diff applied with patch gives what apply writes, whatever
 // the pages are called.
 TEST(ComposeIntoDir, TheCheckDiffAppliesWithPatchForAnyFileName)
 {
@@ -728,7 +728,7 @@ TEST(ComposeIntoDir, TheCheckDiffAppliesWithPatchForAnyFileName)
     EXPECT_FALSE(fs::exists(work / "check" / "forged.html"));
 }
 
-// The status, the line ends and the signals of --into and --into-dir.
+// The status, the line ends and the signals of apply, a site and a page.
 
 TEST(ComposeInto, WarningsGiveStatusOneWithThePageWritten)
 {

@@ -1,4 +1,4 @@
-// The diff that --check shows, against what `diff -u` writes for the same
+// The diff that check shows, against what `diff -u` writes for the same
 // texts.
 #include "compose/html/unifieddiff.h"
 
