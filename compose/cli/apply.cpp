@@ -12,11 +12,13 @@
 #include "compose/messages/quoting.h"
 #include "compose/sitefile/sitejson.h"
 
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -41,6 +43,12 @@ std::string Merged(std::string_view page, std::string_view block, const std::fil
     }
 }
 
+// "1 page", "3 pages".
+std::string PagesCount(std::size_t pages)
+{
+    return std::to_string(pages) + (pages == 1 ? " page" : " pages");
+}
+
 struct PageFile {
     std::string Label;              // how messages name it
     std::filesystem::path Path;     // where it is
@@ -49,6 +57,22 @@ struct PageFile {
     MetaTagInput Input;
     SocialTags Social;
 };
+
+// The HTML pages below ROOT that the site file does not list, in one line:
+// a site that grew since its file was written.
+void TellPagesNotInTheSite(const std::filesystem::path& root, const std::vector<PageFile>& pages)
+{
+    std::unordered_set<std::string> listed;
+    for (const PageFile& page : pages)
+        listed.insert(page.Relative.generic_string());
+    std::vector<std::string> missing;
+    for (const std::string& page : SitePages(root))
+        if (!listed.contains(page))
+            missing.push_back(Quoted(page));
+    if (!missing.empty())
+        std::cerr << "metatag-compose: " << PagesCount(missing.size()) << " below " << QuotedPath(root.string())
+                  << (missing.size() == 1 ? " is" : " are") << " not in the site file: " << FirstFew(missing) << '\n';
+}
 
 // Puts each page's tags into its file. With check nothing is written: the
 // diff of each page that would change goes to standard output. Otherwise the
@@ -63,10 +87,9 @@ int IntoPages(const std::filesystem::path& root, const std::vector<PageFile>& pa
         writer->reserve(pages.size());
     }
     PageFolder folder(root);
-    int status = Composed;
-    bool changed = false;
+    std::size_t changed = 0;
     std::string diffs;
-    std::vector<std::string> warnings;
+    PageWarnings warnings;
     for (const PageFile& page : pages) {
         ThrowIfStopRequested();
         const ComposedBlock result = ComposeBlock(page.Input, page.Social);
@@ -74,10 +97,7 @@ int IntoPages(const std::filesystem::path& root, const std::vector<PageFile>& pa
         const std::string& before = read.Bytes;
         const std::string after =
             Merged(before, WithLineBreaks(result.Text, options.LfLineBreaks), page.Path, page.Label);
-        for (const std::string& warning : result.Warnings)
-            warnings.push_back(page.Label + ": " + warning);
-        if (!result.Warnings.empty())
-            status = Worse(status, ComposedWithWarnings);
+        warnings.add(page.Label, result.Warnings);
         if (after == before)
             continue;
         // A page is replaced by a new file: another name of the old one
@@ -87,7 +107,7 @@ int IntoPages(const std::filesystem::path& root, const std::vector<PageFile>& pa
                                      + std::to_string(read.Links)
                                      + " names (hard links), and only this one would show the new page; nothing "
                                        "written");
-        changed = true;
+        ++changed;
         if (options.Check)
             diffs += UnifiedDiff(page.Diff, before, after);
         else
@@ -97,8 +117,23 @@ int IntoPages(const std::filesystem::path& root, const std::vector<PageFile>& pa
         writer->commit();
     else
         WriteStandardOutput(diffs);
-    PrintWarnings(warnings);
-    return changed && options.Check ? Worse(status, WouldChange) : status;
+    warnings.print(!options.AsOlderForm);
+
+    const bool tell = !options.AsOlderForm && !options.Quiet;
+    if (tell && !options.Check)
+        std::cerr << "metatag-compose: " << PagesCount(changed) << " changed, " << pages.size() - changed
+                  << " unchanged\n";
+    if (tell && options.Check && options.Page.empty())
+        TellPagesNotInTheSite(root, pages);
+
+    // check's status is about drift alone; the older forms' warnings make it
+    // 1 as they always have.
+    const int warned = warnings.empty() ? Composed : ComposedWithWarnings;
+    if (!options.Check)
+        return warned;
+    if (changed > 0)
+        return WouldChange;
+    return options.AsOlderForm ? warned : Composed;
 }
 
 int IntoPage(std::string_view json, const ApplyOptions& options)
@@ -169,6 +204,9 @@ Command AddApplyCommand(CLI::App& program, bool check)
                                          "PAGE, an HTML file that exists")
                             ->option_text("PAGE");
     command->add_flag("--lf", options->LfLineBreaks, "End the tags' lines with LF instead of CR LF");
+    command->add_flag("--quiet", options->Quiet,
+                      check ? "No line naming the pages below ROOT that the site file leaves out"
+                            : "No line of what the run changed");
     command->footer(std::string("  or: metatag-compose ") + (check ? "check" : "apply")
                     + " [OPTIONS] --page PAGE [FILE]\n(FILE: JSON describing one page; standard input when absent "
                       "or -)");

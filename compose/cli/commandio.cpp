@@ -78,6 +78,46 @@ void PrintWarnings(const std::vector<std::string>& warnings)
         std::cerr << warning << '\n';
 }
 
+void PageWarnings::add(const std::string& page, const std::vector<std::string>& warnings)
+{
+    for (const std::string& warning : warnings) {
+        std::vector<std::string>& pages = m_pages[warning];
+        if (pages.empty())
+            m_order.push_back(warning);
+        pages.push_back(page);
+        m_lines.push_back(page + ": " + warning);
+    }
+}
+
+void PageWarnings::print(bool grouped) const
+{
+    if (!grouped) {
+        PrintWarnings(m_lines);
+        return;
+    }
+    for (const std::string& warning : m_order) {
+        const std::vector<std::string>& pages = m_pages.at(warning);
+        if (pages.size() == 1)
+            std::cerr << pages.front() << ": " << warning << '\n';
+        else
+            std::cerr << pages.size() << " pages (" << FirstFew(pages) << "): " << warning << '\n';
+    }
+}
+
+std::string FirstFew(const std::vector<std::string>& names)
+{
+    constexpr std::size_t Few = 3;
+    std::string text;
+    for (std::size_t index = 0; index < names.size() && index < Few; ++index) {
+        if (index > 0)
+            text += index + 1 == names.size() ? " and " : ", ";
+        text += names[index];
+    }
+    if (names.size() > Few)
+        text += " and " + std::to_string(names.size() - Few) + " more";
+    return text;
+}
+
 int RunReportingFailures(const std::string& source, const std::function<int()>& command)
 {
     try {

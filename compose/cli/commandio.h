@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,26 @@ std::string WithLineBreaks(std::string text, bool lf);
 
 // Each warning on a line of its own, on standard error.
 void PrintWarnings(const std::vector<std::string>& warnings);
+
+// The warnings of a site's pages, told once each: a warning that holds for
+// several pages is one line that counts them and names the first few,
+//   3 pages (page 1 ("index.html"), page 2 ("a.html") and 1 more): WARNING
+// in the order the warnings first came; or, one line a page and warning, as
+// the older option forms tell them.
+class PageWarnings {
+public:
+    void add(const std::string& page, const std::vector<std::string>& warnings);
+    bool empty() const { return m_order.empty(); }
+    void print(bool grouped) const;
+
+private:
+    std::vector<std::string> m_order;                        // each warning, as it first came
+    std::map<std::string, std::vector<std::string>> m_pages; // the pages of each
+    std::vector<std::string> m_lines;                        // page: warning, as they came
+};
+
+// The first few of `names` and how many more: "a, b, c and 4 more".
+std::string FirstFew(const std::vector<std::string>& names);
 
 // Runs a command and gives its status; a failure it throws is told on
 // standard error, one line starting "metatag-compose: " (an InputError

@@ -34,19 +34,27 @@ struct ExportOptions {
     std::string File = "-";
     bool Force = false;
     bool LfLineBreaks = false;
+    bool AsOlderForm = false; // warnings one a line, as --out-dir always told them
 };
 int ExportBlocks(const ExportOptions& options);
 Command AddExportCommand(CLI::App& program);
 
 // metatag-compose apply ROOT [SITE], apply --page PAGE [FILE], and check
 // with the same arguments: each page's tags put into its file, or with
-// Check the diff of what would change.
+// Check the diff of what would change. A warning that holds for several
+// pages is told once; apply ends with a line of what it changed, check with
+// one naming the pages below ROOT that the site file leaves out, and its
+// status is about drift alone (0, 3 or 2).
 struct ApplyOptions {
     std::filesystem::path Root; // a site's folder, or
     std::filesystem::path Page; // one page
     std::string File = "-";
     bool Check = false;
     bool LfLineBreaks = false;
+    bool Quiet = false; // no line of what the run did
+    // As --into and --into-dir always ran: warnings one a line, no line of
+    // what the run did, and check's status 1 for warnings.
+    bool AsOlderForm = false;
 };
 int ApplyToPages(const ApplyOptions& options);
 Command AddApplyCommand(CLI::App& program, bool check);

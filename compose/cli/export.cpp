@@ -14,7 +14,6 @@
 #include <memory>
 #include <string>
 #include <utility>
-#include <vector>
 
 int ExportBlocks(const ExportOptions& options)
 {
@@ -26,22 +25,19 @@ int ExportBlocks(const ExportOptions& options)
         CheckSiteFiles(options.OutDir, pages, options.Force);
         writer.reserve(pages.size());
 
-        int status = Composed;
-        std::vector<std::string> warnings;
+        PageWarnings warnings;
         for (std::size_t index = 0; index < pages.size(); ++index) {
             ComposedBlock result = ComposeBlock(pages[index].Input, pages[index].Social);
+            const std::string label = PageLabel(index + 1, pages[index].Name);
             writer.stage(HeadFileName(pages[index].Name), WithLineBreaks(std::move(result.Text), options.LfLineBreaks),
-                         options.Force ? Existing::Replace : Existing::Refuse, PageLabel(index + 1, pages[index].Name));
-            for (const std::string& warning : result.Warnings)
-                warnings.push_back(PageLabel(index + 1, pages[index].Name) + ": " + warning);
-            if (!result.Warnings.empty())
-                status = ComposedWithWarnings;
+                         options.Force ? Existing::Replace : Existing::Refuse, label);
+            warnings.add(label, result.Warnings);
         }
         writer.commit();
         // The warnings once the pages are in place: a site that fails shows
         // only its failure.
-        PrintWarnings(warnings);
-        return status;
+        warnings.print(!options.AsOlderForm);
+        return warnings.empty() ? Composed : ComposedWithWarnings;
     });
 }
 

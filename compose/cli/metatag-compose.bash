@@ -51,7 +51,7 @@ _metatag_compose()
 
     local options
     case $command in
-    apply | check) options='--page --lf --help' ;;
+    apply | check) options='--page --lf --quiet --help' ;;
     export) options='--force --lf --help' ;;
     audit) options='--json --report --base-url --title-px --description-px --title-chars --description-chars --help' ;;
     *) options='--lf --help --version' ;;

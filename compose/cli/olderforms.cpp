@@ -41,12 +41,13 @@ int Run(const OlderOptions& older, const BlockOptions& block)
     if (older.AuditOption->count() > 0)
         return AuditSite(older.Audit);
     if (older.OutDirOption->count() > 0)
-        return ExportBlocks({older.OutDir, block.File, older.Force, block.LfLineBreaks});
+        return ExportBlocks({older.OutDir, block.File, older.Force, block.LfLineBreaks, true});
     ApplyOptions apply;
     (page ? apply.Page : apply.Root) = page ? older.Into : older.IntoDir;
     apply.File = block.File;
     apply.Check = older.Check;
     apply.LfLineBreaks = block.LfLineBreaks;
+    apply.AsOlderForm = true;
     return ApplyToPages(apply);
 }
 

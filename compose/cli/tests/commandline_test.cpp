@@ -90,14 +90,18 @@ struct OlderForm {
 };
 
 const OlderForm OlderFormCases[]{
-    {"IntoDir", {"--into-dir", "www", "site.json"}, {"apply", "www", "site.json"}, "", 0},
+    {"IntoDir", {"--into-dir", "www", "site.json"}, {"apply", "--quiet", "www", "site.json"}, "", 0},
     {"CheckIntoDir", {"--check", "--into-dir", "www", "site.json"}, {"check", "www", "site.json"}, "", 3},
     {"IntoDirLf",
      {"--lf", "--into-dir", "www"},
-     {"apply", "--lf", "www"},
+     {"apply", "--lf", "--quiet", "www"},
      R"([{"file": "index.html", "title": "A"}])",
      0},
-    {"Into", {"--into", "www/index.html", "page.json"}, {"apply", "--page", "www/index.html", "page.json"}, "", 0},
+    {"Into",
+     {"--into", "www/index.html", "page.json"},
+     {"apply", "--quiet", "--page", "www/index.html", "page.json"},
+     "",
+     0},
     {"CheckInto",
      {"--into", "www/index.html", "--check"},
      {"check", "--page", "www/index.html"},
@@ -121,7 +125,8 @@ void PrintTo(const OlderForm& form, std::ostream* out)
 class OlderForms : public testing::TestWithParam<OlderForm> {};
 
 // The same folder, the same standard input: the same status, output,
-// messages and files, to the byte.
+// messages and files, to the byte (apply with --quiet: the older forms never
+// said what they did).
 TEST_P(OlderForms, DoExactlyWhatTheirCommandDoes)
 {
     const OlderForm& form = GetParam();
@@ -172,8 +177,8 @@ TEST_P(CommandHelp, NamesTheCommandAndOnlyItsOwnOptions)
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLine, CommandHelp,
-    testing::Values(HelpCase{"apply", {"ROOT", "SITE", "--page PAGE", "--lf"}, {"--force", "--json", "--out-dir"}},
-                    HelpCase{"check", {"ROOT", "SITE", "--page PAGE", "--lf", "exit 3"}, {"--force", "--json"}},
+    testing::Values(HelpCase{"apply", {"ROOT", "SITE", "--page PAGE", "--lf", "--quiet"}, {"--force", "--json", "--out-dir"}},
+                    HelpCase{"check", {"ROOT", "SITE", "--page PAGE", "--lf", "--quiet", "exit 3"}, {"--force", "--json"}},
                     HelpCase{"export", {"DIR", "SITE", "--force", "--lf"}, {"--page", "--json", "--into"}},
                     HelpCase{"audit",
                              {"ROOT", "--json", "--report FILE", "--base-url URL", "--title-px", "--description-px",

@@ -40,8 +40,8 @@ expect() {
 expect 'apply\naudit\ncheck\nexport\nmy pages\nother.json\nsite\nsite.json\nwith space.json' metatag-compose ''
 expect 'apply\naudit' metatag-compose a
 expect '--help\n--lf\n--version' metatag-compose -
-expect '--help\n--lf\n--page' metatag-compose apply -
-expect '--help\n--lf\n--page' metatag-compose check --lf -
+expect '--help\n--lf\n--page\n--quiet' metatag-compose apply -
+expect '--help\n--lf\n--page\n--quiet' metatag-compose check --lf -
 expect '--force\n--help\n--lf' metatag-compose export -
 expect '--base-url\n--description-chars\n--description-px\n--help\n--json\n--report\n--title-chars\n--title-px' metatag-compose audit -
 expect 'my pages\nsite' metatag-compose apply ''

@@ -100,6 +100,12 @@ ProcessResult Compose(std::vector<std::string> arguments, const std::string& inp
     return RunProcess(arguments, options);
 }
 
+// A path quoted as the program's messages quote it.
+std::string QuotedPath(const fs::path& path)
+{
+    return "\"" + path.string() + "\"";
+}
+
 int LineCount(const std::string& text)
 {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
@@ -141,7 +147,7 @@ TEST(ComposeInto, PutsTheTagsIntoThePageKeepingItsModeAndChangesNothingTheSecond
     const fs::path page = dir / "index.html";
     WriteFile(page, Page, 0640);
 
-    const ProcessResult first = Compose({"apply", "--page", page.string()}, PageJson);
+    const ProcessResult first = Compose({"apply", "--quiet", "--page", page.string()}, PageJson);
     EXPECT_EQ(first.ExitStatus, 0) << first.Err;
     EXPECT_EQ(first.Out, "");
     EXPECT_EQ(first.Err, "");
@@ -739,16 +745,69 @@ TEST(ComposeInto, WarningsGiveStatusOneWithThePageWritten)
     const std::string warning =
         "Please enter the number of seconds for your redirect/refresh as a number, such as 0, 5 or 2.5";
 
-    const ProcessResult page = Compose({"apply", "--page", (dir / "index.html").string()}, json);
+    const ProcessResult page = Compose({"apply", "--quiet", "--page", (dir / "index.html").string()}, json);
     EXPECT_EQ(page.ExitStatus, 1) << page.Err;
     EXPECT_EQ(page.Err, (dir / "index.html").string() + ": " + warning + "\n");
     EXPECT_NE(Contents(dir / "index.html").find("<title>Home</title>"), std::string::npos);
 
-    const ProcessResult site = Compose({"apply", (dir / "site").string()},
+    const ProcessResult site = Compose({"apply", "--quiet", (dir / "site").string()},
                                        "[" + json.substr(0, 1) + R"("file":"index.html",)" + json.substr(1) + "]");
     EXPECT_EQ(site.ExitStatus, 1) << site.Err;
     EXPECT_EQ(site.Err, "page 1 (\"index.html\"): " + warning + "\n");
     EXPECT_NE(Contents(dir / "site" / "index.html").find("<title>Home</title>"), std::string::npos);
+}
+
+// What a run over a site says, once: a warning that holds for several pages
+// in one line that counts them, apply's line of what it changed (none with
+// --quiet), check's line of the pages below ROOT that the site file leaves
+// out; and check's status is about drift alone, where the older form's
+// warnings made it 1.
+TEST(ComposeIntoDir, SaysWhatItDidOnce)
+{
+    const fs::path dir = FreshWorkDir();
+    const fs::path root = dir / "www";
+    for (const char* name : {"a.html", "b.html", "c.html", "d.html", "e.html", "extra.html", "new/page.HTM"})
+        WriteFile(root / name, Page);
+    WriteFile(root / "notes.txt", "not a page");
+    fs::create_symlink(root / "a.html", root / "linked.html");
+    const auto site = [](const std::string& titleOfB) {
+        return R"({"defaults": {"baseUrl": "https://example.com/"}, "pages": [
+            {"file": "a.html", "title": "A"}, {"file": "b.html", "title": ")"
+            + titleOfB + R"("}, {"file": "c.html", "title": "C"}, {"file": "d.html", "title": "D"},
+            {"file": "e.html", "title": "E", "redirect": {"type": "refresh", "url": "a.html", "seconds": "soon"}}]})";
+    };
+    const std::string noImage = "no \"image\": the page's Open Graph image (og:image) is left out, and X shows a "
+                                "summary card";
+    const std::string grouped =
+        "5 pages (page 1 (\"a.html\"), page 2 (\"b.html\"), page 3 (\"c.html\") and 2 more): " + noImage + "\n"
+        + "page 5 (\"e.html\"): Please enter the number of seconds for your redirect/refresh as a number, such as 0, "
+          "5 or 2.5\n";
+
+    const ProcessResult first = Compose({"apply", root.string()}, site("B"));
+    EXPECT_EQ(first.ExitStatus, 1) << first.Err;
+    EXPECT_EQ(first.Err, grouped + "metatag-compose: 5 pages changed, 0 unchanged\n");
+
+    const ProcessResult inStep = Compose({"check", root.string()}, site("B"));
+    EXPECT_EQ(inStep.ExitStatus, 0) << inStep.Err;
+    EXPECT_EQ(inStep.Out, "");
+    EXPECT_EQ(inStep.Err,
+              grouped + "metatag-compose: 2 pages below " + QuotedPath(root)
+                  + " are not in the site file: \"extra.html\" and \"new/page.HTM\"\n");
+    EXPECT_EQ(Compose({"check", "--quiet", root.string()}, site("B")).Err, grouped);
+
+    const ProcessResult older = Compose({"--check", "--into-dir", root.string()}, site("B"));
+    EXPECT_EQ(older.ExitStatus, 1) << older.Err;
+    EXPECT_EQ(LineCount(older.Err), 6) << older.Err;
+    EXPECT_EQ(older.Err.find("pages ("), std::string::npos) << older.Err;
+
+    const ProcessResult drift = Compose({"check", "--quiet", root.string()}, site("Bee"));
+    EXPECT_EQ(drift.ExitStatus, 3) << drift.Err;
+    EXPECT_NE(drift.Out.find("+    <title>Bee</title>"), std::string::npos) << drift.Out;
+
+    const ProcessResult second = Compose({"apply", root.string()}, site("Bee"));
+    EXPECT_EQ(second.ExitStatus, 1) << second.Err;
+    EXPECT_EQ(second.Err, grouped + "metatag-compose: 1 page changed, 4 unchanged\n");
+    EXPECT_EQ(Compose({"apply", "--quiet", root.string()}, site("Bee")).Err, grouped);
 }
 
 // A page without a line end of its own takes the block's: CR LF, or LF with --lf.

@@ -87,7 +87,7 @@ TEST_F(SocialProgram, PutsASitesDefaultsIntoItsPagesOnceAndForAll)
         << check.Out;
     EXPECT_EQ(Contents(dir / "www" / "index.html"), Skeleton) << "--check wrote a page";
 
-    const ProcessResult put = Run({"apply", "--lf", "www", "site.json"});
+    const ProcessResult put = Run({"apply", "--lf", "--quiet", "www", "site.json"});
     EXPECT_EQ(put.ExitStatus, 0) << put.Err;
     EXPECT_EQ(put.Err, "");
     EXPECT_EQ(Contents(dir / "www" / "blog" / "first post.html"),
