@@ -3,7 +3,7 @@
 // result cuts them, and what keeps the page from showing well.
 #pragma once
 
-#include "compose/audit/pagesnippet.h"
+#include "compose/html/pagesnippet.h"
 #include "compose/audit/textwidth.h"
 
 #include <cstddef>

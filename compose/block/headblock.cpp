@@ -1,6 +1,7 @@
 #include "compose/block/headblock.h"
 
 #include "compose/html/htmlescape.h"
+#include "compose/html/pagesnippet.h"
 
 #include <initializer_list>
 #include <string_view>
@@ -32,10 +33,45 @@ struct Lines {
     }
 };
 
+// The window's keys with their values written as text.
+MetaTagInput AsText(MetaTagInput input)
+{
+    for (std::string* value : {&input.Title, &input.Description, &input.Keywords, &input.Robots, &input.Revisit,
+                               &input.Rating, &input.Classification, &input.Author, &input.Copyright, &input.ReplyTo})
+        *value = EscapedForHtml(*value);
+    // A meta refresh's URL and seconds stand in an attribute; a script's in
+    // its text, where a reference would be taken as it stands.
+    if (input.MetaSelected) {
+        input.RedirectUrl = EscapedForHtml(input.RedirectUrl);
+        input.RedirectSeconds = EscapedForHtml(input.RedirectSeconds);
+    }
+    return input;
+}
+
+// The text that the window's title and description show, for og:title and
+// og:description. Only a reference or a tag can make what shows differ from
+// the value (the window's values are HTML): the block is read as a browser
+// reads it then.
+struct ShownTexts {
+    std::string Title, Description;
+};
+ShownTexts Shown(const MetaTagInput& input, const std::string& windowBlock)
+{
+    ShownTexts shown{input.Title, input.Description};
+    const auto mayDiffer = [](const std::string& value) { return value.find_first_of("&<") != std::string::npos; };
+    if (!mayDiffer(input.Title) && !mayDiffer(input.Description))
+        return shown;
+    const PageSnippet snippet = ReadSnippet(windowBlock);
+    shown.Title = snippet.Titles.empty() ? std::string() : snippet.Titles.front();
+    shown.Description = snippet.Descriptions.empty() ? std::string() : snippet.Descriptions.front();
+    return shown;
+}
+
 } // namespace
 
-ComposedBlock ComposeBlock(const MetaTagInput& input, const SocialTags& tags)
+ComposedBlock ComposeBlock(const MetaTagInput& given, const SocialTags& tags, WindowValues values)
 {
+    const MetaTagInput input = values == WindowValues::AsText ? AsText(given) : given;
     MetaTagResult window = ComposeMetaTags(input);
     const std::optional<std::string>& canonical = tags.Canonical ? tags.Canonical : tags.Url;
     const bool graph = tags.Url.has_value();
@@ -46,10 +82,14 @@ ComposedBlock ComposeBlock(const MetaTagInput& input, const SocialTags& tags)
     if (canonical)
         write.Line({"<link rel=\"canonical\" href=\"", EscapedForHtml(*canonical), "\">"});
     if (graph) {
-        if (!input.Title.empty())
-            write.Property("og:title", input.Title);
-        if (!input.Description.empty())
-            write.Property("og:description", input.Description);
+        // What the title and description show is the text given, or, with
+        // the window's values as HTML, the text they stand for.
+        const ShownTexts shown =
+            values == WindowValues::AsText ? ShownTexts{given.Title, given.Description} : Shown(given, window.Text);
+        if (!shown.Title.empty())
+            write.Property("og:title", shown.Title);
+        if (!shown.Description.empty())
+            write.Property("og:description", shown.Description);
         write.Property("og:type", tags.Type.value_or("website"));
         write.Property("og:url", *tags.Url);
         if (tags.Image) {

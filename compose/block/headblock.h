@@ -9,6 +9,18 @@
 #include <string>
 #include <vector>
 
+// How the values of the window's keys stand in the block.
+enum class WindowValues {
+    // As the window writes them: exactly as given, so HTML ("&amp;" shows
+    // as "&"). The block on standard output and export's blocks, byte for
+    // byte the window's; and the older option forms.
+    AsHtml,
+    // As text that shows as given: "&", "<", ">" and '"' written as
+    // character references. apply and check. (A javascript redirect's URL
+    // stays as it is: a script's text holds no references.)
+    AsText,
+};
+
 // A page's head block with everything it says.
 struct ComposedBlock {
     std::string Text;
@@ -35,8 +47,12 @@ struct ComposedBlock {
 // page has): without one they are left out, with a warning when the page
 // gives a key that only they use. With a URL, a page without a title or an
 // image (the other required properties besides the type) is written with a
-// warning, as is an image text without an image. Values are escaped for an
-// HTML attribute (&, ", < and >). A page without any of them composes
-// exactly as the window does; a page with only social tags has a head of
-// its own for them, without the window's warning that nothing was entered.
-ComposedBlock ComposeBlock(const MetaTagInput& input, const SocialTags& tags);
+// warning, as is an image text without an image. Their values are text,
+// escaped for an HTML attribute (&, ", < and >); og:title and
+// og:description show what the title and the description show (with the
+// window's values as HTML, their references decoded). A page without any of
+// them composes exactly as the window does; a page with only social tags has
+// a head of its own for them, without the window's warning that nothing was
+// entered.
+ComposedBlock ComposeBlock(const MetaTagInput& input, const SocialTags& tags,
+                           WindowValues values = WindowValues::AsHtml);

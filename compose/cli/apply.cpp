@@ -92,7 +92,8 @@ int IntoPages(const std::filesystem::path& root, const std::vector<PageFile>& pa
     PageWarnings warnings;
     for (const PageFile& page : pages) {
         ThrowIfStopRequested();
-        const ComposedBlock result = ComposeBlock(page.Input, page.Social);
+        const ComposedBlock result =
+            ComposeBlock(page.Input, page.Social, options.AsOlderForm ? WindowValues::AsHtml : WindowValues::AsText);
         const PageFileRead read = folder.read(page.Relative, page.Label);
         const std::string& before = read.Bytes;
         const std::string after =

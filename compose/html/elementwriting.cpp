@@ -30,28 +30,24 @@ bool ForbiddenInXml(char32_t c)
 }
 
 enum class TextKind {
-    Decoded, // an attribute value or a title's text: HTML decodes references in it
-    Raw,     // a script's text: HTML takes it as it stands
+    Attribute, // an attribute's value
+    Decoded,   // a title's text: HTML decodes references in it
+    Raw,       // a script's text: HTML takes it as it stands
 };
 
-std::string WriteText(std::string_view text, TextKind kind, const ElementWriting& writing)
+// Where the page is read as HTML in an encoding other than UTF-8: the
+// block's own bytes, ASCII as it stands and every other character as a
+// numeric reference where HTML decodes one.
+std::string AsciiText(std::string_view text, TextKind kind, const ElementWriting& writing)
 {
     std::string out;
     out.reserve(text.size());
     for (std::size_t at = 0; at < text.size();) {
         std::size_t length = 0;
         const char32_t c = CharacterAt(text, at, length);
-        if (writing.Xml && ForbiddenInXml(c))
-            throw MergeRefused("a value holds a control character, which an XHTML page cannot hold");
-        if (writing.Xml && c == '&')
-            out += "&amp;";
-        else if (writing.Xml && c == '<')
-            out += "&lt;";
-        else if (writing.Xml && c == '>')
-            out += "&gt;";
-        else if (c < 0x80 || !writing.AsciiOnly)
+        if (c < 0x80) {
             out.append(text.substr(at, length));
-        else if (kind == TextKind::Decoded || writing.Xml) {
+        } else if (kind != TextKind::Raw) {
             char reference[16];
             std::snprintf(reference, sizeof reference, "&#x%X;", static_cast<unsigned int>(c));
             out += reference;
@@ -66,45 +62,95 @@ std::string WriteText(std::string_view text, TextKind kind, const ElementWriting
     return out;
 }
 
-} // namespace
-
-std::string WriteElement(std::string_view element, const ElementWriting& writing)
+// Into XHTML: text as an XML parser reads it, from what a browser reads in
+// the block (so that a reference of the block is not escaped twice).
+std::string XmlText(std::string_view text, TextKind kind, const ElementWriting& writing)
 {
-    if (!writing.AsciiOnly && !writing.Xml)
-        return std::string(element);
-
     std::string out;
-    std::size_t at = element.find_first_of(TagNameEnd);
-    const std::string name = AsciiLowered(element.substr(1, at - 1));
-    out += '<';
-    out += name;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t length = 0;
+        const char32_t c = CharacterAt(text, at, length);
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else if (c == '"' && kind == TextKind::Attribute)
+            out += "&quot;";
+        else if (c < 0x80 || !writing.AsciiOnly)
+            out.append(text.substr(at, length));
+        else {
+            char reference[16];
+            std::snprintf(reference, sizeof reference, "&#x%X;", static_cast<unsigned int>(c));
+            out += reference;
+        }
+        at += length;
+    }
+    return out;
+}
+
+// The element as the block holds it, in ASCII alone.
+std::string AsciiElement(const ComposedElement& element, const ElementWriting& writing)
+{
+    const std::string_view source = element.Source;
+    std::string out;
+    std::size_t at = source.find_first_of(TagNameEnd);
+    out.append(source.substr(0, at));
     // The attributes: blanks, name="value".
     for (;;) {
-        const std::size_t nameStart = element.find_first_not_of(HtmlSpace, at);
-        if (element[nameStart] == '>') {
+        const std::size_t nameStart = source.find_first_not_of(HtmlSpace, at);
+        if (source[nameStart] == '>') {
             at = nameStart + 1;
             break;
         }
-        const std::size_t equals = element.find('=', nameStart);
-        const std::size_t close = equals == std::string_view::npos ? equals : element.find('"', equals + 2);
-        if (close == std::string_view::npos || element[equals + 1] != '"')
+        const std::size_t equals = source.find('=', nameStart);
+        const std::size_t close = equals == std::string_view::npos ? equals : source.find('"', equals + 2);
+        if (close == std::string_view::npos || source[equals + 1] != '"')
             throw std::logic_error("a composed start tag that is not name=\"value\" attributes");
-        out.append(element.substr(at, nameStart - at));
-        const std::string_view attribute = element.substr(nameStart, equals - nameStart);
-        out += writing.Xml ? AsciiLowered(attribute) : std::string(attribute);
-        out += "=\"";
-        out += WriteText(element.substr(equals + 2, close - equals - 2), TextKind::Decoded, writing);
+        out.append(source.substr(at, equals + 2 - at));
+        out += AsciiText(source.substr(equals + 2, close - equals - 2), TextKind::Attribute, writing);
         out += '"';
         at = close + 1;
     }
-    if (at == element.size()) {
-        out += writing.Xml ? " />" : ">";
+    out.append(source.substr(at - 1, 1));
+    if (at == source.size())
         return out;
-    }
-    out += '>';
-    const std::size_t endTag = element.rfind("</");
-    const TextKind kind = name == "script" ? TextKind::Raw : TextKind::Decoded;
-    out += WriteText(element.substr(at, endTag - at), kind, writing);
-    out.append(element.substr(endTag));
+    const std::size_t endTag = source.rfind("</");
+    out += AsciiText(source.substr(at, endTag - at), element.Name == "script" ? TextKind::Raw : TextKind::Decoded,
+                     writing);
+    out.append(source.substr(endTag));
     return out;
+}
+
+// The element written again for XHTML: names in lower case, void elements
+// closed with " />".
+std::string XmlElement(const ComposedElement& element, const ElementWriting& writing)
+{
+    // The parser's reading has such characters as U+FFFD; the block's bytes
+    // tell them.
+    for (std::size_t at = 0; at < element.Source.size();) {
+        std::size_t length = 0;
+        if (ForbiddenInXml(CharacterAt(element.Source, at, length)))
+            throw MergeRefused("a value holds a control character, which an XHTML page cannot hold");
+        at += length;
+    }
+    std::string out = "<" + element.Name;
+    for (const ComposedElement::Attribute& attribute : element.Attributes)
+        out +=
+            " " + AsciiLowered(attribute.Name) + "=\"" + XmlText(attribute.Value, TextKind::Attribute, writing) + '"';
+    if (element.Void)
+        return out + " />";
+    const TextKind kind = element.Name == "script" ? TextKind::Raw : TextKind::Decoded;
+    return out + ">" + XmlText(element.Text, kind, writing) + "</" + element.Name + ">";
+}
+
+} // namespace
+
+std::string WriteElement(const ComposedElement& element, const ElementWriting& writing)
+{
+    if (writing.Xml)
+        return XmlElement(element, writing);
+    return writing.AsciiOnly ? AsciiElement(element, writing) : element.Source;
 }

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct ElementWriting {
     // The page's encoding as browsers read it, for messages.
@@ -18,11 +19,25 @@ struct ElementWriting {
     bool Xml = false;
 };
 
-// One composed element (UTF-8) as it goes into the page. The element must
-// be as the composer writes it (std::logic_error otherwise): a start tag
-// whose attribute values are in double quotes and hold none, then for a
-// title or script its text and end tag. Throws MergeRefused where it cannot
-// go in as given: a script's text outside ASCII in a page not read as UTF-8
-// (HTML decodes no character references there), or a character that XML
-// forbids.
-std::string WriteElement(std::string_view element, const ElementWriting& writing);
+// One composed element (UTF-8): its bytes as the block holds them, and what
+// a browser reads in them.
+struct ComposedElement {
+    struct Attribute {
+        std::string Name;  // as written
+        std::string Value; // as a browser reads it, references decoded
+    };
+    std::string Source; // the element's bytes
+    std::string Name;   // its tag's name, lower case
+    std::vector<Attribute> Attributes;
+    bool Void = false; // a meta or link: no content, no end tag
+    std::string Text;  // a title's text as a browser reads it, a script's as it stands
+};
+
+// The element as it goes into the page: its own bytes where browsers read
+// the page as UTF-8 and as HTML; otherwise written again from what a browser
+// reads in it, so that each value is escaped once for the page (no
+// reference of the block's escaped a second time). Throws MergeRefused where
+// it cannot go in as given: a script's text outside ASCII in a page not read
+// as UTF-8 (HTML decodes no character references there), or a character
+// that XML forbids.
+std::string WriteElement(const ComposedElement& element, const ElementWriting& writing);

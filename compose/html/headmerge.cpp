@@ -136,19 +136,42 @@ std::string_view Indentation(std::string_view text, std::size_t lineStart)
 
 // One of the block's elements, ready to go into a page.
 struct BlockElement {
-    std::string_view Text;   // as the block holds it
+    ComposedElement Element;
     std::string_view Script; // for the redirect script: its start tag, setTimeout line and end tag
     std::string_view ScriptLine;
     std::string_view ScriptEnd;
 
-    std::string withLineEnds(std::string_view lineEnd) const
+    // The element with the page's line ends: only the redirect script's
+    // two change.
+    ComposedElement withLineEnds(std::string_view lineEnd) const
     {
         if (ScriptLine.empty())
-            return std::string(Text);
-        return std::string(Script) + std::string(lineEnd) + std::string(ScriptLine) + std::string(lineEnd)
-            + std::string(ScriptEnd);
+            return Element;
+        ComposedElement element = Element;
+        element.Text = std::string(lineEnd) + std::string(ScriptLine) + std::string(lineEnd);
+        element.Source = std::string(Script) + element.Text + std::string(ScriptEnd);
+        return element;
     }
 };
+
+// What a browser reads in one of the block's elements.
+ComposedElement ReadElement(const GumboNode* node, std::string_view source)
+{
+    const GumboElement& element = node->v.element;
+    ComposedElement read;
+    read.Source = std::string(source);
+    read.Name = gumbo_normalized_tagname(element.tag);
+    for (unsigned int index = 0; index < element.attributes.length; ++index) {
+        const auto* attribute = static_cast<const GumboAttribute*>(element.attributes.data[index]);
+        read.Attributes.push_back(
+            {std::string(attribute->original_name.data, attribute->original_name.length), attribute->value});
+    }
+    read.Void = element.tag == GUMBO_TAG_META || element.tag == GUMBO_TAG_LINK;
+    for (const GumboNode* child : Children(node))
+        if (child->type == GUMBO_NODE_TEXT || child->type == GUMBO_NODE_WHITESPACE)
+            read.Text += child->v.text.text;
+    return read;
+}
 
 // The start tags that the block holds (the composer's, and the social tags
 // metatag-compose adds): the element, and the names of its attributes in
@@ -228,7 +251,7 @@ std::vector<BlockElement> ReadBlock(std::string_view block)
             || where.End > element.end_pos.offset)
             throw MergeRefused(BreaksMarkup);
         BlockElement taken;
-        taken.Text = block.substr(where.Start, where.End - where.Start);
+        taken.Element = ReadElement(child, block.substr(where.Start, where.End - where.Start));
         if (where.Script) {
             taken.Script = block.substr(where.Start, where.StartTagEnd - where.Start);
             taken.ScriptLine =

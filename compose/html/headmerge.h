@@ -58,8 +58,10 @@ enum class PageSyntax {
 //     values as numeric character references;
 //   - and into XHTML, opened as XML (its encoding: byte order mark, XML
 //     declaration, else UTF-8), void elements closed with " />", attribute
-//     names in lower case, and "&", "<" and ">" escaped in texts and values,
-//     so that the page stays well-formed and shows them as given.
+//     names in lower case, and each text and value written again from what
+//     a browser reads in the block, "&", "<" and ">" escaped once (a
+//     reference of the block's is not escaped a second time), so that the
+//     page stays well-formed and shows them as given.
 // Merging the result again gives the same bytes.
 //
 // Throws MergeRefused for a block without a head element (nothing entered:

@@ -384,14 +384,19 @@ TEST(SocialBlock, APageWithOnlyTheWindowsKeysComposesAsTheWindowDoes)
 
 TEST(SocialBlock, EscapesItsValuesForAnAttribute)
 {
+    // A social key is text; og:title shows what the window's title, which is
+    // HTML, shows: "&amp;" is "&" there.
     struct Case {
         std::string Given;
         std::string Written;
+        std::string TitleWritten;
     };
     const Case cases[]{
-        {"Tom & Jerry", "Tom &amp; Jerry"},   {"say \"hi\"", "say &quot;hi&quot;"},
-        {"<script>", "&lt;script&gt;"},       {"&amp; stays text", "&amp;amp; stays text"},
-        {"it's ünïcödé €", "it's ünïcödé €"},
+        {"Tom & Jerry", "Tom &amp; Jerry", "Tom &amp; Jerry"},
+        {"say \"hi\"", "say &quot;hi&quot;", "say &quot;hi&quot;"},
+        {"<script>", "&lt;script&gt;", "&lt;script&gt;"},
+        {"&amp; stays text", "&amp;amp; stays text", "&amp; stays text"},
+        {"it's ünïcödé €", "it's ünïcödé €", "it's ünïcödé €"},
     };
     for (const Case& c : cases) {
         MetaTagInput input;
@@ -400,7 +405,7 @@ TEST(SocialBlock, EscapesItsValuesForAnAttribute)
         tags.Url = "https://e.example/?a=1&b=\"<>\"";
         tags.SiteName = c.Given;
         const std::string text = ComposeBlock(input, tags).Text;
-        EXPECT_NE(text.find("<meta property=\"og:title\" content=\"" + c.Written + "\">\r\n"), std::string::npos)
+        EXPECT_NE(text.find("<meta property=\"og:title\" content=\"" + c.TitleWritten + "\">\r\n"), std::string::npos)
             << text;
         EXPECT_NE(text.find("<meta property=\"og:site_name\" content=\"" + c.Written + "\">\r\n"), std::string::npos)
             << text;

@@ -177,13 +177,14 @@ TEST_P(CommandHelp, NamesTheCommandAndOnlyItsOwnOptions)
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLine, CommandHelp,
-    testing::Values(HelpCase{"apply", {"ROOT", "SITE", "--page PAGE", "--lf", "--quiet"}, {"--force", "--json", "--out-dir"}},
-                    HelpCase{"check", {"ROOT", "SITE", "--page PAGE", "--lf", "--quiet", "exit 3"}, {"--force", "--json"}},
-                    HelpCase{"export", {"DIR", "SITE", "--force", "--lf"}, {"--page", "--json", "--into"}},
-                    HelpCase{"audit",
-                             {"ROOT", "--json", "--report FILE", "--base-url URL", "--title-px", "--description-px",
-                              "--title-chars", "--description-chars"},
-                             {"--page", "--force", "--lf", "--audit"}}),
+    testing::Values(
+        HelpCase{"apply", {"ROOT", "SITE", "--page PAGE", "--lf", "--quiet"}, {"--force", "--json", "--out-dir"}},
+        HelpCase{"check", {"ROOT", "SITE", "--page PAGE", "--lf", "--quiet", "exit 3"}, {"--force", "--json"}},
+        HelpCase{"export", {"DIR", "SITE", "--force", "--lf"}, {"--page", "--json", "--into"}},
+        HelpCase{"audit",
+                 {"ROOT", "--json", "--report FILE", "--base-url URL", "--title-px", "--description-px",
+                  "--title-chars", "--description-chars"},
+                 {"--page", "--force", "--lf", "--audit"}}),
     [](const testing::TestParamInfo<HelpCase>& info) { return std::string(info.param.Command); });
 
 TEST(CommandLine, TheProgramsHelpListsTheCommandsAndHidesTheOlderForms)

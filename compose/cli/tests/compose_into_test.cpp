@@ -198,7 +198,8 @@ struct Refusal {
     const char* Name;
     std::string Page; // written to index.html unless empty
     std::string Json;
-    std::string Message; // a part of the one line on standard error
+    std::string Message;         // a part of the one line on standard error
+    bool OlderFormsOnly = false; // refused by --into and --check --into, whose values are HTML
 };
 
 void PrintTo(const Refusal& refusal, std::ostream* out)
@@ -217,9 +218,13 @@ TEST_P(RefusedPages, ExitTwoWithOneLineAndThePageAsItWas)
     else
         fs::create_directory(dir / "index.html");
     const auto before = Snapshot(dir);
-    for (const char* command : {"check", "apply"}) {
-        const ProcessResult result = Compose({command, "--page", (dir / "index.html").string()}, refusal.Json);
-        EXPECT_EQ(result.ExitStatus, 2) << command;
+    const std::vector<std::vector<std::string>> commands = refusal.OlderFormsOnly
+        ? std::vector<std::vector<std::string>>{{"--check", "--into"}, {"--into"}}
+        : std::vector<std::vector<std::string>>{{"check", "--page"}, {"apply", "--page"}};
+    for (std::vector<std::string> command : commands) {
+        command.push_back((dir / "index.html").string());
+        const ProcessResult result = Compose(command, refusal.Json);
+        EXPECT_EQ(result.ExitStatus, 2) << command.front();
         EXPECT_EQ(LineCount(result.Err), 1) << result.Err;
         EXPECT_NE(result.Err.find(refusal.Message), std::string::npos) << result.Err;
         EXPECT_EQ(result.Out, "");
@@ -238,21 +243,23 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"redirect_url_outside_ascii_in_a_latin1_page", "<head><meta charset=\"iso-8859-1\"></head>\n",
                 R"({"title":"Home","redirect":{"type":"javascript","url":"caf\u00e9.html"}})",
                 "percent-encode them in the URL"},
-        // Every attribute value that the tags put in: a quote in
-        // it would end it, and put in attributes of its own.
-        Refusal{"quote_in_description", Page, R"json({"description":"x\" onload=\"evil()"})json", "breaks the HTML"},
-        Refusal{"quote_in_keywords", Page, R"json({"keywords":"x\" onload=\"evil()"})json", "breaks the HTML"},
-        Refusal{"quote_in_robots", Page, R"json({"robots":"x\" onload=\"evil()"})json", "breaks the HTML"},
-        Refusal{"quote_in_revisit", Page, R"json({"revisit":"x\" onload=\"evil()"})json", "breaks the HTML"},
+        // Every attribute value that the tags put in, where values are
+        // HTML: a quote in it would end it, and put in attributes of its
+        // own. (apply and check write it as text: see QuotesGoInAsText.)
+        Refusal{"quote_in_description", Page, R"json({"description":"x\" onload=\"evil()"})json", "breaks the HTML",
+                true},
+        Refusal{"quote_in_keywords", Page, R"json({"keywords":"x\" onload=\"evil()"})json", "breaks the HTML", true},
+        Refusal{"quote_in_robots", Page, R"json({"robots":"x\" onload=\"evil()"})json", "breaks the HTML", true},
+        Refusal{"quote_in_revisit", Page, R"json({"revisit":"x\" onload=\"evil()"})json", "breaks the HTML", true},
         Refusal{"quote_in_classification", Page, R"json({"classification":"x\" onload=\"evil()"})json",
-                "breaks the HTML"},
-        Refusal{"quote_in_rating", Page, R"json({"rating":"x\" onload=\"evil()"})json", "breaks the HTML"},
-        Refusal{"quote_in_author", Page, R"json({"author":"x\" onload=\"evil()"})json", "breaks the HTML"},
-        Refusal{"quote_in_reply_to", Page, R"json({"replyTo":"x\" onload=\"evil()"})json", "breaks the HTML"},
-        Refusal{"quote_in_copyright", Page, R"({"copyright":"x\" name=\"robots"})", "breaks the HTML"},
+                "breaks the HTML", true},
+        Refusal{"quote_in_rating", Page, R"json({"rating":"x\" onload=\"evil()"})json", "breaks the HTML", true},
+        Refusal{"quote_in_author", Page, R"json({"author":"x\" onload=\"evil()"})json", "breaks the HTML", true},
+        Refusal{"quote_in_reply_to", Page, R"json({"replyTo":"x\" onload=\"evil()"})json", "breaks the HTML", true},
+        Refusal{"quote_in_copyright", Page, R"({"copyright":"x\" name=\"robots"})", "breaks the HTML", true},
         Refusal{"quote_in_refresh_url", Page,
                 R"json({"title":"Home","redirect":{"type":"refresh","url":"a.html\" onload=\"evil()"}})json",
-                "breaks the HTML"},
+                "breaks the HTML", true},
         Refusal{"nothing_entered", Page, "{}", "no head element (nothing entered)"},
         Refusal{"nothing_entered_but_a_redirect", Page, R"({"redirect":{"type":"javascript","url":"a.html"}})",
                 "no head element"},
@@ -808,6 +815,34 @@ TEST(ComposeIntoDir, SaysWhatItDidOnce)
     EXPECT_EQ(second.ExitStatus, 1) << second.Err;
     EXPECT_EQ(second.Err, grouped + "metatag-compose: 1 page changed, 4 unchanged\n");
     EXPECT_EQ(Compose({"apply", "--quiet", root.string()}, site("Bee")).Err, grouped);
+}
+
+// With apply a value is text: a quote goes in as a reference, and the tag
+// holds exactly the value given (the values that the older forms refuse,
+// above).
+TEST(ComposeInto, QuotesGoInAsText)
+{
+    const fs::path dir = FreshWorkDir();
+    const std::string evil = "x&quot; onload=&quot;evil()";
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {R"json({"description":"x\" onload=\"evil()"})json", "<meta name=\"description\" content=\"" + evil + "\">"},
+        {R"json({"keywords":"x\" onload=\"evil()"})json", "<meta name=\"keywords\" content=\"" + evil + "\">"},
+        {R"json({"robots":"x\" onload=\"evil()"})json", "<meta name=\"robots\" content=\"" + evil + "\">"},
+        {R"json({"copyright":"x\" name=\"robots"})json",
+         "<meta name=\"copyright\" content=\"x&quot; name=&quot;robots\">"},
+        {R"json({"title":"Home","redirect":{"type":"refresh","url":"a.html\" onload=\"evil()"}})json",
+         "<meta HTTP-EQUIV=\"REFRESH\" content=\"0; URL=a.html&quot; onload=&quot;evil()\">"},
+        {R"json({"title":"</title><script>evil()</script>"})json",
+         "<title>&lt;/title&gt;&lt;script&gt;evil()&lt;/script&gt;</title>"},
+    };
+    for (const auto& [json, tag] : cases) {
+        WriteFile(dir / "index.html", Page);
+        const ProcessResult result = Compose({"apply", "--quiet", "--page", (dir / "index.html").string()}, json);
+        EXPECT_EQ(result.ExitStatus, 0) << json << ": " << result.Err;
+        EXPECT_NE(Contents(dir / "index.html").find("    " + tag + "\n"), std::string::npos)
+            << json << ":\n"
+            << Contents(dir / "index.html");
+    }
 }
 
 // A page without a line end of its own takes the block's: CR LF, or LF with --lf.

@@ -214,12 +214,35 @@ std::vector<std::string> ValuesIn(const std::string& dom)
     return values;
 }
 
+// The values that a script of the page at `page` below `dir` read, as
+// headless Chromium ran it.
+std::vector<std::string> ValuesInChromium(const fs::path& dir, const std::string& page)
+{
+    std::vector<std::string> browser{"chromium",
+                                     "--headless",
+                                     "--disable-gpu",
+                                     "--no-first-run",
+                                     "--disable-background-networking",
+                                     "--user-data-dir=" + (dir / "profile").string(),
+                                     "--dump-dom",
+                                     "file://" + (dir / page).string()};
+    if (::geteuid() == 0)
+        browser.insert(browser.begin() + 2, "--no-sandbox"); // the sandbox refuses to run as root
+    ChildProcess chromium(browser);
+    const std::optional<ProcessResult> dom = chromium.waitFor(std::chrono::seconds(90));
+    if (!dom) {
+        ADD_FAILURE() << "chromium did not finish within 90 seconds";
+        return {};
+    }
+    EXPECT_EQ(dom->ExitStatus, 0) << dom->Err;
+    const std::vector<std::string> values = ValuesIn(dom->Out);
+    EXPECT_FALSE(values.empty()) << dom->Out;
+    return values;
+}
+
 TEST_F(SocialProgram, ABrowserReadsTheValuesAsGiven)
 {
     const std::string title = "Tom & \"Jerry\" <3> – ünïcödé";
-    // No quote in the description: the page's own description tag takes it
-    // as typed, where a quote would end the value (refused). og:title carries
-    // one, escaped.
     const std::string description = "a < b & c > d, 'quoted' €";
     const std::string url = "https://example.com/ö/page?a=1&b=\"2\"<3>";
     const std::string image = "https://img.example/ø.png?x=1&y=<\">";
@@ -243,21 +266,119 @@ TEST_F(SocialProgram, ABrowserReadsTheValuesAsGiven)
                                       + ", \"url\": " + quoted(url) + ", \"image\": " + quoted(image) + "}");
     ASSERT_EQ(put.ExitStatus, 0) << put.Err;
 
-    std::vector<std::string> browser{"chromium",
-                                     "--headless",
-                                     "--disable-gpu",
-                                     "--no-first-run",
-                                     "--user-data-dir=" + (dir / "profile").string(),
-                                     "--dump-dom",
-                                     "file://" + (dir / "page.html").string()};
-    if (::geteuid() == 0)
-        browser.insert(browser.begin() + 2, "--no-sandbox"); // the sandbox refuses to run as root
-    ChildProcess chromium(browser);
-    const std::optional<ProcessResult> dom = chromium.waitFor(std::chrono::seconds(90));
-    ASSERT_TRUE(dom) << "chromium did not finish within 90 seconds";
-    ASSERT_EQ(dom->ExitStatus, 0) << dom->Err;
-    EXPECT_EQ(ValuesIn(dom->Out), (std::vector<std::string>{title, description, image, "summary_large_image", url}))
-        << dom->Out;
+    EXPECT_EQ(ValuesInChromium(dir, "page.html"),
+              (std::vector<std::string>{title, description, image, "summary_large_image", url}));
+}
+
+// A JSON string of a text.
+std::string JsonString(const std::string& text)
+{
+    std::string json = "\"";
+    for (const char c : text)
+        json += c == '"' ? std::string("\\\"") : c == '\\' ? std::string("\\\\") : std::string(1, c);
+    return json + "\"";
+}
+
+// The page's values that a browser shows, read by a script of the page: the
+// title, then every tag the program writes.
+const std::string ReadingScript =
+    // Attribute values match in any case, as in HTML, in XHTML too.
+    "const meta = (key, name) => document.querySelector('meta[' + key + '=\"' + name + '\" i]').content;\n"
+    "const read = [document.title, meta('name', 'description'), meta('name', 'keywords'), meta('name', "
+    "'robots'),\n"
+    "  meta('name', 'revisit-after'), meta('name', 'classification'), meta('name', 'rating'), meta('name', "
+    "'author'),\n"
+    "  meta('name', 'reply-to'), meta('name', 'copyright'), meta('http-equiv', 'refresh'),\n"
+    "  meta('property', 'og:title'), meta('property', 'og:description'), meta('property', 'og:type'),\n"
+    "  meta('property', 'og:site_name'), meta('property', 'og:image:alt'), meta('name', 'twitter:image:alt'),\n"
+    "  document.querySelector('link[rel=\"canonical\"]').getAttribute('href')];\n"
+    "document.body.textContent = 'VALUES ' + read.map(encodeURIComponent).join(' ') + ' END';\n";
+
+// Every value shows as given, in every place, in HTML and in XHTML: the
+// window's keys as text with apply, og:title and og:description as the
+// title and description show, nothing escaped twice.
+TEST_F(SocialProgram, EveryValueShowsAsGivenInHtmlAndXhtml)
+{
+    const std::string html = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>Old</title>\n</head>\n"
+                             "<body>\n<script>\n"
+        + ReadingScript + "</script>\n</body>\n</html>\n";
+    const std::string xhtml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\">\n<head>\n"
+        "<title>Old</title>\n</head>\n<body>\n<script>//<![CDATA[\n"
+        + ReadingScript + "//]]></script>\n</body>\n</html>\n";
+    const std::vector<std::pair<std::string, std::string>> keys{
+        {"title", "Tom & \"Jerry\" &amp; <3> – ünïcödé"},
+        {"description", "a < b & c > d, \"quoted\" &lt; €"},
+        {"keywords", "&, <, >, \", &amp;"},
+        {"robots", "INDEX & \"FOLLOW\""},
+        {"revisit", "15 <days> &amp;"},
+        {"classification", "toys & \"games\""},
+        {"rating", "<General>"},
+        {"author", "Tom & \"Jerry\" ünïcödé"},
+        {"replyTo", "a&b@example.com"},
+        {"copyright", "© 2005 \"Toys\" & <Co>"},
+        {"type", "article & \"more\" <x>"},
+        {"siteName", "Toys & \"Games\" &amp; <Co>"},
+        {"imageAlt", "a \"train\" & <track>"},
+    };
+    const std::string refreshUrl = "next.html?a=1&b=\"2\"&amp;<3>";
+    const std::string url = "https://example.com/ö/page?a=1&b=\"2\"<3>";
+    std::string json = "{";
+    for (const auto& [key, value] : keys)
+        json += JsonString(key) + ": " + JsonString(value) + ", ";
+    json += "\"url\": " + JsonString(url)
+        + ", \"image\": \"https://img.example/a.png\", "
+          "\"redirect\": {\"type\": \"refresh\", \"seconds\": \"3600\", \"url\": "
+        + JsonString(refreshUrl) + "}}";
+    const auto value = [&keys](const std::string& key) {
+        return std::find_if(keys.begin(), keys.end(), [&key](const auto& pair) { return pair.first == key; })->second;
+    };
+    const std::vector<std::string> shown{value("title"),
+                                         value("description"),
+                                         value("keywords"),
+                                         value("robots"),
+                                         value("revisit"),
+                                         value("classification"),
+                                         value("rating"),
+                                         value("author"),
+                                         value("replyTo"),
+                                         value("copyright"),
+                                         "3600; URL=" + refreshUrl,
+                                         value("title"),
+                                         value("description"),
+                                         value("type"),
+                                         value("siteName"),
+                                         value("imageAlt"),
+                                         value("imageAlt"),
+                                         url};
+    for (const char* page : {"page.html", "page.xhtml"}) {
+        WriteText(dir / page, std::string(page) == "page.html" ? html : xhtml);
+        const ProcessResult put = Run({"apply", "--quiet", "--page", page}, json);
+        ASSERT_EQ(put.ExitStatus, 0) << put.Err;
+        EXPECT_EQ(ValuesInChromium(dir, page), shown) << page << ":\n" << Contents(dir / page);
+    }
+}
+
+// With the older forms the window's values are HTML, as they always were:
+// "&amp;" shows as "&", in the title and on the card, in XHTML too.
+TEST_F(SocialProgram, TheOlderFormsWindowValuesAreHtmlAndTheCardShowsWhatTheTitleShows)
+{
+    const std::string xhtml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\">\n<head>\n"
+        "<title>Old</title>\n</head>\n<body>\n<script>//<![CDATA[\n"
+        "const og = (name) => document.querySelector('meta[property=\"' + name + '\"]').content;\n"
+        "const read = [document.title, og('og:title'), document.querySelector('meta[name=\"description\"]').content,\n"
+        "  og('og:description')];\n"
+        "document.body.textContent = 'VALUES ' + read.map(encodeURIComponent).join(' ') + ' END';\n"
+        "//]]></script>\n</body>\n</html>\n";
+    WriteText(dir / "page.xhtml", xhtml);
+    const ProcessResult put = Run({"--into", "page.xhtml"},
+                                  R"({"title": "A &gt; B &amp; C", "description": )"
+                                  R"("Tom &amp; Jerry", "url": "https://example.com/"})");
+    ASSERT_EQ(put.ExitStatus, 1) << put.Err; // no image: a warning
+    EXPECT_EQ(ValuesInChromium(dir, "page.xhtml"),
+              (std::vector<std::string>{"A > B & C", "A > B & C", "Tom & Jerry", "Tom & Jerry"}))
+        << Contents(dir / "page.xhtml");
 }
 
 } // namespace

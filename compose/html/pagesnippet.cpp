@@ -1,4 +1,4 @@
-#include "compose/audit/pagesnippet.h"
+#include "compose/html/pagesnippet.h"
 
 #include "compose/html/headparse.h"
 #include "compose/html/htmltext.h"
