@@ -67,6 +67,18 @@ INSTANTIATE_TEST_SUITE_P(
         FindingCase{"two titles", Title + "<title>Other</title>" + Description + Canonical, {"several-titles"}},
         FindingCase{"a title too wide", "<title>" + Ws + "</title>" + Description + Canonical, {"title-cut"}},
         FindingCase{"a title too long", "<title>" + Is + "</title>" + Description + Canonical, {"title-long"}},
+        // "Longer than" the limit: one of exactly its length is not, its
+        // characters counted, not its bytes.
+        FindingCase{"a title of exactly 77 characters",
+                    "<title>" + std::string(77, 'i') + "</title>" + Description + Canonical,
+                    {}},
+        FindingCase{"a title of 77 characters in more bytes",
+                    "<meta charset=\"utf-8\"><title>" + std::string(70, 'i')
+                        + "\xC3\xAF\xC3\xAF\xC3\xAF\xC3\xAF\xC3\xAF\xC3\xAF\xC3\xAF</title>" + Description + Canonical,
+                    {}},
+        FindingCase{"a title of 78 characters",
+                    "<title>" + std::string(78, 'i') + "</title>" + Description + Canonical,
+                    {"title-long"}},
         FindingCase{"no description", Title + Canonical, {"description-missing"}},
         FindingCase{"an empty description",
                     Title + "<meta name=\"description\" content=\"\">" + Canonical,
@@ -79,6 +91,12 @@ INSTANTIATE_TEST_SUITE_P(
                     {"description-cut"}},
         FindingCase{"a description too long",
                     Title + "<meta name=\"description\" content=\"" + std::string(210, 'i') + "\">" + Canonical,
+                    {"description-long"}},
+        FindingCase{"a description of exactly 200 characters",
+                    Title + "<meta name=\"description\" content=\"" + std::string(200, 'i') + "\">" + Canonical,
+                    {}},
+        FindingCase{"a description of 201 characters",
+                    Title + "<meta name=\"description\" content=\"" + std::string(201, 'i') + "\">" + Canonical,
                     {"description-long"}},
         FindingCase{"noindex", Clean + "<meta name=\"robots\" content=\"NOINDEX, follow\">", {"noindex"}},
         FindingCase{"robots none", Clean + "<meta name=\"robots\" content=\"none\">", {"noindex"}},
@@ -123,6 +141,29 @@ TEST(PageAudit, MeasuresTheTitleAndTheDescriptionAsShown)
     EXPECT_FALSE(audit.Title.Cut);
     EXPECT_EQ(audit.Title.Shown, "Oak tables");
     EXPECT_EQ(audit.Description.Text, "Tables made to order in Devon.");
+}
+
+// A shared card shows the page's first og:image: the Open Graph protocol
+// gives the first of a repeated property preference, and og:image:url is
+// og:image by another name.
+TEST(PageAudit, TakesTheFirstOgImageForTheCard)
+{
+    const struct {
+        std::string Images;
+        std::string Card;
+    } cases[]{
+        {"<meta property=\"og:image\" content=\"/first.png\"><meta property=\"og:image\" content=\"/second.png\">",
+         "/first.png"},
+        {"<meta property=\"og:image:url\" content=\"/first.png\"><meta property=\"og:image\" content=\"/second.png\">",
+         "/first.png"},
+        {"<meta property=\"og:image\" content=\"/first.png\"><meta property=\"og:image:width\" content=\"1200\">"
+         "<meta property=\"og:image:url\" content=\"/second.png\">",
+         "/first.png"},
+    };
+    for (const auto& test : cases) {
+        SiteAudit site(AuditLimits{});
+        EXPECT_EQ(site.audit("index.html", Page(Clean + test.Images)).Snippet.OpenGraphImage, test.Card) << test.Images;
+    }
 }
 
 struct EncodedCase {

@@ -315,6 +315,21 @@ TEST(OnePage, TakesTheNewKeysButNoSiteKeys)
     EXPECT_THROW(ReadPage(R"({"defaults": {}})"), InputError);
 }
 
+// An X handle is "@" and 1 to 15 ASCII letters, digits or "_".
+TEST(OnePage, TakesAnXHandleOfOneTo15Characters)
+{
+    const auto page = [](const std::string& handle) { return R"({"title": "T", "twitter": ")" + handle + R"("})"; };
+    for (const std::string handle : {"@a", "@_", "@7", "@abcdefghijklmno", "@Under_Score_123", "@ABCDEFGHIJKLMNO"}) {
+        try {
+            EXPECT_EQ(ReadPage(page(handle)).Social.Twitter, handle);
+        } catch (const InputError& error) {
+            ADD_FAILURE() << handle << " refused: " << error.what();
+        }
+    }
+    for (const std::string handle : {"@", "@abcdefghijklmnop", "@a-b", "@a.b", "@a b", "@caf\xC3\xA9", "@@ab", "ab@"})
+        EXPECT_THROW(ReadPage(page(handle)), InputError) << handle;
+}
+
 // --- The block --------------------------------------------------------------
 
 TEST(SocialBlock, FollowsTheWindowsTagsInItsOrder)

@@ -193,4 +193,40 @@ TEST(AuditReport, ShowsEachPagesResultAndCardInChromium)
     Screenshot(report, dir / "report.png", 1280, 900, dir);
 }
 
+// An image of the site goes into the report in Base64, padded as RFC 4648
+// pads it: its test vectors, of each length a group of three bytes leaves.
+TEST(AuditReport, EmbedsEachImageInBase64)
+{
+    const fs::path dir = FreshWorkDir();
+    const fs::path root = dir / "site";
+    const std::map<std::string, std::string> encodings{{"f", "Zg=="},         {"fo", "Zm8="},
+                                                       {"foo", "Zm9v"},       {"foob", "Zm9vYg=="},
+                                                       {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}};
+    Site site;
+    fs::create_directories(root / "images");
+    for (const auto& [bytes, base64] : encodings) {
+        site[bytes + ".html"] = CleanHead + "<meta property=\"og:image\" content=\"/images/" + bytes + ".png\">";
+        std::ofstream(root / "images" / (bytes + ".png"), std::ios::binary) << bytes;
+    }
+    WriteSite(root, site);
+    const fs::path report = dir / "report.html";
+    const ProcessResult result = Audit({"audit", root.string(), "--report", report.string()});
+    ASSERT_EQ(result.ExitStatus, 3) << result.Err;
+
+    std::ifstream in(report, std::ios::binary);
+    const std::string html{std::istreambuf_iterator<char>(in), {}};
+    // The Base64 of the image in a page's section of the report.
+    const auto embedded = [&html](const std::string& page) -> std::string {
+        const std::string data = "<img alt=\"\" src=\"data:image/png;base64,";
+        const std::size_t section = html.find("<div class=\"path\">" + page + "</div>");
+        const std::size_t image = html.find(data, section);
+        if (section == std::string::npos || image == std::string::npos || image > html.find("</section>", section))
+            return "no image";
+        const std::size_t start = image + data.size();
+        return html.substr(start, html.find('"', start) - start);
+    };
+    for (const auto& [bytes, base64] : encodings)
+        EXPECT_EQ(embedded(bytes + ".html"), base64) << bytes;
+}
+
 } // namespace

@@ -198,8 +198,9 @@ struct Refusal {
     const char* Name;
     std::string Page; // written to index.html unless empty
     std::string Json;
-    std::string Message;         // a part of the one line on standard error
-    bool OlderFormsOnly = false; // refused by --into and --check --into, whose values are HTML
+    std::string Message;              // a part of the one line on standard error
+    bool OlderFormsOnly = false;      // refused by --into and --check --into, whose values are HTML
+    const char* LinkedPage = nullptr; // where given, Page is written there and index.html links to it
 };
 
 void PrintTo(const Refusal& refusal, std::ostream* out)
@@ -213,7 +214,10 @@ TEST_P(RefusedPages, ExitTwoWithOneLineAndThePageAsItWas)
 {
     const Refusal& refusal = GetParam();
     const fs::path dir = FreshWorkDir();
-    if (!refusal.Page.empty())
+    if (refusal.LinkedPage) {
+        WriteFile(dir / refusal.LinkedPage, refusal.Page);
+        fs::create_symlink(refusal.LinkedPage, dir / "index.html");
+    } else if (!refusal.Page.empty())
         WriteFile(dir / "index.html", refusal.Page);
     else
         fs::create_directory(dir / "index.html");
@@ -264,6 +268,10 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"nothing_entered_but_a_redirect", Page, R"({"redirect":{"type":"javascript","url":"a.html"}})",
                 "no head element"},
         Refusal{"a_folder", "", PageJson, "is not a regular file"},
+        // A page is replaced by a new file, which would take the link's
+        // place: the page it leads to would stay as it was.
+        Refusal{"a_symbolic_link_to_a_page", Page, PageJson, "is a symbolic link, not a regular file", false,
+                "page.html"},
         Refusal{"bad_json", Page, "{\"title\":", "standard input: parse error"}),
     [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.Name); });
 
@@ -845,6 +853,42 @@ TEST(ComposeInto, QuotesGoInAsText)
     }
 }
 
+// With the older form --check a page that would change is status 3, over
+// the warnings' 1; once it would not change, the warnings alone give 1, as
+// they always did (check's own status is about drift alone: see
+// SaysWhatItDidOnce).
+TEST(ComposeInto, CheckWithWarningsIsThreeWhileAPageWouldChange)
+{
+    const fs::path dir = FreshWorkDir();
+    const std::string json = R"({"title":"Home","redirect":{"type":"refresh","url":"a.html","seconds":"soon"}})";
+    const std::string site = R"([{"file":"index.html","title":"Home","redirect":{"type":"refresh","url":"a.html",)"
+                             R"("seconds":"soon"}}])";
+    const std::string warning =
+        "Please enter the number of seconds for your redirect/refresh as a number, such as 0, 5 or 2.5";
+    for (const bool intoDir : {false, true}) {
+        WriteFile(dir / "index.html", Page);
+        WriteFile(dir / "site.json", intoDir ? site : json);
+        const std::vector<std::string> arguments = intoDir
+            ? std::vector<std::string>{"--into-dir", dir.string(), (dir / "site.json").string()}
+            : std::vector<std::string>{"--into", (dir / "index.html").string(), (dir / "site.json").string()};
+        const std::string label = intoDir ? "page 1 (\"index.html\")" : (dir / "index.html").string();
+        std::vector<std::string> check = arguments;
+        check.push_back("--check");
+
+        const ProcessResult drifted = Compose(check);
+        EXPECT_EQ(drifted.ExitStatus, 3) << drifted.Err;
+        EXPECT_NE(drifted.Out.find("+    <title>Home</title>\n"), std::string::npos) << drifted.Out;
+        EXPECT_EQ(drifted.Err, label + ": " + warning + "\n");
+        EXPECT_EQ(Contents(dir / "index.html"), Page);
+
+        ASSERT_EQ(Compose(arguments).ExitStatus, 1);
+        const ProcessResult inPlace = Compose(check);
+        EXPECT_EQ(inPlace.ExitStatus, 1) << inPlace.Err;
+        EXPECT_EQ(inPlace.Out, "");
+        EXPECT_EQ(inPlace.Err, label + ": " + warning + "\n");
+    }
+}
+
 // A page without a line end of its own takes the block's: CR LF, or LF with --lf.
 TEST(ComposeInto, LfAppliesToThePagesNewLines)
 {
@@ -951,6 +995,9 @@ TEST_P(Owners, AreKeptOrNothingIsWritten)
     WriteFile(work / "site.json", R"([{"name":"index","title":"Home","robots":"INDEX,FOLLOW"}])");
     WriteFile(root / c.File, Page, c.Mode);
     ASSERT_EQ(::chown((root / c.File).c_str(), c.Owner, c.Group), 0);
+    // Again: a change of owner clears the set-user-ID bit.
+    fs::permissions(root / c.File, fs::perms(c.Mode));
+    ASSERT_EQ(Status(root / c.File).st_mode & 07777, c.Mode);
     fs::permissions(root, fs::perms::all);
     fs::permissions(work, fs::perms::all);
     const auto before = Snapshot(work);
@@ -1007,6 +1054,28 @@ INSTANTIATE_TEST_SUITE_P(
                   "user 1234, group nogroup (65534)"},
         OwnerCase{
             "into_a_page_of_its_own", {"apply", "--page", "{ROOT}/index.html"}, "index.html", 65534, 65534, 0640, ""},
+        // The set-user-ID, set-group-ID and sticky bits are permission bits too.
+        OwnerCase{"into_dir_a_page_with_the_set_group_id_and_sticky_bits",
+                  {"apply", "{ROOT}", "sitefiles.json"},
+                  "index.html",
+                  65534,
+                  65534,
+                  03664,
+                  ""},
+        OwnerCase{"into_dir_a_page_with_the_set_user_id_and_set_group_id_bits",
+                  {"apply", "{ROOT}", "sitefiles.json"},
+                  "index.html",
+                  65534,
+                  65534,
+                  06664,
+                  ""},
+        OwnerCase{"out_dir_force_a_file_with_the_set_group_id_and_sticky_bits",
+                  {"export", "--force", "{ROOT}", "site.json"},
+                  "index.head.html",
+                  65534,
+                  65534,
+                  03664,
+                  ""},
         OwnerCase{"out_dir_force_a_file_of_its_own",
                   {"export", "--force", "{ROOT}", "site.json"},
                   "index.head.html",
@@ -1015,6 +1084,40 @@ INSTANTIATE_TEST_SUITE_P(
                   0604,
                   ""}),
     [](const testing::TestParamInfo<OwnerCase>& info) { return std::string(info.param.Name); });
+
+// A run as root replaces pages of other users too, with their owner and
+// every permission bit: the set-user-ID bit is given after the owner, whose
+// change would clear it.
+TEST(ComposeIntoDir, AReplacedPageKeepsItsSetIdAndStickyBitsWithItsOwner)
+{
+    if (!RunsAsRoot()) {
+        if (RequireAll())
+            FAIL() << "METATAG_TEST_REQUIRE_ALL=1: this test runs as root to give pages to other users";
+        GTEST_SKIP() << "not root: cannot give pages to other users; ./x test runs as root";
+    }
+    const struct {
+        unsigned Mode;
+        uid_t Owner;
+        gid_t Group;
+    } pages[]{{03664, 0, 0}, {06664, 0, 0}, {06664, 33, 33}, {07775, 1234, 5678}};
+    for (const auto& page : pages) {
+        const Site site = MakeSite(Page);
+        const fs::path file = site.Root / "about" / "team.html";
+        ASSERT_EQ(::chown(file.c_str(), page.Owner, page.Group), 0);
+        fs::permissions(file, fs::perms(page.Mode));
+        const struct stat before = Status(file);
+        ASSERT_EQ(before.st_mode & 07777, page.Mode);
+
+        const ProcessResult result = Compose({"apply", site.Root.string(), site.Json.string()});
+        EXPECT_EQ(result.ExitStatus, 0) << result.Err;
+        const struct stat after = Status(file);
+        EXPECT_NE(after.st_ino, before.st_ino) << "not replaced";
+        EXPECT_EQ(after.st_mode & 07777, page.Mode)
+            << std::oct << "mode 0" << page.Mode << " became 0" << (after.st_mode & 07777);
+        EXPECT_EQ(after.st_uid, page.Owner);
+        EXPECT_EQ(after.st_gid, page.Group);
+    }
+}
 
 // A disk that fills while the last, or only, page is being staged: the
 // write comes back short, and no cut page may be published.

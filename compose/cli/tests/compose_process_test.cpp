@@ -576,6 +576,51 @@ TEST_F(ComposeProgram, AnExistingFileStopsTheSiteUnlessForced)
     EXPECT_EQ(Contents(dir / "heads/moved.head.html"), MovedBlock);
 }
 
+// A folder in place of a page's file, or a symbolic link to one, is never
+// replaced, even with --force: the run stops with the folder as it was.
+TEST_F(ComposeProgram, AFolderInTheWayStopsTheSiteEvenWhenForced)
+{
+    WriteText(dir / "site.json", Site);
+    const std::string refused =
+        "metatag-compose: site.json: page 2 (\"about\"): \"heads/about.head.html\" is a folder\n";
+    const struct {
+        const char* What;
+        void (*Put)(const fs::path& heads);
+    } cases[]{
+        {"a folder", [](const fs::path& heads) { fs::create_directory(heads / "about.head.html"); }},
+        {"a link to a folder",
+         [](const fs::path& heads) {
+             fs::create_directory(heads / "old");
+             fs::create_directory_symlink("old", heads / "about.head.html");
+         }},
+        {"a link to a folder outside",
+         [](const fs::path& heads) {
+             fs::create_directory(heads.parent_path() / "elsewhere");
+             fs::create_directory_symlink("../elsewhere", heads / "about.head.html");
+         }},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(dir / "heads");
+        fs::remove_all(dir / "elsewhere");
+        fs::create_directory(dir / "heads");
+        c.Put(dir / "heads");
+        const std::set<std::string> before = FileNames(dir / "heads");
+        const bool link = fs::is_symlink(dir / "heads/about.head.html");
+        const fs::path target = link ? fs::read_symlink(dir / "heads/about.head.html") : fs::path();
+
+        const Outcome outcome = Run({"export", "heads", "--force", "site.json"});
+        EXPECT_EQ(outcome.Status, 2) << c.What;
+        EXPECT_EQ(outcome.Err, refused) << c.What;
+        EXPECT_EQ(FileNames(dir / "heads"), before) << c.What;
+        const bool stillLink = fs::is_symlink(dir / "heads/about.head.html");
+        EXPECT_EQ(stillLink, link) << c.What;
+        if (link && stillLink) {
+            EXPECT_EQ(fs::read_symlink(dir / "heads/about.head.html"), target) << c.What;
+        }
+        EXPECT_TRUE(fs::is_directory(dir / "heads/about.head.html")) << c.What;
+    }
+}
+
 TEST_F(ComposeProgram, ASiteMustBeAList)
 {
     const Outcome outcome = Run({"export", "heads"}, R"({"name": "index", "title": "Home"})");

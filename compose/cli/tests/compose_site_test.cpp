@@ -719,4 +719,55 @@ TEST_P(StopWhileWaiting, EndsTheRunAtOnce)
 INSTANTIATE_TEST_SUITE_P(Signals, StopWhileWaiting, testing::Values(SIGINT, SIGTERM, SIGHUP),
                          [](const testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
 
+// Whether the signal waits for the process, held back (its threads block
+// it), as the kernel lists it.
+bool SignalHeldBack(pid_t pid, int signal)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("ShdPnd:"))
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1) != 0;
+    return false;
+}
+
+// Once commit() has begun, a stop signal no longer ends the run: not even
+// while it waits for the lock on the folder it has just made (a run started
+// meanwhile holds it). The site is published, and the signal passed over.
+class StopWhileCommitWaits : public SiteFolder, public testing::WithParamInterface<int> {};
+
+TEST_P(StopWhileCommitWaits, PublishesTheSiteAllTheSame)
+{
+    WriteSite("site.json", SiteJson(3, "New "));
+    ProcessOptions options;
+    // Its second flock: that of the folder it made, the first its parent's.
+    options.Environment = {"METATAG_PAUSE_AT=flock 2"};
+    options.WorkingDirectory = work.string();
+    ChildProcess run({COMPOSE_FAULTS_PROGRAM, "export", "heads", "site.json"}, options);
+    ASSERT_TRUE(WaitUntilStopped(run)) << "the run did not stop before its second flock";
+    ASSERT_TRUE(fs::is_directory(dir)) << "the run had not made its folder";
+    const int held = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    run.signal(SIGCONT);
+    const bool waited = ComesToWaitForALock(run);
+    EXPECT_TRUE(waited);
+
+    run.signal(GetParam());
+    const auto limit = std::chrono::steady_clock::now() + 10s;
+    while (waited && run.running() && !SignalHeldBack(run.pid(), GetParam())
+           && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(2ms);
+    ::close(held);
+    const std::optional<ProcessResult> result = run.waitFor(20s);
+    ASSERT_TRUE(result) << "still running 20 s after the lock was let go";
+    EXPECT_EQ(result->ExitStatus, 0) << result->Err;
+    EXPECT_EQ(result->Err, "metatag-compose: waiting for another run to finish in \"heads\"\n");
+    for (int page = 1; page <= 3; ++page)
+        EXPECT_EQ(Contents(dir / ("page" + std::to_string(page) + ".head.html")), Block("New " + std::to_string(page)));
+    EXPECT_EQ(StagingFolders(work), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StopWhileCommitWaits, testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
+
 } // namespace

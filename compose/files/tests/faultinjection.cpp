@@ -6,7 +6,8 @@
 // fails, as on a disk that has died. With METATAG_PAUSE_AT="CALL" the
 // program stops itself (SIGSTOP) just before its first call of that name,
 // so that a test can change the folder at that moment and then let it go on
-// (SIGCONT). Without either the program is as built.
+// (SIGCONT); with "CALL N", just before its Nth call of that name. Without
+// either the program is as built.
 #include "compose/files/filesystemfaults.h"
 
 #include <cerrno>
@@ -34,14 +35,13 @@ int ErrorNamed(const char* name)
     return 0;
 }
 
-const char* pauseAt = nullptr;
+char pauseAt[32] = {};
+long pauseAtCall = 0; // of the calls of that name; 0 once paused
 
 int FailTheNthCall(const char* call)
 {
-    if (pauseAt && std::strcmp(call, pauseAt) == 0) {
-        pauseAt = nullptr;
+    if (pauseAtCall > 0 && std::strcmp(call, pauseAt) == 0 && --pauseAtCall == 0)
         ::raise(SIGSTOP);
-    }
     ++calls;
     if (faultAt == 0)
         return 0;
@@ -60,12 +60,18 @@ int FailTheNthCall(const char* call)
 
 bool InstallFromEnvironment()
 {
-    pauseAt = std::getenv("METATAG_PAUSE_AT");
+    if (const char* pause = std::getenv("METATAG_PAUSE_AT")) {
+        pauseAtCall = 1;
+        if (std::sscanf(pause, "%31s %ld", pauseAt, &pauseAtCall) < 1 || pauseAtCall < 1) {
+            std::fprintf(stderr, "METATAG_PAUSE_AT: \"CALL\" or \"CALL N\" expected, not \"%s\"\n", pause);
+            std::exit(3);
+        }
+    }
     const char* fault = std::getenv("METATAG_FAULT");
     if (!fault) {
-        if (pauseAt)
+        if (pauseAtCall > 0)
             SetFileSystemFaultHook(&FailTheNthCall);
-        return pauseAt != nullptr;
+        return pauseAtCall > 0;
     }
     char from[2] = {};
     char name[32] = {};

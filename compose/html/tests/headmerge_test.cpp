@@ -214,6 +214,23 @@ const std::vector<Shape>& Shapes()
               "<title>Home</title>\n"
               "<meta HTTP-EQUIV=\"REFRESH\" content=\"5; URL=next.html\">\n"
               "</head>\n")},
+        // A script with no type, an empty type, or an empty language is
+        // JavaScript to a browser: an old redirect script written so goes.
+        {"redirect_scripts_without_a_type", ScriptBlock,
+         "<head>\n"
+         "<title>Old</title>\n"
+         "<script>\nsetTimeout(\"location.href=('old.html')\", \"2500\");\n</script>\n"
+         "<link rel=\"icon\" href=\"i.png\">\n"
+         "<script type=\"\">\nsetTimeout(\"location.href=('old.html')\", \"2500\");\n</script>\n"
+         "<script language=\"\">\nsetTimeout(\"location.href=('old.html')\", \"2500\");\n</script>\n"
+         "</head>\n",
+         "<head>\n"
+         "<title>Home</title>\n"
+         "<script language=\"javascript\">\n"
+         "setTimeout(\"location.href=('next.html')\", \"5000\");\n"
+         "</script>\n"
+         "<link rel=\"icon\" href=\"i.png\">\n"
+         "</head>\n"},
         // Only the composer's own script, any URL and milliseconds, is
         // managed: one like it that holds more code, or that is no
         // JavaScript, is the user's.
@@ -323,6 +340,18 @@ const std::vector<Shape>& Shapes()
          "<HTML>\n"
          "<HEAD>\n" RUN_LF "<META NAME=\"Generator\" CONTENT=\"x\">\n"
          "</HEAD>\n"},
+        // Void elements of the head have no end tag, and need none.
+        {"void_elements_of_the_head", Block,
+         "<head>\n"
+         "<base href=\"/\">\n"
+         "<basefont size=\"3\">\n"
+         "<bgsound src=\"tune.mid\">\n"
+         "<title>Old</title>\n"
+         "</head>\n",
+         "<head>\n"
+         "<base href=\"/\">\n"
+         "<basefont size=\"3\">\n"
+         "<bgsound src=\"tune.mid\">\n" RUN_LF "</head>\n"},
         {"single_quotes_none_and_self_closing", Block,
          "<head>\n"
          "    <meta name='author' content='Someone' />\n"
@@ -726,6 +755,12 @@ const std::vector<Refusal>& RefusalCases()
         // The tags must leave the page's encoding as it was.
         {"declaration_pushed_beyond_1024_bytes", Block,
          "<head>\n<title>Old</title>\n<!-- " + std::string(950, '-') + " -->\n<meta charset=\"utf-8\">\n</head>\n",
+         "would push the page's charset declaration beyond its first 1024 bytes"},
+        // The same even where windows-1252, which the declaration names, is
+        // also the fallback: a browser in another locale falls back to
+        // another encoding.
+        {"latin1_declaration_pushed_beyond_1024_bytes", Block,
+         "<head>\n<title>Old</title>\n<!-- " + std::string(950, '-') + " -->\n<meta charset=\"iso-8859-1\">\n</head>\n",
          "would push the page's charset declaration beyond its first 1024 bytes"},
         {"title_holding_a_declaration", "<head>\r\n<title><meta charset=\"koi8-r\"></title>\r\n</head>",
          "<head>\n</head>\n", "would change the encoding that browsers read the page in, from windows-1252 to KOI8-R"},
