@@ -44,14 +44,16 @@ bool IsJavaScript(const GumboNode* script)
                                "text/livescript"sv,
                                "text/x-ecmascript"sv,
                                "text/x-javascript"sv};
-    std::string type;
-    if (const char* given = Attribute(script, "type"))
-        type = TrimHtmlSpace(given);
-    else if (const char* language = Attribute(script, "language"); language && *language)
-        type = "text/" + std::string(language);
-    return type.empty() || std::any_of(types.begin(), types.end(), [&type](std::string_view javaScript) {
-               return EqualsIgnoringAsciiCase(type, javaScript);
-           });
+    // An empty type, or no type and an empty language or none, is
+    // JavaScript; otherwise the type stripped of blanks (so one of blanks
+    // alone names a data block), or "text/" and the language, names it.
+    const char* given = Attribute(script, "type");
+    const char* language = Attribute(script, "language");
+    if ((given && !*given) || (!given && (!language || !*language)))
+        return true;
+    const std::string type = given ? std::string(TrimHtmlSpace(given)) : "text/" + std::string(language);
+    return std::any_of(types.begin(), types.end(),
+                       [&type](std::string_view javaScript) { return EqualsIgnoringAsciiCase(type, javaScript); });
 }
 
 } // namespace

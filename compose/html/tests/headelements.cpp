@@ -75,8 +75,13 @@ bool IsJavaScriptType(const GumboElement& element)
     std::string type;
     if (gumbo_get_attribute(&element.attributes, "type")) {
         type = Lower(AttributeOf(element, "type"));
+        if (type.empty())
+            return true;
+        // Stripped of blanks, a type of blanks alone names no script.
         const std::size_t first = type.find_first_not_of(" \t\n\r\f");
-        type = first == std::string::npos ? "" : type.substr(first, type.find_last_not_of(" \t\n\r\f") - first + 1);
+        if (first == std::string::npos)
+            return false;
+        type = type.substr(first, type.find_last_not_of(" \t\n\r\f") - first + 1);
     } else if (!AttributeOf(element, "language").empty()) {
         type = "text/" + Lower(AttributeOf(element, "language"));
     }

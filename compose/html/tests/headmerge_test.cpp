@@ -242,6 +242,7 @@ const std::vector<Shape>& Shapes()
          "<script type=\"text/plain\">\nsetTimeout(\"location.href=('a.html')\", \"1000\");\n</script>\n"
          "<script language=\"vbscript\">\nsetTimeout(\"location.href=('a.html')\", \"1000\");\n</script>\n"
          "<script type=\"module\">\nsetTimeout(\"location.href=('a.html')\", \"1000\");\n</script>\n"
+         "<script type=\" \">\nsetTimeout(\"location.href=('a.html')\", \"1000\");\n</script>\n"
          "<script type=\" Text/JavaScript \">\nsetTimeout(\"location.href=('it's.html?a=1&b=2')\", "
          "\"-1.5e3\");\n</script>\n"
          "</head>\n",
@@ -252,6 +253,7 @@ const std::vector<Shape>& Shapes()
          "<script type=\"text/plain\">\nsetTimeout(\"location.href=('a.html')\", \"1000\");\n</script>\n"
          "<script language=\"vbscript\">\nsetTimeout(\"location.href=('a.html')\", \"1000\");\n</script>\n"
          "<script type=\"module\">\nsetTimeout(\"location.href=('a.html')\", \"1000\");\n</script>\n"
+         "<script type=\" \">\nsetTimeout(\"location.href=('a.html')\", \"1000\");\n</script>\n"
          "<title>Home</title>\n"
          "<script language=\"javascript\">\n"
          "setTimeout(\"location.href=('next.html')\", \"5000\");\n"
