@@ -1,5 +1,6 @@
 #include "compose/sitefile/sitejson.h"
 
+#include "compose/sitefile/fileglob.h"
 #include "compose/sitefile/weburl.h"
 
 #include <nlohmann/json.hpp>
@@ -88,7 +89,38 @@ SitePage BlankPage()
 }
 
 // Where a value goes.
-enum class Slot { Text, Social, Name, BaseUrl, Redirect, RedirectType, RedirectUrl, RedirectSeconds, Defaults, Pages };
+enum class Slot {
+    Text,
+    Social,
+    Name,
+    BaseUrl,
+    TitleTemplate,
+    Files,
+    Redirect,
+    RedirectType,
+    RedirectUrl,
+    RedirectSeconds,
+    Defaults,
+    Sections,
+    Pages
+};
+
+// What "{title}" stands for in a title template.
+constexpr std::string_view TitlePlaceholder = "{title}";
+
+// The title that a template makes of a page's: each "{title}" in it
+// replaced by the title.
+std::string Templated(std::string_view titleTemplate, std::string_view title)
+{
+    std::string templated;
+    std::size_t at = 0;
+    for (std::size_t found = titleTemplate.find(TitlePlaceholder); found != std::string_view::npos;
+         found = titleTemplate.find(TitlePlaceholder, at)) {
+        templated.append(titleTemplate.substr(at, found - at)).append(title);
+        at = found + TitlePlaceholder.size();
+    }
+    return templated.append(titleTemplate.substr(at));
+}
 
 // Reads pages straight from the parser's events, in one pass and without a
 // tree of the whole document: a site of thousands of pages is read as fast
@@ -109,11 +141,34 @@ public:
         if (m_baseUrl && !m_files)
             throw InputError("defaults: \"baseUrl\" gives pages their URLs from their \"file\", which only a site "
                              "for --into-dir has");
+        if (!m_sections.empty() && !m_files)
+            throw InputError("\"sections\" choose pages by their \"file\", which only a site for apply and check "
+                             "has");
+        std::vector<const Section*> matching;
         for (std::size_t index = 0; index < m_pages.size(); ++index) {
             SitePage& page = m_pages[index];
-            for (std::size_t key = 0; key < KeyCount; ++key)
-                if (m_defaultsGiven[key] && !m_givenOfPages[index][key])
+            // The page's own keys, over the last section that gives a key
+            // and matches the page, over the defaults.
+            matching.clear();
+            for (const Section& section : m_sections)
+                if (GlobMatches(section.Files, page.Name))
+                    matching.push_back(&section);
+            for (std::size_t key = 0; key < KeyCount; ++key) {
+                if (m_givenOfPages[index][key])
+                    continue;
+                const auto section =
+                    std::find_if(matching.rbegin(), matching.rend(), [key](const Section* s) { return s->Given[key]; });
+                if (section != matching.rend())
+                    CopyKey(key, (*section)->Values, page);
+                else if (m_defaultsGiven[key])
                     CopyKey(key, m_defaults, page);
+            }
+            const auto templating =
+                std::find_if(matching.rbegin(), matching.rend(), [](const Section* s) { return s->TemplateGiven; });
+            const std::optional<std::string>& titleTemplate =
+                templating != matching.rend() ? (*templating)->TitleTemplate : m_defaultsTemplate;
+            if (titleTemplate && !page.Input.Title.empty())
+                page.Input.Title = Templated(*titleTemplate, page.Input.Title);
             if (m_baseUrl && !m_givenOfPages[index][FirstSocialKey] && !page.Social.Url)
                 page.Social.Url = FileUrl(*m_baseUrl, page.Name);
             try {
@@ -132,10 +187,12 @@ public:
     // belongs anywhere in a page or a site.
     bool null() override
     {
-        if (m_level != Level::Page || m_slot == Slot::Name)
+        if (m_level != Level::Page || m_slot == Slot::Name || m_slot == Slot::Files)
             refuseValue("null");
         if (m_slot == Slot::BaseUrl)
             m_baseUrl.reset();
+        else if (m_slot == Slot::TitleTemplate)
+            m_template.reset();
         else
             CopyKey(m_keyIndex, BlankPage(), m_page);
         return true;
@@ -166,6 +223,19 @@ public:
             m_page.Name = value;
             m_named = true;
             break;
+        case Slot::TitleTemplate:
+            if (value.find(TitlePlaceholder) == std::string::npos)
+                fail("\"titleTemplate\" has no {title} for the page's title: " + Quoted(value));
+            m_template = value;
+            break;
+        case Slot::Files:
+            if (!IsFileGlob(value))
+                fail("\"files\" is not a glob of page files (a relative path, \"*\" within a part, \"**\" as a part "
+                     "of its own): "
+                     + Quoted(value));
+            m_sectionFiles = value;
+            m_filesGiven = true;
+            break;
         case Slot::BaseUrl:
             if (!IsAbsoluteHttpUrl(value) || value.find_first_of("?#") != std::string::npos)
                 fail("\"baseUrl\" is not an absolute http(s) URL without query or fragment: " + Quoted(value));
@@ -182,6 +252,7 @@ public:
             break;
         case Slot::Redirect: // refused above
         case Slot::Defaults: // at the site's level
+        case Slot::Sections:
         case Slot::Pages:
             break;
         }
@@ -200,6 +271,10 @@ public:
             startPage();
             m_inDefaults = true;
             m_baseUrl.reset();
+        } else if (m_level == Level::Sections) {
+            startPage();
+            m_inSection = true;
+            m_filesGiven = false;
         } else if (m_level == Level::Page && m_slot == Slot::Redirect) {
             // As with any key given twice, the last redirect counts, wholly:
             // what it leaves out takes its default, not the earlier value.
@@ -218,11 +293,14 @@ public:
         if (m_level == Level::SiteObject) {
             if (key == "defaults")
                 m_slot = Slot::Defaults;
+            else if (key == "sections")
+                m_slot = Slot::Sections;
             else if (key == "pages")
                 m_slot = Slot::Pages;
             else
                 fail("unknown key " + Quoted(key)
-                     + " in the site: a site is a JSON array of pages, or an object of \"defaults\" and \"pages\"");
+                     + " in the site: a site is a JSON array of pages, or an object of \"defaults\", \"sections\" "
+                       "and \"pages\"");
         } else if (m_level == Level::Redirect) {
             if (key == "type")
                 m_slot = Slot::RedirectType;
@@ -235,18 +313,25 @@ public:
         } else if (key == "redirect") {
             m_slot = Slot::Redirect;
             m_keyIndex = RedirectKey;
+        } else if (m_inSection && key == "files") {
+            m_slot = Slot::Files;
         } else if (m_site && key == (m_files ? "file" : "name")) {
-            if (m_inDefaults)
-                fail("\"defaults\" cannot give a page's " + Quoted(key));
+            if (m_inDefaults || m_inSection)
+                fail(std::string(m_inDefaults ? "\"defaults\"" : "a section") + " cannot give a page's " + Quoted(key));
             m_slot = Slot::Name;
         } else if (key == "baseUrl") {
             if (!m_inDefaults)
                 fail("\"baseUrl\" belongs in the site's \"defaults\"");
             m_slot = Slot::BaseUrl;
+        } else if (key == "titleTemplate") {
+            if (!m_inDefaults && !m_inSection)
+                fail("\"titleTemplate\" belongs in the site's \"defaults\" or a section");
+            m_slot = Slot::TitleTemplate;
+            m_templateGiven = true;
         } else {
             markKey(key);
         }
-        if (m_level == Level::Page && m_slot != Slot::Name && m_slot != Slot::BaseUrl)
+        if (m_level == Level::Page && (m_slot == Slot::Text || m_slot == Slot::Social || m_slot == Slot::Redirect))
             m_given.set(m_keyIndex);
         return true;
     }
@@ -263,8 +348,15 @@ public:
         } else if (m_inDefaults) {
             m_defaults = std::move(m_page);
             m_defaultsGiven = m_given;
+            m_defaultsTemplate = m_template;
             m_inDefaults = false;
             m_level = Level::SiteObject;
+        } else if (m_inSection) {
+            if (!m_filesGiven)
+                fail("no \"files\": the glob of the pages that the section's keys are for");
+            m_sections.push_back({m_sectionFiles, std::move(m_page), m_given, m_template, m_templateGiven});
+            m_inSection = false;
+            m_level = Level::Sections;
         } else {
             endPage();
             m_level = m_site ? Level::Site : Level::Done;
@@ -281,6 +373,10 @@ public:
             m_pages.clear();
             m_givenOfPages.clear();
             m_placeOfName.clear();
+        } else if (m_level == Level::SiteObject && m_slot == Slot::Sections) {
+            // The last "sections" counts, wholly.
+            m_level = Level::Sections;
+            m_sections.clear();
         } else if (m_level == Level::Document) {
             fail("a page must be a JSON object, not an array; a list of pages needs --out-dir");
         } else {
@@ -316,8 +412,18 @@ public:
     }
 
 private:
-    // SiteObject: a site given as {"defaults": {...}, "pages": [...]}.
-    enum class Level { Document, SiteObject, Site, Page, Redirect, Done };
+    // SiteObject: a site given as {"defaults": {...}, "sections": [...],
+    // "pages": [...]}; Sections: in its array of sections.
+    enum class Level { Document, SiteObject, Sections, Site, Page, Redirect, Done };
+
+    // A section of the site: the keys it gives the pages its glob matches.
+    struct Section {
+        std::string Files;
+        SitePage Values;
+        GivenKeys Given;
+        std::optional<std::string> TitleTemplate;
+        bool TemplateGiven = false;
+    };
 
     // The most characters of the parser's last token that a message shows.
     static constexpr std::size_t MaxToken = 80;
@@ -326,6 +432,8 @@ private:
     {
         if (m_inDefaults)
             throw InputError("defaults: " + problem);
+        if (m_inSection || m_level == Level::Sections)
+            throw InputError("section " + std::to_string(m_sections.size() + 1) + ": " + problem);
         if (!m_site || m_level == Level::Document || m_level == Level::SiteObject)
             throw InputError(problem);
         const std::size_t place = m_pages.size() + 1;
@@ -345,7 +453,11 @@ private:
         case Level::SiteObject:
             if (m_slot == Slot::Defaults)
                 fail("the value of \"defaults\" is " + found + ", not an object");
+            if (m_slot == Slot::Sections)
+                fail("the value of \"sections\" is " + found + ", not an array");
             fail("the value of \"pages\" is " + found + ", not an array");
+        case Level::Sections:
+            fail("a section must be a JSON object, not " + found);
         case Level::Site:
             fail("a page must be a JSON object, not " + found);
         case Level::Page:
@@ -382,6 +494,8 @@ private:
         m_level = Level::Page;
         m_page = BlankPage();
         m_given.reset();
+        m_template.reset();
+        m_templateGiven = false;
     }
 
     // The redirect panel switched on, with the option button that the type
@@ -438,11 +552,20 @@ private:
     bool m_inDefaults = false;
     SitePage m_defaults;
     GivenKeys m_defaultsGiven;
+    std::optional<std::string> m_defaultsTemplate;
     std::optional<std::string> m_baseUrl;
 
-    // The page (or the defaults) being read.
+    // The site's sections, in order, and the one being read.
+    std::vector<Section> m_sections;
+    bool m_inSection = false;
+    std::string m_sectionFiles;
+    bool m_filesGiven = false;
+
+    // The page (or the defaults, or a section) being read.
     SitePage m_page;
     GivenKeys m_given;
+    std::optional<std::string> m_template; // of the defaults or a section
+    bool m_templateGiven = false;
     bool m_named = false;
     std::string m_key;
     Slot m_slot = Slot::Text;

@@ -35,6 +35,11 @@ GOOD = [
     {"defaults": {"author": "Web Team", "image": "https://example.com/card.png"},
      "pages": [{"name": "index", "title": "Home"}, {"name": "about", "author": None}]},
     {"pages": [{"file": "index.html"}], "defaults": {"baseUrl": "https://example.com/site", "twitter": "@example"}},
+    {"defaults": {"titleTemplate": "{title} | Toys"},
+     "sections": [{"files": "blog/**", "author": "Ann", "titleTemplate": "{title} (blog)"},
+                  {"files": "**/index.html", "titleTemplate": None}, {"files": "docs/*.html"}],
+     "pages": [{"file": "blog/a.html", "title": "A"}]},
+    {"defaults": {"titleTemplate": "{title} | Toys"}, "pages": [{"name": "a", "title": "A"}]},
 ]
 
 BAD = [
@@ -53,6 +58,13 @@ BAD = [
     ("baseUrl with a query", {"defaults": {"baseUrl": "https://example.com/?a"}, "pages": [{"file": "a.html"}]}),
     ("a name in the defaults", {"defaults": {"name": "a"}, "pages": []}),
     ("a site object without pages", {"defaults": {}}),
+    ("sections in a site of names", {"sections": [{"files": "*"}], "pages": [{"name": "a"}]}),
+    ("a section without files", {"sections": [{"author": "Ann"}], "pages": [{"file": "a.html"}]}),
+    ("a section's glob leading out", {"sections": [{"files": "../*.html"}], "pages": [{"file": "a.html"}]}),
+    ("a ** within a part", {"sections": [{"files": "blog**"}], "pages": [{"file": "a.html"}]}),
+    ("a section naming a file", {"sections": [{"files": "*", "file": "a.html"}], "pages": [{"file": "a.html"}]}),
+    ("a title template without {title}", {"defaults": {"titleTemplate": "Toys"}, "pages": [{"file": "a.html"}]}),
+    ("a title template in a page", {"pages": [{"file": "a.html", "titleTemplate": "{title}"}]}),
     ("an unknown site key", {"pages": [], "page": []}),
     ("an unknown redirect type", {"redirect": {"type": "meta"}}),
     ("a redirect without a type", {"redirect": {"url": "a.html"}}),

@@ -1,0 +1,167 @@
+// A site file's sections and title templates: which keys each page takes,
+// from its own, the sections whose glob matches its file, and the defaults;
+// and the globs themselves.
+#include "compose/sitefile/fileglob.h"
+#include "compose/sitefile/sitejson.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct GlobCase {
+    const char* Glob;
+    const char* Path;
+    bool Matches;
+};
+
+TEST(FileGlob, StarsStayWithinAPartAndTwoStarsCrossFolders)
+{
+    const GlobCase cases[]{
+        {"index.html", "index.html", true},
+        {"index.html", "Index.html", false}, // as the file system tells names apart
+        {"*.html", "index.html", true},
+        {"*.html", "blog/index.html", false},
+        {"blog/*", "blog/a.html", true},
+        {"blog/*", "blog/2024/a.html", false},
+        {"blog/**", "blog/a.html", true},
+        {"blog/**", "blog/2024/05/a.html", true},
+        {"blog/**", "blog", false}, // everything below the folder, not a file of its name
+        {"blog/**", "blogroll.html", false},
+        {"**/index.html", "index.html", true},
+        {"**/index.html", "a/b/index.html", true},
+        {"**/index.html", "a/b/index.htm", false},
+        {"docs/**/api/*.html", "docs/api/x.html", true},
+        {"docs/**/api/*.html", "docs/v1/v2/api/x.html", true},
+        {"docs/**/api/*.html", "docs/v1/apix/x.html", false},
+        {"*-draft*.html", "my-draft-2.html", true},
+        {"*-draft*.html", "my-final.html", false},
+        {"a*b*c", "abc", true},
+        {"a*b*c", "axxbyyc", true},
+        {"a*b*c", "axxbyy", false},
+        {"**", "a/b/c.html", true},
+    };
+    for (const GlobCase& c : cases)
+        EXPECT_EQ(GlobMatches(c.Glob, c.Path), c.Matches) << c.Glob << " against " << c.Path;
+}
+
+TEST(FileGlob, TakesOnlyRelativeGlobsWithTwoStarsAsAPartOfTheirOwn)
+{
+    for (const char* glob : {"blog/**", "*", "**", "a/*/b", "**/x.html", "a.b"})
+        EXPECT_TRUE(IsFileGlob(glob)) << glob;
+    for (const char* glob : {"", "/blog/*", "blog//a", "./a", "a/..", "../a", "a**", "**b/c", "a/b/"})
+        EXPECT_FALSE(IsFileGlob(glob)) << glob;
+}
+
+std::string Site(const std::string& defaults, const std::string& sections, const std::string& pages)
+{
+    return R"({"defaults": )" + defaults + R"(, "sections": )" + sections + R"(, "pages": )" + pages + "}";
+}
+
+const std::string FivePages = R"([
+    {"file": "index.html", "title": "Home"},
+    {"file": "blog/index.html", "title": "Blog"},
+    {"file": "blog/2024/first.html", "title": "First", "author": "Own"},
+    {"file": "docs/guide.html", "title": "Guide"},
+    {"file": "docs/api/ref.html", "title": "Reference", "author": null},
+    {"file": "docs/api/index.html", "title": "API"}])";
+
+// Each page's own key, over the last section that matches it and gives the
+// key, over the defaults; the template of the last section that gives one,
+// or of the defaults.
+TEST(Sections, GiveTheirKeysToThePagesTheirGlobMatches)
+{
+    const SitePageList pages =
+        ReadSiteFiles(Site(R"({"author": "Site", "titleTemplate": "{title} | Toys"})",
+                           R"([{"files": "blog/**", "author": "Blog team", "titleTemplate": "{title} (blog) {title}"},
+                 {"files": "**/index.html", "titleTemplate": null},
+                 {"files": "docs/**", "author": "Docs team"},
+                 {"files": "docs/api/*", "author": "API team", "copyright": "Docs"}])",
+                           FivePages));
+    struct Expected {
+        const char* Title;
+        const char* Author; // nullptr: not ticked
+        const char* Copyright;
+    };
+    const std::vector<Expected> expected{
+        {"Home", "Site", nullptr},              // the last section to give a template gives none
+        {"Blog", "Blog team", nullptr},         // blog/** gives its author; **/index.html no template
+        {"First (blog) First", "Own", nullptr}, // its own author over the section's
+        {"Guide | Toys", "Docs team", nullptr}, // the defaults' template
+        {"Reference | Toys", nullptr, "Docs"},  // null keeps every default out
+        {"API", "API team", "Docs"},            // the later of two sections that give a key
+    };
+    ASSERT_EQ(pages.size(), expected.size());
+    for (std::size_t index = 0; index < pages.size(); ++index) {
+        const MetaTagInput& input = pages[index].Input;
+        EXPECT_EQ(input.Title, expected[index].Title) << pages[index].Name;
+        EXPECT_EQ(input.AuthorChecked, expected[index].Author != nullptr) << pages[index].Name;
+        if (expected[index].Author) {
+            EXPECT_EQ(input.Author, expected[index].Author) << pages[index].Name;
+        }
+        EXPECT_EQ(input.CopyrightChecked, expected[index].Copyright != nullptr) << pages[index].Name;
+        if (expected[index].Copyright) {
+            EXPECT_EQ(input.Copyright, expected[index].Copyright) << pages[index].Name;
+        }
+    }
+}
+
+TEST(Sections, ATemplateLeavesAPageWithoutATitleWithoutOne)
+{
+    const SitePageList pages =
+        ReadSiteFiles(Site(R"({"titleTemplate": "{title} | Toys"})", "[]", R"([{"file": "a.html"}])"));
+    EXPECT_EQ(pages.front().Input.Title, "");
+}
+
+TEST(Sections, ATemplateInTheDefaultsServesASiteOfNamesToo)
+{
+    const SitePageList pages = ReadSite(R"({"defaults": {"titleTemplate": "{title} | Toys"},
+                                            "pages": [{"name": "a", "title": "A"}]})");
+    EXPECT_EQ(pages.front().Input.Title, "A | Toys");
+}
+
+struct Refused {
+    std::string Json;
+    std::string Message;
+};
+
+TEST(Sections, AreRefusedWithOneLineSayingWhy)
+{
+    const std::vector<Refused> cases{
+        {Site("{}", R"([{"author": "A"}])", "[]"),
+         R"(section 1: no "files": the glob of the pages that the section's keys are for)"},
+        {Site("{}", R"([{"files": "*"}, {"files": "../*"}])", "[]"),
+         R"(section 2: "files" is not a glob of page files (a relative path, "*" within a part, "**" as a part of its own): "../*")"},
+        {Site("{}", R"([{"files": "*", "file": "a.html"}])", "[]"),
+         R"(section 1: a section cannot give a page's "file")"},
+        {Site("{}", R"([{"files": "*", "baseUrl": "https://e.example/"}])", "[]"),
+         R"(section 1: "baseUrl" belongs in the site's "defaults")"},
+        {Site("{}", R"([{"files": null}])", "[]"), R"(section 1: the value of "files" is null, not a string)"},
+        {Site("{}", R"({"files": "*"})", "[]"), R"(the value of "sections" is an object, not an array)"},
+        {Site("{}", R"(["*"])", "[]"), R"(section 1: a section must be a JSON object, not a string)"},
+        {Site(R"({"titleTemplate": "Toys"})", "[]", "[]"),
+         R"(defaults: "titleTemplate" has no {title} for the page's title: "Toys")"},
+        {Site("{}", "[]", R"([{"file": "a.html", "titleTemplate": "{title}"}])"),
+         R"(page 1 ("a.html"): "titleTemplate" belongs in the site's "defaults" or a section)"},
+    };
+    for (const Refused& c : cases) {
+        try {
+            ReadSiteFiles(c.Json);
+            ADD_FAILURE() << "taken: " << c.Json;
+        } catch (const InputError& error) {
+            EXPECT_EQ(error.what(), c.Message) << c.Json;
+        }
+    }
+    try {
+        ReadSite(R"({"sections": [{"files": "*"}], "pages": [{"name": "a"}]})");
+        ADD_FAILURE() << "sections taken in a site of names";
+    } catch (const InputError& error) {
+        EXPECT_STREQ(error.what(),
+                     "\"sections\" choose pages by their \"file\", which only a site for apply and "
+                     "check has");
+    }
+}
+
+} // namespace
