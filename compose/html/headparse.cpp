@@ -103,21 +103,28 @@ struct Span {
 };
 
 // The content of every noscript start tag found in the text, up to its end
-// tag, whatever may hide the tag (a comment, a script).
+// tag, whatever may hide the tag (a comment, a script), but a "<noscript"
+// within another tag's attribute value, which is no tag.
 std::vector<Span> NoscriptTagContents(std::string_view text)
 {
     std::vector<Span> contents;
-    for (std::size_t at = FindIgnoringAsciiCase(text, "<noscript", 0); at != std::string_view::npos;) {
+    for (std::size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at)) {
         const std::size_t after = at + 9;
-        if (after < text.size() && (IsHtmlSpace(text[after]) || text[after] == '/' || text[after] == '>')) {
+        if (EqualsIgnoringAsciiCase(text.substr(at, 9), "<noscript") && after < text.size()
+            && (IsHtmlSpace(text[after]) || text[after] == '/' || text[after] == '>')) {
             const std::size_t start = TagEnd(text, after - 1);
             const std::size_t end = RawTextEnd(text, "noscript", start);
             if (end == std::string_view::npos)
                 break;
             contents.push_back({start, end});
-            at = end;
+            at = end + 1;
+        } else if (at + 1 < text.size() && IsAsciiAlpha(text[at + 1])) {
+            // Another start tag: a "<noscript" in its attribute values is
+            // text.
+            at = TagEnd(text, at);
+        } else {
+            ++at;
         }
-        at = FindIgnoringAsciiCase(text, "<noscript", at + 1);
     }
     return contents;
 }

@@ -259,6 +259,13 @@ const std::vector<Shape>& Shapes()
          "setTimeout(\"location.href=('next.html')\", \"5000\");\n"
          "</script>\n"
          "</head>\n"},
+        // A "<noscript>" in an attribute's value is text: the meta that holds
+        // it is the page's description, managed like any other (the fuzzer
+        // found the page; the tag at its end is cut off by the end of the
+        // page).
+        {"noscript_in_an_attribute_value", Block,
+         "<head>\n<meta name=\"description\"t=\"<noscript>\">\n</head>\n<body></body>\n</noscript ",
+         "<head>\n" RUN_LF "</head>\n<body></body>\n</noscript "},
         // Read as a browser with scripting on reads it: the content of a
         // noscript is text, and the head goes on after it.
         {"tracking_pixel_in_a_noscript", Block,
