@@ -10,7 +10,9 @@
 //     browser reads them (where the page is not read as UTF-8, values go in
 //     as character references).
 // Time and memory must grow linearly with the page: run-fuzzer.sh is given
-// limits that only that meets for its longest inputs.
+// limits that only that meets for its longest inputs, the pages of 64 KiB in
+// corpus/headmerge_fuzz-long that it runs once each before fuzzing from the
+// short ones.
 #include "compose/html/headmerge.h"
 #include "compose/html/tests/headelements.h"
 

@@ -452,6 +452,14 @@ TEST_F(SiteFolder, OtherEntriesInTheFolderDoNotMatter)
 
 // SIGKILL at random moments: each page wholly old or new, and the next run
 // cleans up.
+// It takes some 20 s: the old site of a thousand pages is put back 26 times
+// and run over 51 times (once whole, then 25 runs killed, each followed by a
+// whole one), a quarter of a second a run, most of it the file system's
+// work. The moments are random over a whole run, and the stretch that
+// matters most, while the staged pages are renamed into place one by one
+// (killed there, some pages are new, the others old, and the replaced ones
+// wait in the staging folder), is a small part of it: it takes that many
+// pages for the stretch to last, and that many crashes for some to fall in.
 TEST_F(SiteFolder, ACrashLeavesEachPageWholeAndTheNextRunTidies)
 {
     constexpr int Pages = 1000;
