@@ -4,6 +4,8 @@
 #include "compose/html/pagesnippet.h"
 
 #include <initializer_list>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -67,6 +69,40 @@ ShownTexts Shown(const MetaTagInput& input, const std::string& windowBlock)
     return shown;
 }
 
+// X's cards (developer.x.com/cards/overview): the smallest image each
+// shows.
+struct CardMinimum {
+    std::string_view Card;
+    unsigned Width, Height;
+};
+constexpr CardMinimum LargeImageCard{"summary_large_image", 300, 157};
+constexpr CardMinimum SummaryCard{"summary", 144, 144};
+
+struct ImagePixels {
+    unsigned Width, Height;
+};
+
+// The image's size where both are known.
+std::optional<ImagePixels> SizeOf(const SocialTags& tags)
+{
+    if (!tags.ImageWidth || !tags.ImageHeight)
+        return std::nullopt;
+    return ImagePixels{static_cast<unsigned>(std::stoul(*tags.ImageWidth)),
+                       static_cast<unsigned>(std::stoul(*tags.ImageHeight))};
+}
+
+// The card given; else the large image card for an image, unless it is
+// known to be smaller than that card shows (a logo of 160 by 58), and the
+// summary card for one like that or none.
+const CardMinimum& CardFor(const SocialTags& tags, const std::optional<ImagePixels>& size)
+{
+    if (tags.TwitterCard)
+        return *tags.TwitterCard == LargeImageCard.Card ? LargeImageCard : SummaryCard;
+    if (!tags.Image || (size && (size->Width < LargeImageCard.Width || size->Height < LargeImageCard.Height)))
+        return SummaryCard;
+    return LargeImageCard;
+}
+
 } // namespace
 
 ComposedBlock ComposeBlock(const MetaTagInput& given, const SocialTags& tags, WindowValues values)
@@ -82,18 +118,25 @@ ComposedBlock ComposeBlock(const MetaTagInput& given, const SocialTags& tags, Wi
     if (canonical)
         write.Line({"<link rel=\"canonical\" href=\"", EscapedForHtml(*canonical), "\">"});
     if (graph) {
-        // What the title and description show is the text given, or, with
-        // the window's values as HTML, the text they stand for.
+        // The card's title and description: their own where given, else
+        // what the page's title and description show (the text given, or,
+        // with the window's values as HTML, the text they stand for).
         const ShownTexts shown =
             values == WindowValues::AsText ? ShownTexts{given.Title, given.Description} : Shown(given, window.Text);
-        if (!shown.Title.empty())
-            write.Property("og:title", shown.Title);
-        if (!shown.Description.empty())
-            write.Property("og:description", shown.Description);
+        const std::string& title = tags.SocialTitle ? *tags.SocialTitle : shown.Title;
+        const std::string& description = tags.SocialDescription ? *tags.SocialDescription : shown.Description;
+        if (!title.empty())
+            write.Property("og:title", title);
+        if (!description.empty())
+            write.Property("og:description", description);
         write.Property("og:type", tags.Type.value_or("website"));
         write.Property("og:url", *tags.Url);
         if (tags.Image) {
             write.Property("og:image", *tags.Image);
+            if (tags.ImageWidth)
+                write.Property("og:image:width", *tags.ImageWidth);
+            if (tags.ImageHeight)
+                write.Property("og:image:height", *tags.ImageHeight);
             if (tags.ImageAlt)
                 write.Property("og:image:alt", *tags.ImageAlt);
         }
@@ -101,20 +144,33 @@ ComposedBlock ComposeBlock(const MetaTagInput& given, const SocialTags& tags, Wi
             write.Property("og:site_name", *tags.SiteName);
         if (tags.Locale)
             write.Property("og:locale", *tags.Locale);
-        write.Name("twitter:card", tags.Image ? "summary_large_image" : "summary");
+        const std::optional<ImagePixels> size = tags.Image ? SizeOf(tags) : std::nullopt;
+        const CardMinimum& card = CardFor(tags, size);
+        write.Name("twitter:card", card.Card);
         if (tags.Twitter)
             write.Name("twitter:site", *tags.Twitter);
         if (tags.Image && tags.ImageAlt)
             write.Name("twitter:image:alt", *tags.ImageAlt);
 
-        if (input.Title.empty())
+        if (title.empty())
             warnings.emplace_back("no \"title\": the page's Open Graph title (og:title) is left out");
         if (!tags.Image)
             warnings.emplace_back(
                 "no \"image\": the page's Open Graph image (og:image) is left out, and X shows a summary card");
         if (tags.ImageAlt && !tags.Image)
             warnings.emplace_back("\"imageAlt\" without \"image\" is left out");
-    } else if (tags.Image || tags.ImageAlt || tags.Type || tags.SiteName || tags.Locale || tags.Twitter) {
+        if ((tags.ImageWidth || tags.ImageHeight) && !tags.Image)
+            warnings.emplace_back("\"imageWidth\" and \"imageHeight\" without \"image\" are left out");
+        if (tags.TwitterCard && !tags.Image && card.Card == LargeImageCard.Card)
+            warnings.emplace_back("\"twitterCard\" summary_large_image without \"image\": X shows no image");
+        if (size && (size->Width < card.Width || size->Height < card.Height))
+            warnings.push_back("the image is " + std::to_string(size->Width) + "\u00D7" + std::to_string(size->Height)
+                               + " pixels, smaller than the " + std::to_string(card.Width) + "\u00D7"
+                               + std::to_string(card.Height) + " that X's " + std::string(card.Card)
+                               + " card shows at the least");
+    } else if (tags.Image || tags.ImageAlt || tags.Type || tags.SiteName || tags.Locale || tags.Twitter
+               || tags.SocialTitle || tags.SocialDescription || tags.TwitterCard || tags.ImageWidth
+               || tags.ImageHeight) {
         warnings.emplace_back("no \"url\": the Open Graph and X card tags are left out");
     }
 

@@ -31,15 +31,18 @@ struct ComposedBlock {
 // after its own, before </head>, each on a line of its own ended by CR LF,
 // in this order:
 //   <link rel="canonical" href="...">           the canonical URL, or the page's URL
-//   <meta property="og:title" content="...">    the title
-//   <meta property="og:description" ...>        the description
+//   <meta property="og:title" content="...">    the social title, or what the title shows
+//   <meta property="og:description" ...>        the social description, or what the description shows
 //   <meta property="og:type" ...>               the type, or "website"
 //   <meta property="og:url" ...>
 //   <meta property="og:image" ...>
+//   <meta property="og:image:width" ...>
+//   <meta property="og:image:height" ...>
 //   <meta property="og:image:alt" ...>
 //   <meta property="og:site_name" ...>
 //   <meta property="og:locale" ...>
-//   <meta name="twitter:card" ...>              "summary_large_image" with an image, else "summary"
+//   <meta name="twitter:card" ...>              the card given; else "summary_large_image" for an
+//                                               image X's large card shows, else "summary"
 //   <meta name="twitter:site" ...>              the @handle
 //   <meta name="twitter:image:alt" ...>
 // each only when it has a value. The Open Graph properties and the X card
@@ -47,7 +50,8 @@ struct ComposedBlock {
 // page has): without one they are left out, with a warning when the page
 // gives a key that only they use. With a URL, a page without a title or an
 // image (the other required properties besides the type) is written with a
-// warning, as is an image text without an image. Their values are text,
+// warning, as are an image text or size without an image, and an image
+// smaller than its X card shows. Their values are text,
 // escaped for an HTML attribute (&, ", < and >); og:title and
 // og:description show what the title and the description show (with the
 // window's values as HTML, their references decoded). A page without any of

@@ -9,15 +9,18 @@
 #include "compose/html/headmerge.h"
 #include "compose/html/htmltext.h"
 #include "compose/html/unifieddiff.h"
+#include "compose/images/imagesize.h"
 #include "compose/messages/quoting.h"
 #include "compose/sitefile/sitejson.h"
 
 #include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -48,6 +51,49 @@ std::string PagesCount(std::size_t pages)
 {
     return std::to_string(pages) + (pages == 1 ? " page" : " pages");
 }
+
+// The sizes of the site's images that pages name below ROOT, each file read
+// once however many pages name it.
+class ImageSizes {
+public:
+    explicit ImageSizes(std::filesystem::path root)
+        : m_root(std::move(root))
+    {
+    }
+
+    // Gives the page's image its width and height from its file where the
+    // page gives neither; a warning when the file is not there.
+    void fill(SocialTags& tags, std::vector<std::string>& warnings)
+    {
+        if (!tags.Image || !tags.ImageFile || tags.ImageWidth || tags.ImageHeight)
+            return;
+        auto known = m_sizes.find(*tags.ImageFile);
+        if (known == m_sizes.end()) {
+            Known read;
+            try {
+                read.Size = ImageSizeOf(ReadFileBelow(m_root, *tags.ImageFile));
+            } catch (const std::system_error&) {
+                read.Missing = true;
+            }
+            known = m_sizes.emplace(*tags.ImageFile, read).first;
+        }
+        if (known->second.Missing) {
+            warnings.push_back("\"image\" names " + QuotedPath((m_root / *tags.ImageFile).string())
+                               + ", which is not there to read");
+        } else if (known->second.Size) {
+            tags.ImageWidth = std::to_string(known->second.Size->Width);
+            tags.ImageHeight = std::to_string(known->second.Size->Height);
+        }
+    }
+
+private:
+    struct Known {
+        std::optional<ImageSize> Size;
+        bool Missing = false;
+    };
+    std::filesystem::path m_root;
+    std::map<std::string, Known> m_sizes;
+};
 
 struct PageFile {
     std::string Label;              // how messages name it
@@ -87,13 +133,18 @@ int IntoPages(const std::filesystem::path& root, const std::vector<PageFile>& pa
         writer->reserve(pages.size());
     }
     PageFolder folder(root);
+    ImageSizes images(root);
     std::size_t changed = 0;
     std::string diffs;
     PageWarnings warnings;
     for (const PageFile& page : pages) {
         ThrowIfStopRequested();
-        const ComposedBlock result =
-            ComposeBlock(page.Input, page.Social, options.AsOlderForm ? WindowValues::AsHtml : WindowValues::AsText);
+        SocialTags social = page.Social;
+        std::vector<std::string> imageWarnings;
+        images.fill(social, imageWarnings);
+        ComposedBlock result =
+            ComposeBlock(page.Input, social, options.AsOlderForm ? WindowValues::AsHtml : WindowValues::AsText);
+        result.Warnings.insert(result.Warnings.end(), imageWarnings.begin(), imageWarnings.end());
         const PageFileRead read = folder.read(page.Relative, page.Label);
         const std::string& before = read.Bytes;
         const std::string after =

@@ -35,7 +35,8 @@ enum class PageSyntax {
 //     milliseconds and any line end (CR LF, LF or CR);
 //   - a link element whose rel is canonical (blanks around it, any case);
 //   - meta elements whose property or name is og:title, og:description,
-//     og:type, og:url, og:image, og:image:alt, og:site_name, og:locale,
+//     og:type, og:url, og:image, og:image:width, og:image:height,
+//     og:image:alt, og:site_name, og:locale,
 //     twitter:card, twitter:site or twitter:image:alt (any case): the Open
 //     Graph and X card properties that metatag-compose writes. Others, such
 //     as og:video or article:author, are the page's.

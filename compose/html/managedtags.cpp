@@ -16,9 +16,10 @@ constexpr std::array ManagedMetaNames{"revisit-after"sv, "robots"sv, "descriptio
 
 // The Open Graph and X card properties that metatag-compose writes, found by
 // a meta element's property or name (sites use either).
-constexpr std::array ManagedSocialProperties{"og:title"sv,     "og:description"sv, "og:type"sv,          "og:url"sv,
-                                             "og:image"sv,     "og:image:alt"sv,   "og:site_name"sv,     "og:locale"sv,
-                                             "twitter:card"sv, "twitter:site"sv,   "twitter:image:alt"sv};
+constexpr std::array ManagedSocialProperties{
+    "og:title"sv,       "og:description"sv,  "og:type"sv,          "og:url"sv,       "og:image"sv,
+    "og:image:width"sv, "og:image:height"sv, "og:image:alt"sv,     "og:site_name"sv, "og:locale"sv,
+    "twitter:card"sv,   "twitter:site"sv,    "twitter:image:alt"sv};
 
 constexpr std::string_view ScriptOpening = "setTimeout(\"location.href=('";
 constexpr std::string_view ScriptMiddle = "')\", \"";

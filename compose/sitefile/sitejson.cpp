@@ -45,9 +45,19 @@ struct SocialKey {
 };
 
 constexpr SocialKey SocialKeys[]{
-    {"url", &SocialTags::Url},           {"canonical", &SocialTags::Canonical}, {"image", &SocialTags::Image},
-    {"imageAlt", &SocialTags::ImageAlt}, {"type", &SocialTags::Type},           {"siteName", &SocialTags::SiteName},
-    {"locale", &SocialTags::Locale},     {"twitter", &SocialTags::Twitter},
+    {"url", &SocialTags::Url},
+    {"canonical", &SocialTags::Canonical},
+    {"image", &SocialTags::Image},
+    {"imageAlt", &SocialTags::ImageAlt},
+    {"type", &SocialTags::Type},
+    {"siteName", &SocialTags::SiteName},
+    {"locale", &SocialTags::Locale},
+    {"twitter", &SocialTags::Twitter},
+    {"socialTitle", &SocialTags::SocialTitle},
+    {"socialDescription", &SocialTags::SocialDescription},
+    {"twitterCard", &SocialTags::TwitterCard},
+    {"imageWidth", &SocialTags::ImageWidth},
+    {"imageHeight", &SocialTags::ImageHeight},
 };
 
 // Each key of a page that a site's defaults can give, by number: the text
@@ -55,6 +65,8 @@ constexpr SocialKey SocialKeys[]{
 constexpr std::size_t RedirectKey = std::size(TextKeys);
 constexpr std::size_t FirstSocialKey = RedirectKey + 1;
 constexpr std::size_t KeyCount = FirstSocialKey + std::size(SocialKeys);
+constexpr std::size_t ImageKey = FirstSocialKey + 2;
+static_assert(SocialKeys[ImageKey - FirstSocialKey].Key == "image");
 using GivenKeys = std::bitset<KeyCount>;
 
 // Gives a page the value that another has for a key, wholly: a redirect
@@ -171,6 +183,11 @@ public:
                 page.Input.Title = Templated(*titleTemplate, page.Input.Title);
             if (m_baseUrl && !m_givenOfPages[index][FirstSocialKey] && !page.Social.Url)
                 page.Social.Url = FileUrl(*m_baseUrl, page.Name);
+            // An image the page takes from the defaults or a section is the
+            // site's: a relative one is below the site's folder, not each
+            // page's.
+            if (m_baseUrl && page.Social.Image && !m_givenOfPages[index][ImageKey] && !HasScheme(*page.Social.Image))
+                page.Social.Image = ResolveUrl(FileUrl(*m_baseUrl, ""), *page.Social.Image);
             try {
                 ResolveSocialTags(page.Social);
             } catch (const InputError& error) {
@@ -178,6 +195,8 @@ public:
                     throw;
                 throw InputError(PageLabel(index + 1, page.Name) + ": " + error.what());
             }
+            if (m_baseUrl && page.Social.Image)
+                page.Social.ImageFile = FileBelow(*m_baseUrl, *page.Social.Image);
         }
         return std::move(m_pages);
     }

@@ -23,7 +23,10 @@
 //                                     "seconds": absent = "0"}
 // and for the tags that only metatag-compose writes (see socialkeys.h):
 //   url, canonical, image, imageAlt,
-//   type, siteName, locale, twitter  absent = not written
+//   type, siteName, locale, twitter,
+//   socialTitle, socialDescription,
+//   twitterCard, imageWidth,
+//   imageHeight                      absent = not written
 // Every value is a string, taken exactly as given, or null, which stands for
 // the key's absence. Malformed JSON (the message gives the line and column),
 // another key, another type of value or another redirect type throws

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -50,6 +51,14 @@ bool IsLocale(std::string_view locale)
         && std::all_of(territory.begin(), territory.end(), IsUpper);
 }
 
+// A width or height in pixels, as og:image:width and og:image:height take
+// it: a whole number, without a sign or leading zeros.
+bool IsPixels(std::string_view pixels)
+{
+    return !pixels.empty() && pixels.size() <= 5 && pixels.front() != '0'
+        && std::all_of(pixels.begin(), pixels.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 bool IsHandle(std::string_view handle)
 {
     if (handle.size() < 2 || handle.size() > 16 || handle.front() != '@')
@@ -74,4 +83,10 @@ void ResolveSocialTags(SocialTags& tags)
                          + Quoted(*tags.Twitter));
     if (tags.Type && tags.Type->empty())
         throw InputError("\"type\" is empty: an Open Graph type such as \"website\" or \"article\"");
+    if (tags.TwitterCard && *tags.TwitterCard != "summary" && *tags.TwitterCard != "summary_large_image")
+        throw InputError("\"twitterCard\" is not \"summary\" or \"summary_large_image\": " + Quoted(*tags.TwitterCard));
+    for (const auto& [key, pixels] :
+         {std::pair{"imageWidth", &tags.ImageWidth}, std::pair{"imageHeight", &tags.ImageHeight}})
+        if (*pixels && !IsPixels(**pixels))
+            throw InputError(Quoted(key) + " is not a whole number of pixels from 1 to 99999: " + Quoted(**pixels));
 }

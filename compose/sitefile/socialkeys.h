@@ -17,6 +17,15 @@ struct SocialTags {
     std::optional<std::string> SiteName{};
     std::optional<std::string> Locale{};  // language_TERRITORY, such as en_US
     std::optional<std::string> Twitter{}; // the site's @handle on X
+    // The card's title and description where they differ from the page's.
+    std::optional<std::string> SocialTitle{};
+    std::optional<std::string> SocialDescription{};
+    std::optional<std::string> TwitterCard{}; // "summary" or "summary_large_image"; absent: by the image
+    std::optional<std::string> ImageWidth{};  // og:image:width, og:image:height, in pixels
+    std::optional<std::string> ImageHeight{};
+    // Not a key: the image's file below the site's folder, where its URL
+    // lies below the site's baseUrl.
+    std::optional<std::string> ImageFile{};
 };
 
 // The tags made ready to write: the canonical URL and the image resolved
@@ -25,5 +34,7 @@ struct SocialTags {
 // (a relative one on a page without a URL among them), a locale not in the
 // language_TERRITORY form (two or three lowercase letters, "_", two capital
 // letters), an X handle that is not "@" and 1 to 15 letters, digits or "_",
-// and an empty type.
+// an empty type, an X card other than "summary" and "summary_large_image",
+// and an image width or height that is not a whole number of pixels from 1
+// to 99999.
 void ResolveSocialTags(SocialTags& tags);

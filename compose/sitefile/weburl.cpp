@@ -174,3 +174,51 @@ std::string FileUrl(std::string_view base, std::string_view path)
     }
     return url;
 }
+
+std::optional<std::string> FileBelow(std::string_view base, std::string_view url)
+{
+    if (!IsAbsoluteHttpUrl(base) || !IsAbsoluteHttpUrl(url))
+        return std::nullopt;
+    const UrlParts root = Split(base);
+    const UrlParts file = Split(url);
+    const auto lowered = [](std::string_view text) {
+        std::string lower(text);
+        for (char& c : lower)
+            c = AsciiLower(c);
+        return lower;
+    };
+    if (lowered(root.Origin) != lowered(file.Origin))
+        return std::nullopt;
+    std::string rootPath(root.Path.empty() ? "/" : root.Path);
+    if (rootPath.back() != '/')
+        rootPath += '/';
+    const std::string path = WithoutDotSegments(file.Path);
+    if (!path.starts_with(rootPath) || path.size() == rootPath.size() || path.back() == '/')
+        return std::nullopt;
+    std::string decoded;
+    const std::string_view below = std::string_view(path).substr(rootPath.size());
+    for (std::size_t at = 0; at < below.size(); ++at) {
+        const auto hexValue = [](char c) {
+            return IsAsciiDigit(c)                             ? c - '0'
+                : AsciiLower(c) >= 'a' && AsciiLower(c) <= 'f' ? AsciiLower(c) - 'a' + 10
+                                                               : -1;
+        };
+        if (below[at] == '%' && at + 2 < below.size() && hexValue(below[at + 1]) >= 0 && hexValue(below[at + 2]) >= 0) {
+            const char c = static_cast<char>(hexValue(below[at + 1]) * 16 + hexValue(below[at + 2]));
+            if (c == '/' || c == '\0')
+                return std::nullopt;
+            decoded += c;
+            at += 2;
+        } else {
+            decoded += below[at];
+        }
+    }
+    for (std::size_t start = 0; start <= decoded.size();) {
+        const std::size_t end = std::min(decoded.find('/', start), decoded.size());
+        const std::string_view part = std::string_view(decoded).substr(start, end - start);
+        if (part.empty() || part == "." || part == "..")
+            return std::nullopt;
+        start = end + 1;
+    }
+    return decoded;
+}

@@ -3,6 +3,7 @@
 // serves a page file. Standard C++ only; texts are UTF-8.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,3 +28,11 @@ std::string ResolveUrl(std::string_view base, std::string_view reference);
 // (only letters, digits and -._~!$&'()*+,;=:@ stay as they are), and
 // "index.html" standing for its folder ("docs/index.html" is "docs/").
 std::string FileUrl(std::string_view base, std::string_view path);
+
+// The file below a static host's root, whose URL is `base`, that an
+// absolute http(s) URL names: its path below the base's, "/"-separated,
+// percent-decoded, without query or fragment; nothing for a URL on another
+// scheme or host (compared in any case), outside the base's path, naming a
+// folder, or with a part that is no file name ("..", or "/" or NUL
+// encoded).
+std::optional<std::string> FileBelow(std::string_view base, std::string_view url);

@@ -156,9 +156,11 @@ const SiteCase SiteCases[]{
          "pages": [{"file": "a.html", "url": "https://other.example/a"}, {"file": "b.html", "url": null}]})",
      {{"a.html", "", false, "", false, "https://other.example/a", {}, {}, {}},
       {"b.html", "", false, "", false, {}, {}, {}, {}}}},
-    {"RelativeImagesAndCanonicalsResolveAgainstEachPage",
+    // A default image is the site's: relative, it is below the site's
+    // folder; a page's own canonical resolves against the page.
+    {"RelativeDefaultImagesResolveAgainstTheSiteAndCanonicalsAgainstEachPage",
      true,
-     R"({"defaults": {"baseUrl": "https://example.com/", "image": "../img/card.png"},
+     R"({"defaults": {"baseUrl": "https://example.com/", "image": "img/card.png"},
          "pages": [{"file": "blog/post.html"}, {"file": "blog/deep/post.html", "canonical": "/blog/post.html"},
                    {"file": "top.html", "image": "/img/top.png"}]})",
      {{"blog/post.html",
@@ -177,7 +179,7 @@ const SiteCase SiteCases[]{
        false,
        "https://example.com/blog/deep/post.html",
        "https://example.com/blog/post.html",
-       "https://example.com/blog/img/card.png",
+       "https://example.com/img/card.png",
        {}},
       {"top.html", "", false, "", false, "https://example.com/top.html", {}, "https://example.com/img/top.png", {}}}},
 };
@@ -264,7 +266,7 @@ const ErrorCase ErrorCases[]{
     {"NullName", false, R"([{"name": null}])", R"(page 1: the value of "name" is null, not a string)"},
     {"NoPages", false, R"({"defaults": {}})", R"(the site has no "pages")"},
     {"UnknownSiteKey", false, R"({"pages": [], "page": []})",
-     R"(unknown key "page" in the site: a site is a JSON array of pages, or an object of "defaults" and "pages")"},
+     R"(unknown key "page" in the site: a site is a JSON array of pages, or an object of "defaults", "sections" and "pages")"},
     {"DefaultsNotAnObject", false, R"({"defaults": [], "pages": []})",
      R"(the value of "defaults" is an array, not an object)"},
     {"PagesNotAnArray", false, R"({"pages": {}})", R"(the value of "pages" is an object, not an array)"},
@@ -281,6 +283,14 @@ const ErrorCase ErrorCases[]{
      R"("@abcdefghijklmnop")"},
     {"EmptyType", false, R"([{"name": "a", "type": ""}])",
      R"(page 1 ("a"): "type" is empty: an Open Graph type such as "website" or "article")"},
+    {"AnotherCard", false, R"([{"name": "a", "twitterCard": "player"}])",
+     R"(page 1 ("a"): "twitterCard" is not "summary" or "summary_large_image": "player")"},
+    {"AWidthOfZero", false, R"([{"name": "a", "imageWidth": "0"}])",
+     R"(page 1 ("a"): "imageWidth" is not a whole number of pixels from 1 to 99999: "0")"},
+    {"AHeightWithAUnit", false, R"([{"name": "a", "imageHeight": "630px"}])",
+     R"(page 1 ("a"): "imageHeight" is not a whole number of pixels from 1 to 99999: "630px")"},
+    {"AWidthTooLarge", false, R"([{"name": "a", "imageWidth": "100000"}])",
+     R"(page 1 ("a"): "imageWidth" is not a whole number of pixels from 1 to 99999: "100000")"},
 };
 
 class SiteErrors : public testing::TestWithParam<ErrorCase> {};

@@ -74,6 +74,10 @@ protected:
 TEST_F(SocialProgram, PutsASitesDefaultsIntoItsPagesOnceAndForAll)
 {
     WriteSite({"index.html", "blog/first post.html"});
+    // The site's images, there to be found; of no format whose size the
+    // program reads.
+    WriteText(dir / "www" / "img" / "card.png", "an image");
+    WriteText(dir / "www" / "blog" / "first.png", "an image");
     WriteText(dir / "site.json", R"({
       "defaults": {"baseUrl": "https://example.com/", "image": "/img/card.png", "siteName": "Example",
                    "twitter": "@example"},
@@ -177,6 +181,77 @@ TEST_F(SocialProgram, APageWithAUrlButNoImageIsComposedWithAWarning)
               "shows a summary card\n");
     EXPECT_NE(Contents(dir / "heads" / "b.head.html").find("<meta name=\"twitter:card\" content=\"summary\">\r\n"),
               std::string::npos);
+}
+
+// A PNG file's first bytes as ISO/IEC 15948 lays them out: the signature,
+// then the IHDR chunk with the width and height; all that is read of it.
+std::string PngHeader(unsigned width, unsigned height)
+{
+    std::string png("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", 16);
+    for (const unsigned value : {width, height})
+        for (const int shift : {24, 16, 8, 0})
+            png += static_cast<char>(value >> shift & 0xFF);
+    return png + std::string("\x08\x02\0\0\0", 5);
+}
+
+// A default image is the site's, below its folder; its size comes from its
+// file where the page gives none; X's large image card only for an image
+// that it shows, the summary card for a small one; a missing file and a card
+// too small for its image are warnings naming the page.
+TEST_F(SocialProgram, ImagesOfTheSiteGiveTheirSizeAndTheCard)
+{
+    WriteSite({"index.html", "blog/2024/post.html", "logo.html", "given.html", "missing.html", "chosen.html"});
+    WriteText(dir / "www" / "img" / "card.png", PngHeader(1200, 630));
+    WriteText(dir / "www" / "img" / "logo.png", PngHeader(160, 58));
+    const ProcessResult put = Run({"apply", "--lf", "--quiet", "www"}, R"({
+      "defaults": {"baseUrl": "https://example.com/shop/", "image": "img/card.png"},
+      "pages": [{"file": "index.html", "title": "Home"},
+                {"file": "blog/2024/post.html", "title": "Post"},
+                {"file": "logo.html", "title": "Logo", "image": "img/logo.png"},
+                {"file": "given.html", "title": "Given", "imageWidth": "600", "imageHeight": "315"},
+                {"file": "missing.html", "title": "Missing", "image": "img/none.png"},
+                {"file": "chosen.html", "title": "Chosen", "image": "img/logo.png",
+                 "twitterCard": "summary_large_image", "socialTitle": "Our logo & more"}]})");
+    EXPECT_EQ(put.ExitStatus, 1) << put.Err;
+    EXPECT_EQ(put.Err,
+              "page 3 (\"logo.html\"): the image is 160\u00D758 pixels, smaller than the 144\u00D7144 that X's "
+              "summary card shows at the least\n"
+              "page 5 (\"missing.html\"): \"image\" names \"www/img/none.png\", which is not there to read\n"
+              "page 6 (\"chosen.html\"): the image is 160\u00D758 pixels, smaller than the 300\u00D7157 that X's "
+              "summary_large_image card shows at the least\n");
+    const auto tags = [this](const std::string& page) {
+        const std::string text = Contents(dir / "www" / page);
+        std::string found;
+        for (const char* property : {"og:title", "og:image", "og:image:width", "og:image:height", "twitter:card"}) {
+            const std::string name = std::string(property).starts_with("twitter") ? "name" : "property";
+            const std::string start = "<meta " + name + "=\"" + property + "\" content=\"";
+            const std::size_t at = text.find(start);
+            found += std::string(property) + "="
+                + (at == std::string::npos
+                       ? "-"
+                       : text.substr(at + start.size(), text.find('"', at + start.size()) - at - start.size()))
+                + " ";
+        }
+        return found;
+    };
+    EXPECT_EQ(tags("index.html"),
+              "og:title=Home og:image=https://example.com/shop/img/card.png og:image:width=1200 "
+              "og:image:height=630 twitter:card=summary_large_image ");
+    EXPECT_EQ(tags("blog/2024/post.html"),
+              "og:title=Post og:image=https://example.com/shop/img/card.png "
+              "og:image:width=1200 og:image:height=630 twitter:card=summary_large_image ");
+    EXPECT_EQ(tags("logo.html"),
+              "og:title=Logo og:image=https://example.com/shop/img/logo.png og:image:width=160 "
+              "og:image:height=58 twitter:card=summary ");
+    EXPECT_EQ(tags("given.html"),
+              "og:title=Given og:image=https://example.com/shop/img/card.png og:image:width=600 "
+              "og:image:height=315 twitter:card=summary_large_image ");
+    EXPECT_EQ(tags("missing.html"),
+              "og:title=Missing og:image=https://example.com/shop/img/none.png og:image:width=- "
+              "og:image:height=- twitter:card=summary_large_image ");
+    EXPECT_EQ(tags("chosen.html"),
+              "og:title=Our logo &amp; more og:image=https://example.com/shop/img/logo.png "
+              "og:image:width=160 og:image:height=58 twitter:card=summary_large_image ");
 }
 
 // --- What a browser reads ---------------------------------------------------

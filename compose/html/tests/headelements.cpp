@@ -93,9 +93,10 @@ bool IsManagedElement(const GumboElement& element, std::string_view page)
     static const std::set<std::string> names{"revisit-after", "robots", "description", "keywords", "classification",
                                              "rating",        "author", "reply-to",    "copyright"};
     // Open Graph and X card properties, by property or by name.
-    static const std::set<std::string> properties{"og:title",     "og:description", "og:type",          "og:url",
-                                                  "og:image",     "og:image:alt",   "og:locale",        "og:site_name",
-                                                  "twitter:card", "twitter:site",   "twitter:image:alt"};
+    static const std::set<std::string> properties{
+        "og:title",       "og:description",  "og:type",          "og:url",    "og:image",
+        "og:image:width", "og:image:height", "og:image:alt",     "og:locale", "og:site_name",
+        "twitter:card",   "twitter:site",    "twitter:image:alt"};
     switch (element.tag) {
     case GUMBO_TAG_TITLE:
         return true;

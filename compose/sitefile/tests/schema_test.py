@@ -40,6 +40,8 @@ GOOD = [
                   {"files": "**/index.html", "titleTemplate": None}, {"files": "docs/*.html"}],
      "pages": [{"file": "blog/a.html", "title": "A"}]},
     {"defaults": {"titleTemplate": "{title} | Toys"}, "pages": [{"name": "a", "title": "A"}]},
+    {"title": "T", "socialTitle": "A card", "socialDescription": "d", "twitterCard": "summary",
+     "imageWidth": "1200", "imageHeight": "630"},
 ]
 
 BAD = [
@@ -65,6 +67,9 @@ BAD = [
     ("a section naming a file", {"sections": [{"files": "*", "file": "a.html"}], "pages": [{"file": "a.html"}]}),
     ("a title template without {title}", {"defaults": {"titleTemplate": "Toys"}, "pages": [{"file": "a.html"}]}),
     ("a title template in a page", {"pages": [{"file": "a.html", "titleTemplate": "{title}"}]}),
+    ("another X card", {"twitterCard": "player"}),
+    ("a width of 0", {"imageWidth": "0"}),
+    ("a width with a unit", {"imageWidth": "1200px"}),
     ("an unknown site key", {"pages": [], "page": []}),
     ("an unknown redirect type", {"redirect": {"type": "meta"}}),
     ("a redirect without a type", {"redirect": {"url": "a.html"}}),
