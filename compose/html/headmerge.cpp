@@ -403,6 +403,29 @@ std::size_t HeadStartTagAfter(std::string_view page, std::size_t from)
     throw MergeRefused("the page has no <head> start tag");
 }
 
+// The page with <head> and </head> tags where browsers imply its head: the
+// head begins before the first element that the parser put into it, or,
+// with none, before what began the body, and ends after the last.
+std::string WithImpliedHead(std::string_view page, const GumboNode* head)
+{
+    std::string_view lineEnd = FirstLineEnd(page);
+    if (lineEnd.empty())
+        lineEnd = "\n";
+    std::vector<SourceElement> elements;
+    for (const GumboNode* child : Children(head))
+        if (child->type == GUMBO_NODE_ELEMENT)
+            elements.push_back(WhereInSource(child));
+    std::string withHead(page);
+    if (elements.empty()) {
+        const std::size_t at = std::min<std::size_t>(head->v.element.start_pos.offset, page.size());
+        withHead.insert(at, "<head>" + std::string(lineEnd) + "</head>" + std::string(lineEnd));
+        return withHead;
+    }
+    withHead.insert(elements.back().End, std::string(lineEnd) + "</head>");
+    withHead.insert(elements.front().Start, "<head>" + std::string(lineEnd));
+    return withHead;
+}
+
 // The merged page must be read in the encoding the page was read in: else
 // its own text would change, and a second run would write the tags
 // otherwise.
@@ -448,8 +471,17 @@ std::string MergeHead(std::string_view page, std::string_view block, PageSyntax 
     std::string reading;
     const ParseTree tree = ParseHead(body, reading);
     const GumboNode* head = ChildElement(tree->root, GUMBO_TAG_HEAD);
-    if (!head || (head->parse_flags & GUMBO_INSERTION_BY_PARSER) != 0)
-        RefuseWithoutHead(body, *tree);
+    if (!head || (head->parse_flags & GUMBO_INSERTION_BY_PARSER) != 0) {
+        // A page that has no <head> start tag gets one where browsers imply
+        // its head, and is merged with it; one whose tag comes too late is
+        // refused.
+        if (!head || HeadStartTagAfter(body, 0) != std::string_view::npos)
+            RefuseWithoutHead(body, *tree);
+        const std::string merged =
+            MergeHead(std::string(mark) + WithImpliedHead(body, head), block, syntax, checkpoint);
+        CheckEncodingKept(encoding, sniff(merged));
+        return merged;
+    }
     // The head as browsers with scripting off read it too: a charset meta in
     // a noscript is an element there, and may change the page's encoding.
     ElementWriting writing = WritingFor(encoding, syntax, head, body);

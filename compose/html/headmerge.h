@@ -63,6 +63,10 @@ enum class PageSyntax {
 //     a browser reads in the block, "&", "<" and ">" escaped once (a
 //     reference of the block's is not escaped a second time), so that the
 //     page stays well-formed and shows them as given.
+// A page without a <head> start tag is first given one where browsers imply
+// its head (<head> before the first element that goes into it, or before
+// what begins the body, </head> after the last), and an <html> start tag
+// before the page's DOCTYPE is passed over as browsers pass it over.
 // Merging the result again gives the same bytes.
 //
 // Throws MergeRefused for a block without a head element (nothing entered:
@@ -73,9 +77,9 @@ enum class PageSyntax {
 // ISO-2022-JP), a page read as UTF-8 that is not UTF-8, a redirect script
 // with other characters than ASCII in a page not read as UTF-8, tags that
 // would change the encoding browsers read the page in (pushing its charset
-// declaration beyond the first 1024 bytes, say), a page without a <head>
-// start tag in its source or with one that comes after its head or body
-// began (the message names both lines), a head that nests elements more
+// declaration beyond the first 1024 bytes, say), a page whose <head> start
+// tag comes after its head or body began (the message names both lines),
+// a head that nests elements more
 // than 512 deep (the page is parsed only as far as its head, and never
 // deeper than that), a head element without an end tag (a title, script,
 // style, noscript or template that would run to the end of the page), and a

@@ -145,6 +145,36 @@ std::vector<Span> NoscriptElementContents(const GumboNode* head, std::string_vie
     return contents;
 }
 
+// The <html> start tags that stand before the page's DOCTYPE (a stray line
+// that an editor left first), with only blanks and comments around them.
+// Browsers start the html element at the first and take its attributes
+// from each, and then read the page's <head> start tag as the head's; gumbo
+// starts the head there instead and ignores the <head> tag. Blanked out,
+// they leave the page read as browsers read its head.
+std::vector<Span> HtmlTagsBeforeTheDoctype(std::string_view page)
+{
+    std::vector<Span> tags;
+    std::size_t at = 0;
+    for (;;) {
+        while (at < page.size() && IsHtmlSpace(page[at]))
+            ++at;
+        if (page.substr(at, 4) == "<!--") {
+            const std::size_t end = page.find("-->", at + 4);
+            if (end == std::string_view::npos)
+                return {};
+            at = end + 3;
+        } else if (EqualsIgnoringAsciiCase(page.substr(at, 5), "<html") && at + 5 < page.size()
+                   && (IsHtmlSpace(page[at + 5]) || page[at + 5] == '>')) {
+            const std::size_t end = TagEnd(page, at);
+            tags.push_back({at, end});
+            at = end;
+        } else {
+            break;
+        }
+    }
+    return EqualsIgnoringAsciiCase(page.substr(at, 9), "<!doctype") ? tags : std::vector<Span>{};
+}
+
 // How often the reading of a head's noscript elements is put right before
 // the page is refused; each time costs a parse of the head.
 constexpr int MaxNoscriptRounds = 32;
@@ -418,6 +448,9 @@ ParseTree ParseUpToBody(std::string_view page)
 ParseTree ParseHead(std::string_view page, std::string& reading)
 {
     reading.assign(page);
+    for (const Span& tag : HtmlTagsBeforeTheDoctype(page))
+        std::fill(reading.begin() + static_cast<std::ptrdiff_t>(tag.Start),
+                  reading.begin() + static_cast<std::ptrdiff_t>(tag.End), ' ');
     const auto blank = [page](const Span& span) {
         return AllHtmlSpace(page.substr(span.Start, span.End - span.Start));
     };

@@ -239,8 +239,8 @@ TEST_P(RefusedPages, ExitTwoWithOneLineAndThePageAsItWas)
 INSTANTIATE_TEST_SUITE_P(
     ComposeInto, RefusedPages,
     testing::Values(
-        Refusal{"no_head_start_tag", "<html><title>Old</title><body>x</body></html>\n", PageJson,
-                "index.html: the page has no <head> start tag"},
+        Refusal{"head_start_tag_too_late", "<html><body>x</body><head><title>Old</title></head></html>\n", PageJson,
+                "index.html: the <head> start tag on line 1 comes too late"},
         Refusal{"declared_utf8_but_not_utf8", "<head><meta charset=utf-8><title>Caf\xE9</title></head>\n", PageJson,
                 "not UTF-8"},
         Refusal{"utf16", "\xFF\xFE<\0h\0e\0a\0d\0>\0"s, PageJson, "the page is in UTF-16LE"},
@@ -438,11 +438,12 @@ TEST(ComposeIntoDir, CheckDiffsOnlyTheDriftedPages)
 
 TEST(ComposeIntoDir, ARefusedThirdPageLeavesTheFirstTwoUntouched)
 {
-    const Site site = MakeSite("<html><body>No head here</body></html>\n");
+    const Site site = MakeSite("<body>\n<head>\n<title>Late</title>\n</head>\n</body>\n");
     const auto before = Snapshot(site.Root);
     const ProcessResult result = Compose({"apply", site.Root.string(), site.Json.string()});
     EXPECT_EQ(result.ExitStatus, 2);
-    EXPECT_EQ(result.Err, "metatag-compose: page 3 (\"about/contact.html\"): the page has no <head> start tag\n");
+    EXPECT_EQ(result.Err, "metatag-compose: page 3 (\"about/contact.html\"): the <head> start tag on line 2 comes too "
+                          "late, and browsers ignore it: the page's head or body already began on line 1\n");
     EXPECT_EQ(Snapshot(site.Root), before);
 }
 

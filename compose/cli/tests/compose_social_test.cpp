@@ -434,6 +434,37 @@ TEST_F(SocialProgram, EveryValueShowsAsGivenInHtmlAndXhtml)
     }
 }
 
+// Heads that browsers read as heads: after an <html> tag left before the
+// DOCTYPE, and where the page has no <head> start tag at all. The tags go
+// into the head that Chromium sees, and the body reads as before.
+TEST_F(SocialProgram, HeadsAsBrowsersReadThemGetTheTags)
+{
+    const std::string reading =
+        "<script>\n"
+        "const read = [document.head.id, document.title, document.head.querySelector("
+        "'meta[name=\"description\"]').content, document.body.querySelector('p').textContent];\n"
+        "document.body.textContent = 'VALUES ' + read.map(encodeURIComponent).join(' ') + ' END';\n"
+        "</script>\n";
+    const std::vector<std::pair<std::string, std::string>> pages{
+        {"stray.html",
+         "<html>\n<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\n<html>\n<head id=\"top\">\n"
+         "<title>Old</title>\n</head>\n<body>\n<p>Shop</p>\n"
+             + reading + "</body>\n</html>\n"},
+        {"headless.html", "<html>\n<title>Old</title>\n<body>\n<p>Shop</p>\n" + reading + "</body>\n</html>\n"},
+        {"bare.html", "<p>Shop</p>\n" + reading},
+    };
+    for (const auto& [page, html] : pages) {
+        WriteText(dir / page, html);
+        const ProcessResult put =
+            Run({"apply", "--quiet", "--page", page}, R"({"title": "Toys", "description": "Made by hand."})");
+        ASSERT_EQ(put.ExitStatus, 0) << page << ": " << put.Err;
+        const std::string id = page == "stray.html" ? "top" : "";
+        EXPECT_EQ(ValuesInChromium(dir, page), (std::vector<std::string>{id, "Toys", "Made by hand.", "Shop"}))
+            << page << ":\n"
+            << Contents(dir / page);
+    }
+}
+
 // With the older forms the window's values are HTML, as they always were:
 // "&amp;" shows as "&", in the title and on the card, in XHTML too.
 TEST_F(SocialProgram, TheOlderFormsWindowValuesAreHtmlAndTheCardShowsWhatTheTitleShows)

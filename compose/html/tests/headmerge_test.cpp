@@ -259,6 +259,22 @@ const std::vector<Shape>& Shapes()
          "setTimeout(\"location.href=('next.html')\", \"5000\");\n"
          "</script>\n"
          "</head>\n"},
+        // A page without a <head> start tag gets one where browsers imply
+        // its head: around the elements that go into it, or before what
+        // begins the body when none does.
+        {"no_head_start_tag", Block, "<html>\n<title>Old</title>\n<body></body>\n</html>\n",
+         "<html>\n<head>\n" RUN_LF "</head>\n<body></body>\n</html>\n"},
+        {"head_start_tag_only_in_a_comment", Block, "<!-- <head> -->\n<title>Old</title>\n",
+         "<!-- <head> -->\n<head>\n" RUN_LF "</head>\n"},
+        {"no_head_and_nothing_in_it", Block, "<!DOCTYPE html>\n<html>\n<body>\n<p>Text</p>\n</body>\n</html>\n",
+         "<!DOCTYPE html>\n<html>\n<head>\n" RUN_LF "</head>\n<body>\n<p>Text</p>\n</body>\n</html>\n"},
+        // An <html> start tag left before the DOCTYPE: browsers read the
+        // page's <head> start tag as its head's all the same.
+        {"html_start_tag_before_the_doctype", Block,
+         "<html>\n<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\n<html lang=\"en\">\n<head id=\"top\">\n"
+         "<title>Old</title>\n</head>\n<body></body>\n</html>\n",
+         "<html>\n<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\n<html lang=\"en\">\n<head id=\"top\">\n" RUN_LF
+         "</head>\n<body></body>\n</html>\n"},
         // A "<noscript>" in an attribute's value is text: the meta that holds
         // it is the page's description, managed like any other (the fuzzer
         // found the page; the tag at its end is cut off by the end of the
@@ -721,8 +737,6 @@ TEST_P(Refusals, AreRefusedWithTheirReason)
 const std::vector<Refusal>& RefusalCases()
 {
     static const std::vector<Refusal> cases{
-        {"no_head_start_tag", Block, "<html>\n<title>Old</title>\n<body></body>\n</html>\n", "no <head> start tag"},
-        {"head_start_tag_only_in_a_comment", Block, "<!-- <head> -->\n<title>Old</title>\n", "no <head> start tag"},
         {"head_start_tag_after_the_body", Block, "<body>\n<head>\n<title>Old</title>\n",
          "the <head> start tag on line 2 comes too late, and browsers ignore it: the page's head or body already "
          "began on line 1"},
