@@ -35,19 +35,28 @@ enum class TextKind {
     Raw,       // a script's text: HTML takes it as it stands
 };
 
-// Where the page is read as HTML in an encoding other than UTF-8: the
-// block's own bytes, ASCII as it stands and every other character as a
-// numeric reference where HTML decodes one.
-std::string AsciiText(std::string_view text, TextKind kind, const ElementWriting& writing)
+// Text as it goes into the page. Into XHTML it is what a browser reads in
+// the block, escaped once for XML; into HTML, the block's own text. Where
+// the page is not read as UTF-8, every character outside ASCII is a numeric
+// reference, but in a script's HTML text, which holds none.
+std::string WriteText(std::string_view text, TextKind kind, const ElementWriting& writing)
 {
     std::string out;
     out.reserve(text.size());
     for (std::size_t at = 0; at < text.size();) {
         std::size_t length = 0;
         const char32_t c = CharacterAt(text, at, length);
-        if (c < 0x80) {
+        if (writing.Xml && c == '&')
+            out += "&amp;";
+        else if (writing.Xml && c == '<')
+            out += "&lt;";
+        else if (writing.Xml && c == '>')
+            out += "&gt;";
+        else if (writing.Xml && c == '"' && kind == TextKind::Attribute)
+            out += "&quot;";
+        else if (c < 0x80 || !writing.AsciiOnly)
             out.append(text.substr(at, length));
-        } else if (kind != TextKind::Raw) {
+        else if (kind != TextKind::Raw || writing.Xml) {
             char reference[16];
             std::snprintf(reference, sizeof reference, "&#x%X;", static_cast<unsigned int>(c));
             out += reference;
@@ -56,35 +65,6 @@ std::string AsciiText(std::string_view text, TextKind kind, const ElementWriting
                                "that browsers read as "
                                + std::string(writing.Encoding)
                                + " cannot show as given: percent-encode them in the URL (%C3%A9 for \u00E9)");
-        }
-        at += length;
-    }
-    return out;
-}
-
-// Into XHTML: text as an XML parser reads it, from what a browser reads in
-// the block (so that a reference of the block is not escaped twice).
-std::string XmlText(std::string_view text, TextKind kind, const ElementWriting& writing)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t at = 0; at < text.size();) {
-        std::size_t length = 0;
-        const char32_t c = CharacterAt(text, at, length);
-        if (c == '&')
-            out += "&amp;";
-        else if (c == '<')
-            out += "&lt;";
-        else if (c == '>')
-            out += "&gt;";
-        else if (c == '"' && kind == TextKind::Attribute)
-            out += "&quot;";
-        else if (c < 0x80 || !writing.AsciiOnly)
-            out.append(text.substr(at, length));
-        else {
-            char reference[16];
-            std::snprintf(reference, sizeof reference, "&#x%X;", static_cast<unsigned int>(c));
-            out += reference;
         }
         at += length;
     }
@@ -110,7 +90,7 @@ std::string AsciiElement(const ComposedElement& element, const ElementWriting& w
         if (close == std::string_view::npos || source[equals + 1] != '"')
             throw std::logic_error("a composed start tag that is not name=\"value\" attributes");
         out.append(source.substr(at, equals + 2 - at));
-        out += AsciiText(source.substr(equals + 2, close - equals - 2), TextKind::Attribute, writing);
+        out += WriteText(source.substr(equals + 2, close - equals - 2), TextKind::Attribute, writing);
         out += '"';
         at = close + 1;
     }
@@ -118,7 +98,7 @@ std::string AsciiElement(const ComposedElement& element, const ElementWriting& w
     if (at == source.size())
         return out;
     const std::size_t endTag = source.rfind("</");
-    out += AsciiText(source.substr(at, endTag - at), element.Name == "script" ? TextKind::Raw : TextKind::Decoded,
+    out += WriteText(source.substr(at, endTag - at), element.Name == "script" ? TextKind::Raw : TextKind::Decoded,
                      writing);
     out.append(source.substr(endTag));
     return out;
@@ -139,11 +119,11 @@ std::string XmlElement(const ComposedElement& element, const ElementWriting& wri
     std::string out = "<" + element.Name;
     for (const ComposedElement::Attribute& attribute : element.Attributes)
         out +=
-            " " + AsciiLowered(attribute.Name) + "=\"" + XmlText(attribute.Value, TextKind::Attribute, writing) + '"';
+            " " + AsciiLowered(attribute.Name) + "=\"" + WriteText(attribute.Value, TextKind::Attribute, writing) + '"';
     if (element.Void)
         return out + " />";
     const TextKind kind = element.Name == "script" ? TextKind::Raw : TextKind::Decoded;
-    return out + ">" + XmlText(element.Text, kind, writing) + "</" + element.Name + ">";
+    return out + ">" + WriteText(element.Text, kind, writing) + "</" + element.Name + ">";
 }
 
 } // namespace

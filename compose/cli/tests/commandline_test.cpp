@@ -1,16 +1,13 @@
 // metatag-compose's command line: each command's help and usage errors, and
 // the older option forms, each of which must do exactly what its command
 // does.
+#include "compose/testsupport/foldersnapshot.h"
 #include "compose/testsupport/workdir.h"
 #include "support/childprocess.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <fstream>
-#include <iterator>
-#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -23,27 +20,6 @@ void WriteFile(const fs::path& path, const std::string& text)
 {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string Contents(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// Every file and folder below `dir`, with its mode and bytes.
-std::map<std::string, std::string> Snapshot(const fs::path& dir)
-{
-    std::map<std::string, std::string> entries;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir)) {
-        struct stat status {};
-        EXPECT_EQ(::lstat(entry.path().c_str(), &status), 0);
-        std::string state = "mode " + std::to_string(status.st_mode);
-        if (S_ISREG(status.st_mode))
-            state += " bytes " + Contents(entry.path());
-        entries[fs::relative(entry.path(), dir).string()] = state;
-    }
-    return entries;
 }
 
 ProcessResult RunCompose(const fs::path& dir, const std::vector<std::string>& arguments, const std::string& input = {})

@@ -3,6 +3,7 @@
 // writes nothing, and a page that cannot take the tags leaves every page of
 // the run as it was.
 #include "compose/testsupport/addresssanitizer.h"
+#include "compose/testsupport/foldersnapshot.h"
 #include "compose/testsupport/pausedrun.h"
 #include "compose/testsupport/tmpfsmount.h"
 #include "compose/testsupport/workdir.h"
@@ -77,20 +78,6 @@ void WriteFile(const fs::path& path, const std::string& text, unsigned mode = 06
 }
 
 // Every entry below `dir` with its mode and bytes.
-std::map<std::string, std::string> Snapshot(const fs::path& dir)
-{
-    std::map<std::string, std::string> entries;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir)) {
-        struct stat status {};
-        EXPECT_EQ(::lstat(entry.path().c_str(), &status), 0);
-        std::string state = "mode " + std::to_string(status.st_mode);
-        if (S_ISREG(status.st_mode))
-            state += " bytes " + Contents(entry.path());
-        entries[fs::relative(entry.path(), dir).string()] = state;
-    }
-    return entries;
-}
-
 ProcessResult Compose(std::vector<std::string> arguments, const std::string& input = {},
                       const std::string& program = COMPOSE_PROGRAM)
 {
@@ -442,8 +429,9 @@ TEST(ComposeIntoDir, ARefusedThirdPageLeavesTheFirstTwoUntouched)
     const auto before = Snapshot(site.Root);
     const ProcessResult result = Compose({"apply", site.Root.string(), site.Json.string()});
     EXPECT_EQ(result.ExitStatus, 2);
-    EXPECT_EQ(result.Err, "metatag-compose: page 3 (\"about/contact.html\"): the <head> start tag on line 2 comes too "
-                          "late, and browsers ignore it: the page's head or body already began on line 1\n");
+    EXPECT_EQ(result.Err,
+              "metatag-compose: page 3 (\"about/contact.html\"): the <head> start tag on line 2 comes too "
+              "late, and browsers ignore it: the page's head or body already began on line 1\n");
     EXPECT_EQ(Snapshot(site.Root), before);
 }
 
