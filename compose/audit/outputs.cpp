@@ -24,8 +24,9 @@ void Flush(std::FILE* out)
 
 class Table : public AuditOutput {
 public:
-    Table(std::FILE* out, const std::vector<std::string>& pages)
+    Table(std::FILE* out, const std::vector<std::string>& pages, Severity shown)
         : m_out(out)
+        , m_shown(shown)
     {
         for (const std::string& page : pages)
             m_pageWidth = std::max(m_pageWidth, page.size());
@@ -42,12 +43,20 @@ public:
         for (const SiteAudit::Duplicate& duplicate : duplicates)
             for (const std::string& page : duplicate.Pages)
                 line(page, duplicate.Kind, DuplicateDetail(duplicate, page));
+        if (m_hidden > 0)
+            Write(m_out,
+                  std::to_string(m_hidden) + (m_hidden == 1 ? " finding" : " findings") + " below "
+                      + std::string(SeverityName(m_shown)) + " not shown\n");
         Flush(m_out);
     }
 
 private:
     void line(const std::string& page, FindingKind kind, const std::string& detail)
     {
+        if (FindingSeverity(kind) < m_shown) {
+            ++m_hidden;
+            return;
+        }
         constexpr std::size_t CodeWidth = 22; // the longest code, and a space
         std::string text = page;
         text.resize(std::max(m_pageWidth + 2, page.size() + 1), ' ');
@@ -58,6 +67,8 @@ private:
     }
 
     std::FILE* m_out;
+    Severity m_shown;
+    std::size_t m_hidden = 0;
     std::size_t m_pageWidth = 4;
 };
 
@@ -95,6 +106,7 @@ public:
         nlohmann::json findings = nlohmann::json::array();
         for (const Finding& finding : audit.Findings)
             findings.push_back({{"code", FindingCode(finding.Kind)},
+                                {"severity", SeverityName(FindingSeverity(finding.Kind))},
                                 {"detail", finding.Detail},
                                 {"advice", FindingAdvice(finding.Kind)}});
         const nlohmann::json page = {{"path", audit.Path},
@@ -110,8 +122,10 @@ public:
         m_counts.add(duplicates);
         nlohmann::json duplicatesJson = nlohmann::json::array();
         for (const SiteAudit::Duplicate& duplicate : duplicates)
-            duplicatesJson.push_back(
-                {{"code", FindingCode(duplicate.Kind)}, {"text", duplicate.Text}, {"pages", duplicate.Pages}});
+            duplicatesJson.push_back({{"code", FindingCode(duplicate.Kind)},
+                                      {"severity", SeverityName(FindingSeverity(duplicate.Kind))},
+                                      {"text", duplicate.Text},
+                                      {"pages", duplicate.Pages}});
         nlohmann::json counts = nlohmann::json::object();
         for (const auto& [kind, count] : m_counts.byKind())
             counts[std::string(FindingCode(kind))] = count;
@@ -151,9 +165,18 @@ void FindingCounts::add(const std::vector<SiteAudit::Duplicate>& duplicates)
     }
 }
 
-std::unique_ptr<AuditOutput> TerminalTable(std::FILE* out, const std::vector<std::string>& pages)
+std::size_t FindingCounts::atOrAbove(Severity severity) const
 {
-    return std::make_unique<Table>(out, pages);
+    std::size_t count = 0;
+    for (const auto& [kind, findings] : m_byKind)
+        if (FindingSeverity(kind) >= severity)
+            count += findings;
+    return count;
+}
+
+std::unique_ptr<AuditOutput> TerminalTable(std::FILE* out, const std::vector<std::string>& pages, Severity shown)
+{
+    return std::make_unique<Table>(out, pages, shown);
 }
 
 std::unique_ptr<AuditOutput> JsonOutput(std::FILE* out, const AuditLimits& limits)

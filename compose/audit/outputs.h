@@ -26,6 +26,8 @@ public:
     void add(const PageAudit& audit);
     void add(const std::vector<SiteAudit::Duplicate>& duplicates);
     std::size_t total() const { return m_total; }
+    // How many are of that severity or above.
+    std::size_t atOrAbove(Severity severity) const;
     const std::map<FindingKind, std::size_t>& byKind() const { return m_byKind; }
 
 private:
@@ -36,9 +38,11 @@ private:
 // What a page's duplicate finding says: the text, and the other pages.
 std::string DuplicateDetail(const SiteAudit::Duplicate& duplicate, const std::string& page);
 
-// One line per finding: the page, the finding's code, what was found and what
-// to do; the page column as wide as the longest of `pages`.
-std::unique_ptr<AuditOutput> TerminalTable(std::FILE* out, const std::vector<std::string>& pages);
+// One line per finding at or above `shown`: the page, the finding's code,
+// what was found and what to do; the page column as wide as the longest of
+// `pages`. A last line counts the findings below it, where there are any.
+std::unique_ptr<AuditOutput> TerminalTable(std::FILE* out, const std::vector<std::string>& pages,
+                                           Severity shown = Severity::Notice);
 
 // One JSON document, as metatag-compose.schema.json's "audit" describes it.
 std::unique_ptr<AuditOutput> JsonOutput(std::FILE* out, const AuditLimits& limits);

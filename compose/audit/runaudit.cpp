@@ -18,7 +18,7 @@ AuditOutcome RunAudit(const AuditRequest& request)
     const std::vector<std::string> pages = SitePages(request.Root);
     SiteAudit site(request.Limits);
     std::vector<std::unique_ptr<AuditOutput>> outputs;
-    outputs.push_back(request.Json ? JsonOutput(stdout, request.Limits) : TerminalTable(stdout, pages));
+    outputs.push_back(request.Json ? JsonOutput(stdout, request.Limits) : TerminalTable(stdout, pages, request.FailOn));
     if (!request.Report.empty())
         outputs.push_back(HtmlReport(request.Report, request.Root, request.Limits));
 
@@ -52,5 +52,6 @@ AuditOutcome RunAudit(const AuditRequest& request)
     for (const auto& output : outputs)
         output->finish(duplicates);
     outcome.Findings = counts.total();
+    outcome.Failing = counts.atOrAbove(request.FailOn);
     return outcome;
 }

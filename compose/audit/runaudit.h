@@ -14,11 +14,15 @@ struct AuditRequest {
     AuditLimits Limits;
     bool Json = false;
     std::filesystem::path Report; // none when empty
+    // The least severity that fails the audit (status 3), and that the
+    // table lists; the older --audit form fails on every finding.
+    Severity FailOn = Severity::Warning;
 };
 
 struct AuditOutcome {
     std::size_t Pages = 0;
     std::size_t Findings = 0;   // duplicates counted on each of their pages
+    std::size_t Failing = 0;    // of those, at or above FailOn
     std::size_t Unreadable = 0; // pages that could not be read, each told on standard error
 };
 

@@ -15,27 +15,37 @@ namespace {
 
 struct FindingText {
     std::string_view Code;
+    Severity Level;
     std::string_view Advice;
 };
 
+// The severities follow what the pages' readers lose: no title is an error
+// (Google Search Central's title links take it, Lighthouse's SEO audit
+// "Document has a <title> element"); a title or description cut in results,
+// missing, several or shared is a warning (Google Search Central: "Control
+// your title links" and "Control your snippets"; Lighthouse's "Document has
+// a meta description"), as is an Open Graph object without its required
+// og:image (ogp.me) and a canonical link that sends search engines to
+// another page; lengths past the writing tips, noindex and redirects (often
+// meant), and a missing canonical link (Google picks one) are notices.
 constexpr FindingText Texts[] = {
-    {"title-missing", "add a title element to the page's head"},
-    {"title-empty", "write the page's title"},
-    {"title-cut", "shorten the title: a result shows only what fits its line"},
-    {"title-long", "shorten the title to the writing tips' length"},
-    {"several-titles", "keep one title element"},
-    {"duplicate-title", "give each page a title of its own"},
-    {"description-missing", "add a description meta tag"},
-    {"description-empty", "write the page's description"},
-    {"description-cut", "shorten the description: a result shows only what fits its two lines"},
-    {"description-long", "shorten the description to the writing tips' length"},
-    {"several-descriptions", "keep one description meta tag"},
-    {"duplicate-description", "give each page a description of its own"},
-    {"noindex", "take noindex out of the robots tag if the page should be found"},
-    {"redirect", "link to the page it sends readers to instead, or redirect on the server"},
-    {"canonical-missing", "add a link rel=\"canonical\" with the page's own address"},
-    {"canonical-elsewhere", "point the canonical link at the page itself, unless it is a copy"},
-    {"og-without-image", "add an og:image, which a shared link shows as its picture"},
+    {"title-missing", Severity::Error, "add a title element to the page's head"},
+    {"title-empty", Severity::Error, "write the page's title"},
+    {"title-cut", Severity::Warning, "shorten the title: a result shows only what fits its line"},
+    {"title-long", Severity::Notice, "shorten the title to the writing tips' length"},
+    {"several-titles", Severity::Warning, "keep one title element"},
+    {"duplicate-title", Severity::Warning, "give each page a title of its own"},
+    {"description-missing", Severity::Warning, "add a description meta tag"},
+    {"description-empty", Severity::Warning, "write the page's description"},
+    {"description-cut", Severity::Warning, "shorten the description: a result shows only what fits its two lines"},
+    {"description-long", Severity::Notice, "shorten the description to the writing tips' length"},
+    {"several-descriptions", Severity::Warning, "keep one description meta tag"},
+    {"duplicate-description", Severity::Warning, "give each page a description of its own"},
+    {"noindex", Severity::Notice, "take noindex out of the robots tag if the page should be found"},
+    {"redirect", Severity::Notice, "link to the page it sends readers to instead, or redirect on the server"},
+    {"canonical-missing", Severity::Notice, "add a link rel=\"canonical\" with the page's own address"},
+    {"canonical-elsewhere", Severity::Warning, "point the canonical link at the page itself, unless it is a copy"},
+    {"og-without-image", Severity::Warning, "add an og:image, which a shared link shows as its picture"},
 };
 static_assert(std::size(Texts) == static_cast<std::size_t>(FindingKind::OpenGraphWithoutImage) + 1,
               "a text for each finding");
@@ -111,6 +121,24 @@ std::string NormalPath(std::string_view path)
 std::string_view FindingCode(FindingKind kind)
 {
     return Texts[static_cast<std::size_t>(kind)].Code;
+}
+
+Severity FindingSeverity(FindingKind kind)
+{
+    return Texts[static_cast<std::size_t>(kind)].Level;
+}
+
+std::string_view SeverityName(Severity severity)
+{
+    switch (severity) {
+    case Severity::Notice:
+        return "notice";
+    case Severity::Warning:
+        return "warning";
+    case Severity::Error:
+        break;
+    }
+    return "error";
 }
 
 std::string_view FindingAdvice(FindingKind kind)

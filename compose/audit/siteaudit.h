@@ -3,8 +3,8 @@
 // result cuts them, and what keeps the page from showing well.
 #pragma once
 
-#include "compose/html/pagesnippet.h"
 #include "compose/audit/textwidth.h"
+#include "compose/html/pagesnippet.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -49,8 +49,16 @@ enum class FindingKind {
     OpenGraphWithoutImage,
 };
 
+// How much a finding matters, least first: a notice is worth knowing, a
+// warning costs the page in results or on cards, an error keeps it from
+// showing well at all.
+enum class Severity { Notice, Warning, Error };
+
 // Its name in --json, e.g. "title-cut".
 std::string_view FindingCode(FindingKind kind);
+Severity FindingSeverity(FindingKind kind);
+// "notice", "warning", "error".
+std::string_view SeverityName(Severity severity);
 // What the user does about it.
 std::string_view FindingAdvice(FindingKind kind);
 

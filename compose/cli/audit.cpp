@@ -4,7 +4,9 @@
 #include "compose/cli/commands.h"
 #include "compose/files/sitewriter.h"
 
+#include <map>
 #include <memory>
+#include <string>
 
 int AuditSite(const AuditRequest& request)
 {
@@ -15,7 +17,7 @@ int AuditSite(const AuditRequest& request)
         const AuditOutcome outcome = RunAudit(request);
         if (outcome.Unreadable > 0)
             return Unusable;
-        return outcome.Findings > 0 ? WouldChange : Composed;
+        return outcome.Failing > 0 ? WouldChange : Composed;
     });
 }
 
@@ -47,5 +49,14 @@ Command AddAuditCommand(CLI::App& program)
         "has findings");
     command->add_option("ROOT", request->Root, "The site's folder")->type_name("")->required();
     AddAuditOptions(*command, *request, [](CLI::Option*) {});
+    const std::map<std::string, Severity> severities{
+        {"error", Severity::Error}, {"warning", Severity::Warning}, {"notice", Severity::Notice}};
+    command
+        ->add_option("--fail-on", request->FailOn,
+                     "The least severity of a finding that fails the audit (exit 3), and that the table lists: "
+                     "error, warning or notice")
+        ->option_text("SEVERITY")
+        ->transform(CLI::CheckedTransformer(severities, CLI::ignore_case))
+        ->default_str("warning");
     return {command, [request] { return AuditSite(*request); }};
 }

@@ -27,6 +27,10 @@ _metatag_compose()
         _metatag_compose_files pages
         return
         ;;
+    --fail-on)
+        mapfile -t COMPREPLY < <(compgen -W 'error warning notice' -- "$cur")
+        return
+        ;;
     --help | --version | --base-url | --title-px | --description-px | --title-chars | --description-chars)
         return
         ;;
@@ -43,7 +47,7 @@ _metatag_compose()
         fi
         case $word in
         --page) page=1; ((i++)) ;;
-        --report | --base-url | --title-px | --description-px | --title-chars | --description-chars) ((i++)) ;;
+        --report | --base-url | --title-px | --description-px | --title-chars | --description-chars | --fail-on) ((i++)) ;;
         -*) ;;
         *) ((arguments++)) ;;
         esac
@@ -53,7 +57,7 @@ _metatag_compose()
     case $command in
     apply | check) options='--page --lf --quiet --help' ;;
     export) options='--force --lf --help' ;;
-    audit) options='--json --report --base-url --title-px --description-px --title-chars --description-chars --help' ;;
+    audit) options='--json --report --base-url --title-px --description-px --title-chars --description-chars --fail-on --help' ;;
     *) options='--lf --help --version' ;;
     esac
     if [[ $cur == -* ]]; then

@@ -66,6 +66,8 @@ OlderForms AddOlderForms(CLI::App& program, const BlockOptions& block)
     older->CheckOption = hidden(program.add_flag("--check", older->Check));
     older->AuditOption = hidden(program.add_option("--audit", older->Audit.Root)->option_text("ROOT"));
     older->AuditOption->excludes(older->OutDirOption)->excludes(older->IntoOption)->excludes(older->IntoDirOption);
+    // Every finding fails the older form, as it always did.
+    older->Audit.FailOn = Severity::Notice;
     CLI::Option* auditRoot = older->AuditOption;
     AddAuditOptions(program, older->Audit,
                     [&hidden, auditRoot](CLI::Option* option) { hidden(option->needs(auditRoot)); });

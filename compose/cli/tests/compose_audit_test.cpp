@@ -48,7 +48,7 @@ TEST(AuditStatus, IsZeroWithoutFindingsAndThreeWithThem)
     EXPECT_EQ(clean.Err, "");
 
     WriteSite(root, {{"about.html", "<title>About us</title>"}});
-    const ProcessResult found = Audit({"audit", root.string()});
+    const ProcessResult found = Audit({"audit", root.string(), "--fail-on", "notice"});
     EXPECT_EQ(found.ExitStatus, 3) << found.Err;
     EXPECT_EQ(found.Err, "");
     // One line per finding, each naming the page and what to do.
@@ -56,6 +56,45 @@ TEST(AuditStatus, IsZeroWithoutFindingsAndThreeWithThem)
               "about.html  description-missing   no description: add a description meta tag\n"
               "about.html  canonical-missing     no canonical link: add a link rel=\"canonical\" with the page's own "
               "address\n");
+}
+
+// The findings at or above --fail-on fail the audit and are listed; a line
+// counts the others. A missing description is a warning, a missing
+// canonical link a notice, a missing title an error.
+TEST(AuditStatus, FailsOnTheFindingsAtOrAboveItsSeverity)
+{
+    const fs::path root = FreshWorkDir() / "site";
+    WriteSite(root, {{"about.html", "<title>About us</title>"}});
+    const std::string description = "about.html  description-missing   no description: add a description meta tag\n";
+    const std::string canonical = "about.html  canonical-missing     no canonical link: add a link rel=\"canonical\" "
+                                  "with the page's own address\n";
+    struct Case {
+        std::vector<std::string> FailOn;
+        int Status;
+        std::string Out;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{}, 3, description + "1 finding below warning not shown\n"},
+             {{"--fail-on", "warning"}, 3, description + "1 finding below warning not shown\n"},
+             {{"--fail-on", "NOTICE"}, 3, description + canonical},
+             {{"--fail-on", "error"}, 0, "2 findings below error not shown\n"},
+         }) {
+        std::vector<std::string> arguments{"audit", root.string()};
+        arguments.insert(arguments.end(), c.FailOn.begin(), c.FailOn.end());
+        const ProcessResult result = Audit(arguments);
+        EXPECT_EQ(result.ExitStatus, c.Status) << result.Err;
+        EXPECT_EQ(result.Out, c.Out);
+    }
+    WriteSite(root,
+              {{"untitled.html",
+                "<meta name=\"description\" content=\"A page.\"><link rel=\"canonical\" "
+                "href=\"untitled.html\">"}});
+    EXPECT_EQ(Audit({"audit", root.string(), "--fail-on", "error"}).ExitStatus, 3);
+    // The older form fails on every finding, and lists them all.
+    const ProcessResult older = Audit({"--audit", root.string()});
+    EXPECT_EQ(older.ExitStatus, 3);
+    EXPECT_EQ(older.Out.find("not shown"), std::string::npos) << older.Out;
+    EXPECT_EQ(Audit({"audit", root.string(), "--fail-on", "serious"}).ExitStatus, 2);
 }
 
 TEST(AuditStatus, IsTwoForAPageThatCannotBeReadAndTheOthersAreStillAudited)
@@ -120,7 +159,9 @@ TEST(AuditJson, GivesEachPageItsMeasuresAndTheSitesDuplicates)
     EXPECT_GT(pine["title"]["pixels"].get<double>(), 600);
     EXPECT_TRUE(pine["title"]["cut"]);
     EXPECT_EQ(pine["description"], nullptr);
-    EXPECT_EQ(audit["duplicates"], nlohmann::json::parse(R"([{"code": "duplicate-title", "text": "Handmade oak tables",
+    EXPECT_EQ(
+        audit["duplicates"],
+        nlohmann::json::parse(R"([{"code": "duplicate-title", "severity": "warning", "text": "Handmade oak tables",
                                          "pages": ["index.html", "shop/oak.html"]}])"));
     EXPECT_EQ(audit["findings"], nlohmann::json::parse(R"({"title-cut": 1, "duplicate-title": 2,
         "description-missing": 2, "canonical-missing": 1})"));
