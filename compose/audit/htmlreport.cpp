@@ -170,10 +170,7 @@ public:
             html += Section(audit);
         html += "</body>\n</html>\n";
 
-        const std::filesystem::path folder = m_file.parent_path().empty() ? "." : m_file.parent_path();
-        SiteWriter writer(folder);
-        writer.stage(m_file.filename(), html, Existing::Replace);
-        writer.commit();
+        WriteWholeFile(m_file, html);
     }
 
 private:

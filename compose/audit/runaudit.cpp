@@ -1,21 +1,57 @@
 #include "compose/audit/runaudit.h"
 
+#include "compose/audit/baseline.h"
 #include "compose/audit/htmlreport.h"
 #include "compose/audit/outputs.h"
 #include "compose/files/pagefolder.h"
 #include "compose/files/sitewriter.h"
 #include "compose/html/headmerge.h"
 #include "compose/messages/quoting.h"
+#include "compose/sitefile/fileglob.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <set>
+#include <string>
 #include <system_error>
 #include <vector>
 
+namespace {
+
+// The pages below ROOT that no --exclude glob matches.
+std::vector<std::string> AuditedPages(const AuditRequest& request)
+{
+    std::vector<std::string> pages = SitePages(request.Root);
+    std::erase_if(pages, [&request](const std::string& page) {
+        return std::any_of(request.Exclude.begin(), request.Exclude.end(),
+                           [&page](const std::string& glob) { return GlobMatches(glob, page); });
+    });
+    return pages;
+}
+
+FindingId IdOf(const std::string& page, FindingKind kind, const std::string& value = {})
+{
+    return {page, std::string(FindingCode(kind)), value};
+}
+
+} // namespace
+
 AuditOutcome RunAudit(const AuditRequest& request)
 {
-    const std::vector<std::string> pages = SitePages(request.Root);
+    std::optional<Baseline> baseline;
+    if (!request.Baseline.empty())
+        baseline = Baseline::Read(request.Baseline);
+    std::set<FindingId> found; // for --write-baseline: every finding, the baseline's too
+    // A finding in the baseline is not reported.
+    const auto isNew = [&](const FindingId& id) {
+        found.insert(id);
+        return !baseline || !baseline->holds(id);
+    };
+
+    const std::vector<std::string> pages = AuditedPages(request);
     SiteAudit site(request.Limits);
     std::vector<std::unique_ptr<AuditOutput>> outputs;
     outputs.push_back(request.Json ? JsonOutput(stdout, request.Limits) : TerminalTable(stdout, pages, request.FailOn));
@@ -42,15 +78,28 @@ AuditOutcome RunAudit(const AuditRequest& request)
             ++outcome.Unreadable;
             continue;
         }
+        std::erase_if(audit.Findings, [&](const Finding& finding) { return !isNew(IdOf(path, finding.Kind)); });
         counts.add(audit);
         for (const auto& output : outputs)
             output->page(audit);
         ++outcome.Pages;
     }
-    const std::vector<SiteAudit::Duplicate> duplicates = site.duplicates();
+    // A duplicate is reported, whole, while any of its pages has it anew.
+    std::vector<SiteAudit::Duplicate> duplicates = site.duplicates();
+    std::erase_if(duplicates, [&](const SiteAudit::Duplicate& duplicate) {
+        bool reported = false;
+        for (const std::string& page : duplicate.Pages)
+            reported = isNew(IdOf(page, duplicate.Kind, duplicate.Text)) || reported;
+        return !reported;
+    });
     counts.add(duplicates);
     for (const auto& output : outputs)
         output->finish(duplicates);
+    if (!request.WriteBaseline.empty())
+        WriteWholeFile(request.WriteBaseline, BaselineText(found));
+    if (baseline)
+        std::cerr << "metatag-compose: " << baseline->gone() << " of the baseline's " << baseline->size()
+                  << " findings gone\n";
     outcome.Findings = counts.total();
     outcome.Failing = counts.atOrAbove(request.FailOn);
     return outcome;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 struct AuditRequest {
     std::filesystem::path Root;
@@ -17,6 +18,9 @@ struct AuditRequest {
     // The least severity that fails the audit (status 3), and that the
     // table lists; the older --audit form fails on every finding.
     Severity FailOn = Severity::Warning;
+    std::vector<std::string> Exclude;    // globs of pages not audited (as sections take them)
+    std::filesystem::path Baseline;      // findings not reported; none when empty
+    std::filesystem::path WriteBaseline; // where this audit's findings go; none when empty
 };
 
 struct AuditOutcome {
@@ -26,6 +30,8 @@ struct AuditOutcome {
     std::size_t Unreadable = 0; // pages that could not be read, each told on standard error
 };
 
-// Throws std::runtime_error when ROOT cannot be read, std::system_error when
-// an output cannot be written.
+// Throws std::runtime_error when ROOT cannot be read, InputError for a
+// baseline that cannot be read, std::system_error when an output cannot be
+// written. With a baseline, one line on standard error says how many of its
+// findings are gone.
 AuditOutcome RunAudit(const AuditRequest& request);

@@ -3,6 +3,7 @@
 #include "compose/cli/commandio.h"
 #include "compose/cli/commands.h"
 #include "compose/files/sitewriter.h"
+#include "compose/sitefile/fileglob.h"
 
 #include <map>
 #include <memory>
@@ -58,5 +59,20 @@ Command AddAuditCommand(CLI::App& program)
         ->option_text("SEVERITY")
         ->transform(CLI::CheckedTransformer(severities, CLI::ignore_case))
         ->default_str("warning");
+    command
+        ->add_option("--exclude", request->Exclude,
+                     "Leave out the pages that GLOB matches (* within a part of the path, ** for any folders); "
+                     "may be given again")
+        ->option_text("GLOB")
+        ->check([](const std::string& glob) {
+            return IsFileGlob(glob) ? std::string() : "not a glob of pages below ROOT: " + glob;
+        });
+    command
+        ->add_option("--baseline", request->Baseline,
+                     "Report only the findings that FILE does not hold, and say how many of its findings are gone")
+        ->option_text("FILE");
+    command
+        ->add_option("--write-baseline", request->WriteBaseline, "Write this audit's findings to FILE, for --baseline")
+        ->option_text("FILE");
     return {command, [request] { return AuditSite(*request); }};
 }

@@ -27,11 +27,15 @@ _metatag_compose()
         _metatag_compose_files pages
         return
         ;;
+    --baseline | --write-baseline)
+        _metatag_compose_files json
+        return
+        ;;
     --fail-on)
         mapfile -t COMPREPLY < <(compgen -W 'error warning notice' -- "$cur")
         return
         ;;
-    --help | --version | --base-url | --title-px | --description-px | --title-chars | --description-chars)
+    --help | --version | --base-url | --title-px | --description-px | --title-chars | --description-chars | --exclude)
         return
         ;;
     esac
@@ -47,7 +51,8 @@ _metatag_compose()
         fi
         case $word in
         --page) page=1; ((i++)) ;;
-        --report | --base-url | --title-px | --description-px | --title-chars | --description-chars | --fail-on) ((i++)) ;;
+        --report | --base-url | --title-px | --description-px | --title-chars | --description-chars | --fail-on \
+            | --exclude | --baseline | --write-baseline) ((i++)) ;;
         -*) ;;
         *) ((arguments++)) ;;
         esac
@@ -57,7 +62,7 @@ _metatag_compose()
     case $command in
     apply | check) options='--page --lf --quiet --help' ;;
     export) options='--force --lf --help' ;;
-    audit) options='--json --report --base-url --title-px --description-px --title-chars --description-chars --fail-on --help' ;;
+    audit) options='--json --report --base-url --title-px --description-px --title-chars --description-chars --fail-on --exclude --baseline --write-baseline --help' ;;
     *) options='--lf --help --version' ;;
     esac
     if [[ $cur == -* ]]; then

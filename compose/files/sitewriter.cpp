@@ -780,3 +780,10 @@ std::string SiteWriter::keepReplacedFiles() noexcept
     m_staging.clear();
     return where;
 }
+
+void WriteWholeFile(const std::filesystem::path& file, std::string_view bytes)
+{
+    SiteWriter writer(file.parent_path().empty() ? "." : file.parent_path());
+    writer.stage(file.filename(), bytes, Existing::Replace);
+    writer.commit();
+}

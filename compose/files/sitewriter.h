@@ -179,3 +179,7 @@ private:
     std::size_t m_bytesSinceSyncAhead = 0;
     bool m_committed = false;
 };
+
+// One file written whole or not at all, replacing one there (its mode and
+// owner kept): a SiteWriter of the file's folder that stages it alone.
+void WriteWholeFile(const std::filesystem::path& file, std::string_view bytes);

@@ -159,7 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
         HelpCase{"export", {"DIR", "SITE", "--force", "--lf"}, {"--page", "--json", "--into"}},
         HelpCase{"audit",
                  {"ROOT", "--json", "--report FILE", "--base-url URL", "--title-px", "--description-px",
-                  "--title-chars", "--description-chars", "--fail-on SEVERITY"},
+                  "--title-chars", "--description-chars", "--fail-on SEVERITY", "--exclude GLOB", "--baseline FILE",
+                  "--write-baseline FILE"},
                  {"--page", "--force", "--lf", "--audit"}}),
     [](const testing::TestParamInfo<HelpCase>& info) { return std::string(info.param.Command); });
 

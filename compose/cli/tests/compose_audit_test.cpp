@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,11 @@ void WriteSite(const fs::path& root, const Site& site)
         std::ofstream(root / path, std::ios::binary) << "<!DOCTYPE html>\n<html><head>\n"
                                                      << head << "\n</head><body><p>Text</p></body></html>\n";
     }
+}
+
+void WriteText(const fs::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
 }
 
 ProcessResult Audit(std::vector<std::string> arguments)
@@ -112,6 +118,90 @@ TEST(AuditStatus, IsTwoForAPageThatCannotBeReadAndTheOthersAreStillAudited)
     EXPECT_NE(result.Err.find("deep"), std::string::npos) << result.Err;
     EXPECT_EQ(result.Out.find("about.html"), std::string::npos) << result.Out;
     EXPECT_NE(result.Out.find("index.html  description-missing"), std::string::npos) << result.Out;
+}
+
+// Whether the table has a line for that page and finding.
+bool HasLine(const std::string& table, const std::string& page, const std::string& code)
+{
+    std::istringstream lines(table);
+    for (std::string line; std::getline(lines, line);)
+        if (line.starts_with(page + " ") && line.find(" " + code + " ") != std::string::npos)
+            return true;
+    return false;
+}
+
+// Pages left out by glob are neither read nor counted, duplicates
+// included; a glob that leads out of ROOT is a usage error.
+TEST(AuditExclude, LeavesOutThePagesItsGlobsMatch)
+{
+    const fs::path root = FreshWorkDir() / "site";
+    WriteSite(root,
+              {{"index.html", CleanHead},
+               {"404.html", "<title>Not found</title>"},
+               {"drafts/a.html", CleanHead},
+               {"drafts/2024/b.html", "<meta name=\"description\" content=\"No title yet.\">"}});
+    EXPECT_EQ(Audit({"audit", root.string()}).ExitStatus, 3);
+    const ProcessResult left = Audit({"audit", root.string(), "--exclude", "404.html", "--exclude", "drafts/**"});
+    EXPECT_EQ(left.ExitStatus, 0) << left.Out << left.Err;
+    EXPECT_EQ(left.Out, "");
+    const ProcessResult one = Audit({"audit", root.string(), "--exclude", "drafts/*", "--fail-on", "notice"});
+    EXPECT_EQ(one.ExitStatus, 3);
+    EXPECT_TRUE(HasLine(one.Out, "drafts/2024/b.html", "title-missing")) << one.Out;
+    EXPECT_TRUE(HasLine(one.Out, "404.html", "description-missing")) << one.Out;
+    EXPECT_EQ(one.Out.find("duplicate-title"), std::string::npos) << one.Out; // drafts/a.html left out
+    EXPECT_EQ(Audit({"audit", root.string(), "--exclude", "../*.html"}).ExitStatus, 2);
+}
+
+// A baseline holds today's findings; an audit against it reports only new
+// ones, whatever else changed in the pages, and says how many of its
+// findings are gone.
+TEST(AuditBaseline, ReportsOnlyWhatIsNewAndCountsWhatIsGone)
+{
+    const fs::path dir = FreshWorkDir();
+    const fs::path root = dir / "site";
+    const std::string baseline = (dir / "baseline.json").string();
+    WriteSite(root,
+              {{"index.html", CleanHead},
+               {"about.html", "<title>About us</title>"},
+               {"team.html",
+                "<title>Handmade oak tables</title><meta name=\"description\" content=\"Team.\">"
+                "<link rel=\"canonical\" href=\"team.html\">"}});
+    const ProcessResult first = Audit({"audit", root.string(), "--write-baseline", baseline});
+    EXPECT_EQ(first.ExitStatus, 3) << first.Err;
+    const nlohmann::json written = nlohmann::json::parse(std::ifstream(baseline));
+    EXPECT_EQ(written, nlohmann::json::parse(R"({"findings": [
+        {"page": "about.html", "code": "canonical-missing"},
+        {"page": "about.html", "code": "description-missing"},
+        {"page": "index.html", "code": "duplicate-title", "value": "Handmade oak tables"},
+        {"page": "team.html", "code": "duplicate-title", "value": "Handmade oak tables"}]})"));
+
+    const ProcessResult same = Audit({"audit", root.string(), "--baseline", baseline});
+    EXPECT_EQ(same.ExitStatus, 0) << same.Out;
+    EXPECT_EQ(same.Out, "");
+    EXPECT_EQ(same.Err, "metatag-compose: 0 of the baseline's 4 findings gone\n");
+
+    // The about page got its description and other text; a new page has no
+    // title; a third page shares the title: the duplicate is new on it.
+    WriteSite(root,
+              {{"about.html",
+                "<title>About us</title><meta name=\"description\" content=\"Who we are.\">"
+                "<!-- built 2027-01-02 -->"},
+               {"new.html", "<meta name=\"description\" content=\"A new page.\">"},
+               {"oak.html",
+                "<title>Handmade oak tables</title><meta name=\"description\" content=\"Oak.\">"
+                "<link rel=\"canonical\" href=\"oak.html\">"}});
+    const ProcessResult next = Audit({"audit", root.string(), "--baseline", baseline, "--fail-on", "notice"});
+    EXPECT_EQ(next.ExitStatus, 3);
+    EXPECT_TRUE(HasLine(next.Out, "new.html", "title-missing")) << next.Out;
+    EXPECT_TRUE(HasLine(next.Out, "oak.html", "duplicate-title")) << next.Out;
+    EXPECT_EQ(next.Out.find("about.html"), std::string::npos) << next.Out;
+    EXPECT_EQ(next.Err, "metatag-compose: 1 of the baseline's 4 findings gone\n");
+
+    WriteText(dir / "bad.json", R"({"findings": {}})");
+    const ProcessResult bad = Audit({"audit", root.string(), "--baseline", (dir / "bad.json").string()});
+    EXPECT_EQ(bad.ExitStatus, 2);
+    EXPECT_NE(bad.Err.find("is not a baseline"), std::string::npos) << bad.Err;
+    EXPECT_EQ(bad.Out, "");
 }
 
 struct UsageCase {
