@@ -45,9 +45,13 @@ constexpr FindingText Texts[] = {
     {"redirect", Severity::Notice, "link to the page it sends readers to instead, or redirect on the server"},
     {"canonical-missing", Severity::Notice, "add a link rel=\"canonical\" with the page's own address"},
     {"canonical-elsewhere", Severity::Warning, "point the canonical link at the page itself, unless it is a copy"},
+    {"several-canonicals", Severity::Warning, "keep one canonical link: search engines take none of several"},
     {"og-without-image", Severity::Warning, "add an og:image, which a shared link shows as its picture"},
+    {"og-image-relative", Severity::Warning, "give og:image as an absolute URL, which the Open Graph protocol asks"},
+    {"encoding-undeclared", Severity::Warning,
+     "declare the page's encoding (<meta charset=\"utf-8\"> first in the head): browsers guess it otherwise"},
 };
-static_assert(std::size(Texts) == static_cast<std::size_t>(FindingKind::OpenGraphWithoutImage) + 1,
+static_assert(std::size(Texts) == static_cast<std::size_t>(FindingKind::EncodingUndeclared) + 1,
               "a text for each finding");
 
 // The findings of a title, or of a description.
@@ -222,10 +226,15 @@ PageAudit SiteAudit::audit(const std::string& path, std::string_view page)
         if (count > 1)
             find(kinds.Several, std::to_string(count) + " " + std::string(name) + "s");
     };
-    textFindings(audit.Title, snippet.Titles.size(), m_limits.TitlePixels, m_limits.TitleCharacters, TitleKinds,
-                 "title");
-    textFindings(audit.Description, snippet.Descriptions.size(), m_limits.DescriptionPixels,
-                 m_limits.DescriptionCharacters, DescriptionKinds, "description");
+    // A page kept out of results, or one that sends readers on, shows no
+    // title or description of its own there, and shares none.
+    const bool shown = !snippet.NoIndex && !snippet.Refresh && !snippet.RedirectScript;
+    if (!snippet.NoIndex) {
+        textFindings(audit.Title, snippet.Titles.size(), m_limits.TitlePixels, m_limits.TitleCharacters, TitleKinds,
+                     "title");
+        textFindings(audit.Description, snippet.Descriptions.size(), m_limits.DescriptionPixels,
+                     m_limits.DescriptionCharacters, DescriptionKinds, "description");
+    }
     if (snippet.NoIndex)
         find(FindingKind::NoIndex, "a robots meta tag with noindex");
     if (snippet.Refresh || snippet.RedirectScript)
@@ -234,12 +243,21 @@ PageAudit SiteAudit::audit(const std::string& path, std::string_view page)
         find(FindingKind::CanonicalMissing, "no canonical link");
     else if (!CanonicalIsPage(*snippet.Canonical, path, m_limits.BaseUrl))
         find(FindingKind::CanonicalElsewhere, "canonical " + Quoted(*snippet.Canonical));
+    if (std::any_of(snippet.Canonicals.begin(), snippet.Canonicals.end(),
+                    [&snippet](const std::string& href) { return href != snippet.Canonicals.front(); }))
+        find(FindingKind::SeveralCanonicals, std::to_string(snippet.Canonicals.size()) + " canonical links");
     if (snippet.OpenGraph && snippet.OpenGraphImage.empty())
         find(FindingKind::OpenGraphWithoutImage, "Open Graph tags without og:image");
+    else if (!snippet.OpenGraphImage.empty() && !HasScheme(snippet.OpenGraphImage))
+        find(FindingKind::OpenGraphImageRelative, "og:image " + Quoted(snippet.OpenGraphImage));
+    if (encoding.Source == EncodingSource::Fallback
+        && std::any_of(page.begin(), page.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        find(FindingKind::EncodingUndeclared,
+             "no encoding declared for its bytes outside ASCII, read as " + std::string(encoding.Name));
 
-    if (audit.Title.Present && !audit.Title.Text.empty())
+    if (shown && audit.Title.Present && !audit.Title.Text.empty())
         m_pagesByTitle[audit.Title.Text].push_back(path);
-    if (audit.Description.Present && !audit.Description.Text.empty())
+    if (shown && audit.Description.Present && !audit.Description.Text.empty())
         m_pagesByDescription[audit.Description.Text].push_back(path);
     return audit;
 }

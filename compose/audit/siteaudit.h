@@ -46,7 +46,10 @@ enum class FindingKind {
     Redirect,
     CanonicalMissing,
     CanonicalElsewhere,
+    SeveralCanonicals,
     OpenGraphWithoutImage,
+    OpenGraphImageRelative,
+    EncodingUndeclared,
 };
 
 // How much a finding matters, least first: a notice is worth knowing, a

@@ -111,11 +111,14 @@ PageSnippet ReadSnippet(std::string_view page)
                 snippet.Titles.push_back(CollapsedWhitespace(TextOf(child)));
             else if (IsElement(child, GUMBO_TAG_META))
                 ReadMeta(child, snippet);
-            else if (IsElement(child, GUMBO_TAG_LINK) && !snippet.Canonical) {
+            else if (IsElement(child, GUMBO_TAG_LINK)) {
                 const char* rel = Attribute(child, "rel");
                 const char* href = Attribute(child, "href");
-                if (rel && href && HasToken(rel, "canonical"))
-                    snippet.Canonical = std::string(href);
+                if (rel && href && HasToken(rel, "canonical")) {
+                    snippet.Canonicals.emplace_back(href);
+                    if (!snippet.Canonical)
+                        snippet.Canonical = std::string(href);
+                }
             } else if (IsRedirectScript(child, parsed.Source))
                 snippet.RedirectScript = true;
         }

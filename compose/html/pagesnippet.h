@@ -18,6 +18,7 @@ struct PageSnippet {
     bool Refresh = false;                 // a meta refresh
     bool RedirectScript = false;          // the composer's redirect script
     std::optional<std::string> Canonical; // the first canonical link's href
+    std::vector<std::string> Canonicals;  // every canonical link's href, in order
     bool OpenGraph = false;               // any og: property
     std::string OpenGraphTitle, OpenGraphDescription, OpenGraphImage;
 };

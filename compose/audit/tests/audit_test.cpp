@@ -119,8 +119,24 @@ INSTANTIATE_TEST_SUITE_P(
         FindingCase{"Open Graph with an image",
                     Clean
                         + "<meta property=\"og:title\" content=\"Tables\">"
-                          "<meta property=\"og:image\" content=\"/table.jpg\">",
+                          "<meta property=\"og:image\" content=\"https://example.com/table.jpg\">",
                     {}},
+        FindingCase{"a relative og:image",
+                    Clean
+                        + "<meta property=\"og:title\" content=\"Tables\">"
+                          "<meta property=\"og:image\" content=\"/table.jpg\">",
+                    {"og-image-relative"}},
+        FindingCase{"two canonical links that differ",
+                    Clean + "<link rel=\"canonical\" href=\"https://example.com/other.html\">",
+                    {"several-canonicals"}},
+        FindingCase{"the same canonical link twice", Clean + Canonical, {}},
+        // A page kept out of results shows no title or description there.
+        FindingCase{"noindex without a description",
+                    Title + "<meta name=\"robots\" content=\"noindex\">" + Canonical,
+                    {"noindex"}},
+        FindingCase{"a redirect without a description",
+                    Title + "<meta http-equiv=\"refresh\" content=\"0; url=/new\">" + Canonical,
+                    {"description-missing", "redirect"}},
         FindingCase{"tags in the body only",
                     "</head><body>" + Clean,
                     {"title-missing", "description-missing", "canonical-missing"}}),
@@ -214,6 +230,40 @@ TEST(PageAudit, LimitsCanBeSet)
     const PageAudit audit = site.audit("index.html", Page(Clean));
     EXPECT_EQ(Codes(audit), (std::set<std::string>{"title-cut", "title-long", "description-cut", "description-long"}));
     EXPECT_TRUE(audit.Title.Shown.ends_with("…"));
+}
+
+// A page that declares no encoding is read as windows-1252; where it holds
+// bytes outside ASCII, a browser only guesses them.
+TEST(PageAudit, FindsAnUndeclaredEncodingOfBytesOutsideAscii)
+{
+    SiteAudit site(AuditLimits{});
+    const auto codes = [&site](const std::string& head, const std::string& body) {
+        return Codes(site.audit("index.html",
+                                "<!DOCTYPE html>\n<html><head>\n" + head + Clean + "\n</head><body><p>" + body
+                                    + "</p></body></html>\n"));
+    };
+    EXPECT_EQ(codes("", "Caf\xE9 \xA9 2005"), (std::set<std::string>{"encoding-undeclared"}));
+    EXPECT_EQ(codes("", "Cafe (c) 2005"), (std::set<std::string>{}));
+    EXPECT_EQ(codes("<meta charset=\"windows-1252\">", "Caf\xE9"), (std::set<std::string>{}));
+    EXPECT_EQ(codes("<meta charset=\"utf-8\">", "Caf\xC3\xA9"), (std::set<std::string>{}));
+    EXPECT_EQ(Codes(site.audit("bom.html", "\xEF\xBB\xBF<title>Caf\xC3\xA9</title>" + Description + Canonical))
+                  .count("encoding-undeclared"),
+              0u);
+}
+
+// Pages kept out of results, or that send readers on, share no title or
+// description with the others.
+TEST(SiteAudit, LeavesNoindexPagesAndRedirectsOutOfTheDuplicates)
+{
+    SiteAudit site(AuditLimits{});
+    site.audit("a.html", Page(Clean));
+    site.audit("hidden.html", Page(Clean + "<meta name=\"robots\" content=\"noindex\">"));
+    site.audit("moved.html", Page(Clean + "<meta http-equiv=\"refresh\" content=\"0; url=a.html\">"));
+    site.audit("sent.html", Page(Clean + Script));
+    EXPECT_TRUE(site.duplicates().empty());
+    site.audit("b.html", Page(Clean));
+    ASSERT_EQ(site.duplicates().size(), 2u);
+    EXPECT_EQ(site.duplicates()[0].Pages, (std::vector<std::string>{"a.html", "b.html"}));
 }
 
 TEST(SiteAudit, NamesEveryPageOfADuplicate)
