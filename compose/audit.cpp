@@ -126,10 +126,12 @@ std::string AsciiLowered(std::string_view text)
     return lowered;
 }
 
-bool IsPageFile(const std::filesystem::path& path)
+bool IsPageFile(const std::filesystem::path& path, PageFiles kinds)
 {
     const std::string extension = AsciiLowered(path.extension().string());
-    return extension == ".html" || extension == ".htm";
+    if (extension == ".html" || extension == ".htm")
+        return true;
+    return kinds == PageFiles::HtmlAndXhtml && (extension == ".xhtml" || extension == ".xht");
 }
 
 } // namespace
@@ -253,7 +255,7 @@ std::vector<SiteAudit::Duplicate> SiteAudit::duplicates() const
     return found;
 }
 
-std::vector<std::string> SitePages(const std::filesystem::path& root)
+std::vector<std::string> SitePages(const std::filesystem::path& root, PageFiles kinds)
 {
     namespace fs = std::filesystem;
     std::error_code error;
@@ -267,7 +269,7 @@ std::vector<std::string> SitePages(const std::filesystem::path& root)
         const fs::file_status status = entry->symlink_status(error);
         if (error)
             break;
-        if (fs::is_regular_file(status) && IsPageFile(entry->path()))
+        if (fs::is_regular_file(status) && IsPageFile(entry->path(), kinds))
             pages.push_back(entry->path().lexically_relative(root).generic_string());
     }
     if (error)

@@ -107,11 +107,18 @@ private:
     std::map<std::string, std::vector<std::string>> m_pagesByDescription;
 };
 
-// The HTML pages (.html or .htm, any case) below a folder, "/"-separated and
+// Which files of a site are its pages: the audit reads HTML pages, a sitemap
+// lists XHTML pages too.
+enum class PageFiles {
+    Html,         // .html and .htm
+    HtmlAndXhtml, // and .xhtml and .xht
+};
+
+// The pages (of those kinds, any case) below a folder, "/"-separated and
 // sorted. Symbolic links are not followed, to folders or to files: nothing
 // outside ROOT is read. Throws std::runtime_error when the folder, or a folder
 // below it, cannot be read.
-std::vector<std::string> SitePages(const std::filesystem::path& root);
+std::vector<std::string> SitePages(const std::filesystem::path& root, PageFiles kinds = PageFiles::Html);
 
 // Whether a canonical href names the page at `path` below the site: compared
 // as URLs resolved against the page's address, "index.html" standing for its
