@@ -59,6 +59,18 @@ struct ApplyOptions {
 int ApplyToPages(const ApplyOptions& options);
 Command AddApplyCommand(CLI::App& program, bool check);
 
+// metatag-compose sitemap ROOT: ROOT/sitemap.xml and robots.txt's Sitemap
+// line, from the site's pages.
+struct SitemapOptions {
+    std::filesystem::path Root;
+    std::string BaseUrl;
+    std::string Site; // the site file whose defaults give the base URL; none when empty
+    std::filesystem::path Dates;
+    bool Check = false;
+};
+int WriteSitemap(const SitemapOptions& options);
+Command AddSitemapCommand(CLI::App& program);
+
 // metatag-compose audit ROOT: the site's pages as search results and shared
 // links show them.
 int AuditSite(const AuditRequest& request);

@@ -44,7 +44,8 @@ int main(int argc, char** argv)
     BlockOptions block;
     const Command compose = AddBlockOptions(program, block);
     const std::vector<Command> commands{AddApplyCommand(program, false), AddApplyCommand(program, true),
-                                        AddExportCommand(program), AddAuditCommand(program)};
+                                        AddExportCommand(program), AddAuditCommand(program),
+                                        AddSitemapCommand(program)};
     const OlderForms older = AddOlderForms(program, block);
     program.get_formatter()->label("SUBCOMMAND", "COMMAND");
     program.footer("Each command's own options: metatag-compose COMMAND --help.\n"

@@ -1,6 +1,6 @@
 # bash completion for metatag-compose: its commands and each one's options;
-# folders for ROOT and DIR, JSON files for a site or page, HTML pages for
-# --page and --report. The older option forms (--into, --into-dir, --out-dir,
+# folders for ROOT and DIR, JSON files for a site or page (and a baseline or
+# dates file), HTML pages for --page and --report. The older option forms (--into, --into-dir, --out-dir,
 # --audit) still get their arguments completed, though not offered.
 
 _metatag_compose_files()
@@ -16,7 +16,7 @@ _metatag_compose_files()
 _metatag_compose()
 {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
-    local commands='apply check export audit'
+    local commands='apply check export audit sitemap'
     COMPREPLY=()
     case $prev in
     --out-dir | --into-dir | --audit)
@@ -27,7 +27,7 @@ _metatag_compose()
         _metatag_compose_files pages
         return
         ;;
-    --baseline | --write-baseline)
+    --baseline | --write-baseline | --site | --dates)
         _metatag_compose_files json
         return
         ;;
@@ -52,7 +52,7 @@ _metatag_compose()
         case $word in
         --page) page=1; ((i++)) ;;
         --report | --base-url | --title-px | --description-px | --title-chars | --description-chars | --fail-on \
-            | --exclude | --baseline | --write-baseline) ((i++)) ;;
+            | --exclude | --baseline | --write-baseline | --site | --dates) ((i++)) ;;
         -*) ;;
         *) ((arguments++)) ;;
         esac
@@ -62,6 +62,7 @@ _metatag_compose()
     case $command in
     apply | check) options='--page --lf --quiet --help' ;;
     export) options='--force --lf --help' ;;
+    sitemap) options='--base-url --site --dates --check --help' ;;
     audit) options='--json --report --base-url --title-px --description-px --title-chars --description-chars --fail-on --exclude --baseline --write-baseline --help' ;;
     *) options='--lf --help --version' ;;
     esac
@@ -77,7 +78,7 @@ _metatag_compose()
     export)
         if [[ $arguments -eq 0 ]]; then _metatag_compose_files folders; else _metatag_compose_files json; fi
         ;;
-    audit)
+    audit | sitemap)
         _metatag_compose_files folders
         ;;
     *)

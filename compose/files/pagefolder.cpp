@@ -23,10 +23,12 @@ std::string Describe(const fs::path& path)
     return QuotedPath(path.string());
 }
 
-bool IsPageFile(const std::filesystem::path& path)
+bool IsPageFile(const std::filesystem::path& path, PageFiles kinds)
 {
     const std::string extension = AsciiLowered(path.extension().string());
-    return extension == ".html" || extension == ".htm";
+    if (extension == ".html" || extension == ".htm")
+        return true;
+    return kinds == PageFiles::HtmlAndXhtml && (extension == ".xhtml" || extension == ".xht");
 }
 
 std::system_error ReadError(int error, const std::string& relative)
@@ -84,7 +86,7 @@ PageFileRead PageFolder::read(const fs::path& relativePath, const std::string& l
     return page;
 }
 
-std::vector<std::string> SitePages(const std::filesystem::path& root)
+std::vector<std::string> SitePages(const std::filesystem::path& root, PageFiles kinds)
 {
     std::error_code error;
     if (!fs::is_directory(root, error))
@@ -97,7 +99,7 @@ std::vector<std::string> SitePages(const std::filesystem::path& root)
         const fs::file_status status = entry->symlink_status(error);
         if (error)
             break;
-        if (fs::is_regular_file(status) && IsPageFile(entry->path()))
+        if (fs::is_regular_file(status) && IsPageFile(entry->path(), kinds))
             pages.push_back(entry->path().lexically_relative(root).generic_string());
     }
     if (error)

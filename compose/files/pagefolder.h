@@ -42,11 +42,18 @@ private:
     std::map<std::pair<dev_t, ino_t>, std::string> m_labels; // of the files read
 };
 
-// The HTML pages (.html or .htm, any case) below a folder, "/"-separated and
+// Which files of a site are its pages: the audit reads HTML pages, a sitemap
+// lists XHTML pages too.
+enum class PageFiles {
+    Html,         // .html and .htm
+    HtmlAndXhtml, // and .xhtml and .xht
+};
+
+// The pages (of those kinds, any case) below a folder, "/"-separated and
 // sorted. Symbolic links are not followed, to folders or to files: nothing
 // outside ROOT is read. Throws std::runtime_error when the folder, or a folder
 // below it, cannot be read.
-std::vector<std::string> SitePages(const std::filesystem::path& root);
+std::vector<std::string> SitePages(const std::filesystem::path& root, PageFiles kinds = PageFiles::Html);
 
 // A file's bytes, at a path below a folder, "/"-separated, opened beneath
 // the folder as a site's pages are (OpenBeneath): no symbolic link on the way

@@ -544,14 +544,24 @@ std::optional<std::string_view> XmlDeclaredEncoding(std::string_view page)
 
 void DecodeUtf8(std::string_view bytes, std::string& out)
 {
+    // Each run of whole sequences is appended at once: most of a page is
+    // ASCII, and appending it a character at a time costs more than reading
+    // its head.
+    std::size_t run = 0;
     for (std::size_t at = 0; at < bytes.size();) {
+        if (static_cast<unsigned char>(bytes[at]) < 0x80) {
+            ++at;
+            continue;
+        }
         const Utf8Sequence sequence = Utf8SequenceAt(bytes, at);
-        if (sequence.Whole)
-            out.append(bytes.substr(at, sequence.Length));
-        else
+        if (!sequence.Whole) {
+            out.append(bytes.substr(run, at - run));
             AppendUtf8(out, ReplacementCharacter);
+            run = at + sequence.Length;
+        }
         at += sequence.Length;
     }
+    out.append(bytes.substr(run));
 }
 
 void DecodeUtf16(std::string_view bytes, bool bigEndian, std::string& out)

@@ -201,6 +201,9 @@ public:
         return std::move(m_pages);
     }
 
+    // The defaults' baseUrl, once the site is read.
+    const std::optional<std::string>& baseUrl() const { return m_baseUrl; }
+
     // A null takes a key back to its value in a new window: in a page, so
     // that the site's default does not apply. No other value of these types
     // belongs anywhere in a page or a site.
@@ -592,12 +595,12 @@ private:
     std::optional<std::string> m_redirectType;
 };
 
-SitePageList ReadPages(std::string_view text, bool site, bool files = false)
+// Reads the pages of a text; `events` is then what the parser found.
+SitePageList ReadPages(PageEvents& events, std::string_view text)
 {
     // The parser takes a NUL character for the end of the input: what
     // follows one would go unread. A NUL is trailing input like any other.
     const std::size_t nul = text.find('\0');
-    PageEvents events(site, files);
     json::sax_parse(text.begin(), nul == std::string_view::npos ? text.end() : text.begin() + nul, &events);
     if (nul != std::string_view::npos) {
         const std::size_t lineStart = text.rfind('\n', nul);
@@ -613,17 +616,27 @@ SitePageList ReadPages(std::string_view text, bool site, bool files = false)
 
 SitePage ReadPage(std::string_view json)
 {
-    return std::move(ReadPages(json, false).front());
+    PageEvents events(false);
+    return std::move(ReadPages(events, json).front());
 }
 
 SitePageList ReadSite(std::string_view json)
 {
-    return ReadPages(json, true);
+    PageEvents events(true);
+    return ReadPages(events, json);
 }
 
 SitePageList ReadSiteFiles(std::string_view json)
 {
-    return ReadPages(json, true, true);
+    PageEvents events(true, true);
+    return ReadPages(events, json);
+}
+
+std::optional<std::string> ReadSiteBaseUrl(std::string_view json)
+{
+    PageEvents events(true, true);
+    ReadPages(events, json);
+    return events.baseUrl();
 }
 
 bool IsPagePath(std::string_view path)

@@ -8,6 +8,7 @@
 #include "composer/metatags.h"
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -60,6 +61,11 @@ SitePageList ReadSite(std::string_view json);
 // file with "file" instead of "name": a path below the site's folder (see
 // IsPagePath), which no other page has. SitePage::Name holds it.
 SitePageList ReadSiteFiles(std::string_view json);
+
+// The "baseUrl" of a site of files (ReadSiteFiles, which reads the site
+// whole and throws as it does): the URL at which its folder is served, or
+// nothing when its defaults give none.
+std::optional<std::string> ReadSiteBaseUrl(std::string_view json);
 
 // Whether a path names a file below a folder, one way only: not empty, not
 // absolute, no NUL character, and its "/"-separated parts none of them

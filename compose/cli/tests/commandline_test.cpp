@@ -161,7 +161,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {"ROOT", "--json", "--report FILE", "--base-url URL", "--title-px", "--description-px",
                   "--title-chars", "--description-chars", "--fail-on SEVERITY", "--exclude GLOB", "--baseline FILE",
                   "--write-baseline FILE"},
-                 {"--page", "--force", "--lf", "--audit"}}),
+                 {"--page", "--force", "--lf", "--audit"}},
+        HelpCase{"sitemap",
+                 {"ROOT", "--base-url URL", "--site SITE", "--dates FILE", "--check"},
+                 {"--page", "--force", "--json", "--lf"}}),
     [](const testing::TestParamInfo<HelpCase>& info) { return std::string(info.param.Command); });
 
 TEST(CommandLine, TheProgramsHelpListsTheCommandsAndHidesTheOlderForms)
@@ -169,7 +172,7 @@ TEST(CommandLine, TheProgramsHelpListsTheCommandsAndHidesTheOlderForms)
     const ProcessResult result = RunCompose(FreshWorkDir(), {"--help"});
     EXPECT_EQ(result.ExitStatus, 0) << result.Err;
     EXPECT_TRUE(StartsWith(result.Out, "Composes the HTML head block")) << result.Out;
-    for (const char* command : {"\n  apply ", "\n  check ", "\n  export ", "\n  audit "})
+    for (const char* command : {"\n  apply ", "\n  check ", "\n  export ", "\n  audit ", "\n  sitemap "})
         EXPECT_NE(result.Out.find(command), std::string::npos) << command;
     for (const char* older : {"--into-dir ", "--out-dir DIR", "--json", "--force"})
         EXPECT_EQ(result.Out.find(older), std::string::npos) << older;
@@ -223,7 +226,12 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"LfBeforeTheCommand", {"--lf", "apply", "www", "site.json"}, "apply", "--lf"},
         UsageCase{
             "AnOlderFormBeforeTheCommand", {"--into-dir", "www", "check", "www", "site.json"}, "check", "older form"},
-        UsageCase{"AFileBeforeTheCommand", {"page.json", "export", "heads"}, "export", "FILE"}),
+        UsageCase{"AFileBeforeTheCommand", {"page.json", "export", "heads"}, "export", "FILE"},
+        UsageCase{"ASitemapWithoutItsUrl", {"sitemap", "www"}, "sitemap", "--base-url or --site"},
+        UsageCase{"ASitemapWithTwoUrls",
+                  {"sitemap", "www", "--base-url", "https://example.com/", "--site", "site.json"},
+                  "sitemap",
+                  "excludes"}),
     [](const testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.Name); });
 
 } // namespace

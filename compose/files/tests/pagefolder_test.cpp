@@ -37,7 +37,12 @@ TEST(SitePages, FindsHtmlPagesBelowTheFolderAndFollowsNoLink)
     fs::create_directory_symlink(outside, root / "linked");
     fs::create_symlink(outside / "secret.html", root / "secret.html");
     fs::create_directory(root / "folder.html");
+    WriteFile(root / "feed.xhtml", APage);
+    WriteFile(root / "about" / "Old.XHT", APage);
     EXPECT_EQ(SitePages(root), (std::vector<std::string>{"about/Team.HTM", "about/deep/a.htm", "index.html"}));
+    EXPECT_EQ(
+        SitePages(root, PageFiles::HtmlAndXhtml),
+        (std::vector<std::string>{"about/Old.XHT", "about/Team.HTM", "about/deep/a.htm", "feed.xhtml", "index.html"}));
 }
 
 TEST(SitePages, RefusesARootThatIsNoFolder)

@@ -1,0 +1,130 @@
+// metatag-compose sitemap as a user runs it: the files it writes, its check,
+// the base URL from the command line or a site file, the dates it gives.
+#include "compose/testsupport/foldersnapshot.h"
+#include "compose/testsupport/workdir.h"
+#include "support/childprocess.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void WriteFile(const fs::path& path, const std::string& text)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string Contents(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::string Page(const std::string& head, const std::string& body = "<p>Text</p>")
+{
+    return "<!DOCTYPE html>\n<html><head>\n<meta charset=\"utf-8\">\n" + head + "\n</head><body>" + body
+        + "</body></html>\n";
+}
+
+ProcessResult Sitemap(const fs::path& dir, std::vector<std::string> arguments, const char* sourceDateEpoch = nullptr)
+{
+    arguments.insert(arguments.begin(), {COMPOSE_PROGRAM, "sitemap"});
+    ProcessOptions options;
+    options.WorkingDirectory = dir.string();
+    if (sourceDateEpoch)
+        options.Environment = {std::string("SOURCE_DATE_EPOCH=") + sourceDateEpoch};
+    return RunProcess(arguments, options);
+}
+
+const std::string UrlSet = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                           "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n";
+
+class SitemapProgram : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        WriteFile(dir / "www" / "index.html", Page("<title>Home</title>"));
+        WriteFile(dir / "www" / "about.html", Page("<title>About</title>"));
+        WriteFile(dir / "www" / "hidden.html", Page("<title>Hidden</title><meta name=\"robots\" content=\"noindex\">"));
+        WriteFile(dir / "www" / "404.html", Page("<title>Not found</title>"));
+    }
+    const fs::path dir = FreshWorkDir();
+};
+
+TEST_F(SitemapProgram, WritesTheSitemapAndRobotsTxtThenFindsThemInStep)
+{
+    const ProcessResult first = Sitemap(dir, {"www", "--base-url", "https://example.com/"});
+    EXPECT_EQ(first.ExitStatus, 0) << first.Err;
+    EXPECT_EQ(first.Out, "");
+    EXPECT_NE(first.Err.find("2 pages listed"), std::string::npos) << first.Err;
+    const std::string sitemap = Contents(dir / "www" / "sitemap.xml");
+    EXPECT_EQ(sitemap.substr(0, UrlSet.size()), UrlSet);
+    EXPECT_NE(sitemap.find("<loc>https://example.com/</loc>"), std::string::npos) << sitemap;
+    EXPECT_NE(sitemap.find("<loc>https://example.com/about.html</loc>"), std::string::npos) << sitemap;
+    EXPECT_EQ(sitemap.find("hidden"), std::string::npos) << sitemap;
+    EXPECT_EQ(sitemap.find("404"), std::string::npos) << sitemap;
+    EXPECT_EQ(sitemap.find("lastmod"), std::string::npos) << sitemap;
+    EXPECT_EQ(Contents(dir / "www" / "robots.txt"),
+              "User-agent: *\nAllow: /\nSitemap: https://example.com/sitemap.xml\n");
+
+    const auto before = Snapshot(dir);
+    const ProcessResult check = Sitemap(dir, {"www", "--base-url", "https://example.com/", "--check"});
+    EXPECT_EQ(check.ExitStatus, 0) << check.Err;
+    EXPECT_EQ(check.Out, "");
+
+    // A new page: check shows the diff and writes nothing; the site file's
+    // baseUrl serves as well as --base-url.
+    WriteFile(dir / "www" / "shop" / "index.html", Page("<title>Shop</title>"));
+    WriteFile(dir / "site.json", R"({"defaults": {"baseUrl": "https://example.com/"}, "pages": []})");
+    const auto withShop = Snapshot(dir);
+    const ProcessResult drift = Sitemap(dir, {"www", "--site", "site.json", "--check"});
+    EXPECT_EQ(drift.ExitStatus, 3) << drift.Err;
+    EXPECT_NE(drift.Out.find("+  <url><loc>https://example.com/shop/</loc></url>"), std::string::npos) << drift.Out;
+    EXPECT_EQ(Snapshot(dir), withShop);
+    EXPECT_EQ(Sitemap(dir, {"www", "--site", "site.json"}).ExitStatus, 0);
+    EXPECT_NE(Contents(dir / "www" / "sitemap.xml").find("https://example.com/shop/"), std::string::npos);
+}
+
+// Each page's lastmod is the day its content last changed: the run's date
+// from SOURCE_DATE_EPOCH, kept while only bytes no reader sees change.
+TEST_F(SitemapProgram, GivesEachPageTheDayItsContentLastChanged)
+{
+    const std::vector<std::string> arguments{"www", "--base-url", "https://example.com/", "--dates", "dates.json"};
+    ASSERT_EQ(Sitemap(dir, arguments, "1714521600").ExitStatus, 0); // 2024-05-01
+    WriteFile(dir / "www" / "index.html", Page("<title>Home</title><!-- built again -->"));
+    WriteFile(dir / "www" / "about.html", Page("<title>About us</title>"));
+    ASSERT_EQ(Sitemap(dir, arguments, "1714608000").ExitStatus, 0); // a day later
+    const std::string sitemap = Contents(dir / "www" / "sitemap.xml");
+    EXPECT_NE(sitemap.find("<loc>https://example.com/</loc><lastmod>2024-05-01</lastmod>"), std::string::npos)
+        << sitemap;
+    EXPECT_NE(sitemap.find("<loc>https://example.com/about.html</loc><lastmod>2024-05-02</lastmod>"), std::string::npos)
+        << sitemap;
+    EXPECT_EQ(Sitemap(dir, arguments, "tomorrow").ExitStatus, 2);
+}
+
+TEST_F(SitemapProgram, RefusesAnUnusableBaseUrlWithNothingWritten)
+{
+    const auto before = Snapshot(dir);
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {"www", "--base-url", "example.com"},
+             {"www", "--base-url", "ftp://example.com/"},
+             {"www", "--base-url", "https://example.com/?page=1"},
+             {"www"},
+             {"www", "--base-url", "https://example.com/", "--site", "site.json"},
+         }) {
+        const ProcessResult result = Sitemap(dir, arguments);
+        EXPECT_EQ(result.ExitStatus, 2) << arguments.back();
+        EXPECT_EQ(result.Out, "");
+        EXPECT_NE(result.Err, "") << arguments.back();
+        EXPECT_EQ(Snapshot(dir), before) << arguments.back();
+    }
+}
+
+} // namespace
