@@ -8,6 +8,8 @@
 #include "compose/html/headmerge.h"
 #include "compose/messages/quoting.h"
 #include "compose/sitefile/fileglob.h"
+#include "compose/sitefile/weburl.h"
+#include "compose/sitemap/sitemapxml.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -32,6 +34,41 @@ std::vector<std::string> AuditedPages(const AuditRequest& request)
     return pages;
 }
 
+// The pages below ROOT that ROOT/sitemap.xml lists (and the sitemaps of its
+// index, below ROOT too), where the site's URL is known: a URL of a folder
+// stands for its index.html.
+std::set<std::string> SitemapPages(const AuditRequest& request)
+{
+    std::set<std::string> pages;
+    if (request.Limits.BaseUrl.empty())
+        return pages;
+    const auto read = [&request](const std::string& file) -> std::vector<std::string> {
+        try {
+            return SitemapLocations(ReadFileBelow(request.Root, file));
+        } catch (const std::system_error&) {
+            return {};
+        }
+    };
+    const auto fileOf = [&request](std::string url) {
+        if (url.ends_with('/'))
+            url += "index.html";
+        return FileBelow(request.Limits.BaseUrl, url);
+    };
+    for (const std::string& location : read("sitemap.xml")) {
+        const std::optional<std::string> file = fileOf(location);
+        if (!file)
+            continue;
+        if (file->ends_with(".xml"))
+            for (const std::string& inner : read(*file)) {
+                if (const std::optional<std::string> page = fileOf(inner))
+                    pages.insert(*page);
+            }
+        else
+            pages.insert(*file);
+    }
+    return pages;
+}
+
 FindingId IdOf(const std::string& page, FindingKind kind, const std::string& value = {})
 {
     return {page, std::string(FindingCode(kind)), value};
@@ -53,6 +90,7 @@ AuditOutcome RunAudit(const AuditRequest& request)
 
     const std::vector<std::string> pages = AuditedPages(request);
     SiteAudit site(request.Limits);
+    site.setSitemapPages(SitemapPages(request));
     std::vector<std::unique_ptr<AuditOutput>> outputs;
     outputs.push_back(request.Json ? JsonOutput(stdout, request.Limits) : TerminalTable(stdout, pages, request.FailOn));
     if (!request.Report.empty())

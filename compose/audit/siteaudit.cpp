@@ -50,8 +50,10 @@ constexpr FindingText Texts[] = {
     {"og-image-relative", Severity::Warning, "give og:image as an absolute URL, which the Open Graph protocol asks"},
     {"encoding-undeclared", Severity::Warning,
      "declare the page's encoding (<meta charset=\"utf-8\"> first in the head): browsers guess it otherwise"},
+    {"sitemap-lists-excluded", Severity::Warning,
+     "leave the page out of the sitemap, or let it be indexed: a sitemap lists the pages to index"},
 };
-static_assert(std::size(Texts) == static_cast<std::size_t>(FindingKind::EncodingUndeclared) + 1,
+static_assert(std::size(Texts) == static_cast<std::size_t>(FindingKind::SitemapListsExcluded) + 1,
               "a text for each finding");
 
 // The findings of a title, or of a description.
@@ -239,9 +241,10 @@ PageAudit SiteAudit::audit(const std::string& path, std::string_view page)
         find(FindingKind::NoIndex, "a robots meta tag with noindex");
     if (snippet.Refresh || snippet.RedirectScript)
         find(FindingKind::Redirect, snippet.Refresh ? "a meta refresh" : "a redirect script");
+    const bool elsewhere = snippet.Canonical && !CanonicalIsPage(*snippet.Canonical, path, m_limits.BaseUrl);
     if (!snippet.Canonical)
         find(FindingKind::CanonicalMissing, "no canonical link");
-    else if (!CanonicalIsPage(*snippet.Canonical, path, m_limits.BaseUrl))
+    else if (elsewhere)
         find(FindingKind::CanonicalElsewhere, "canonical " + Quoted(*snippet.Canonical));
     if (std::any_of(snippet.Canonicals.begin(), snippet.Canonicals.end(),
                     [&snippet](const std::string& href) { return href != snippet.Canonicals.front(); }))
@@ -254,6 +257,13 @@ PageAudit SiteAudit::audit(const std::string& path, std::string_view page)
         && std::any_of(page.begin(), page.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
         find(FindingKind::EncodingUndeclared,
              "no encoding declared for its bytes outside ASCII, read as " + std::string(encoding.Name));
+
+    if (m_sitemapPages.contains(path) && (!shown || elsewhere))
+        find(FindingKind::SitemapListsExcluded,
+             std::string("listed in the sitemap, but ")
+                 + (snippet.NoIndex ? "noindex"
+                        : elsewhere ? "with its canonical link elsewhere"
+                                    : "a redirect"));
 
     if (shown && audit.Title.Present && !audit.Title.Text.empty())
         m_pagesByTitle[audit.Title.Text].push_back(path);

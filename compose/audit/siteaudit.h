@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,7 @@ enum class FindingKind {
     OpenGraphWithoutImage,
     OpenGraphImageRelative,
     EncodingUndeclared,
+    SitemapListsExcluded,
 };
 
 // How much a finding matters, least first: a notice is worth knowing, a
@@ -109,6 +111,10 @@ public:
 
     const AuditLimits& limits() const { return m_limits; }
 
+    // The pages (paths below the site) that the site's sitemap lists: one of
+    // them kept out of the index is a finding.
+    void setSitemapPages(std::set<std::string> pages) { m_sitemapPages = std::move(pages); }
+
 private:
     MeasuredText measure(const std::vector<std::string>& texts, double pixelSize, double maxPixels);
 
@@ -116,6 +122,7 @@ private:
     TextMeasurer m_measurer;
     std::map<std::string, std::vector<std::string>> m_pagesByTitle;
     std::map<std::string, std::vector<std::string>> m_pagesByDescription;
+    std::set<std::string> m_sitemapPages;
 };
 
 // Whether a canonical href names the page at `path` below the site: compared

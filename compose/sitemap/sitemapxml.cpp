@@ -2,8 +2,11 @@
 
 #include "compose/sitefile/weburl.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -92,4 +95,69 @@ std::vector<SitemapFile> SitemapBuilder::finish(std::string_view baseUrl) &&
     std::vector<SitemapFile> files{std::move(index)};
     files.insert(files.end(), std::make_move_iterator(parts.begin()), std::make_move_iterator(parts.end()));
     return files;
+}
+
+namespace {
+
+void AppendUtf8(std::string& text, char32_t c)
+{
+    if (c < 0x80) {
+        text += static_cast<char>(c);
+    } else if (c < 0x800) {
+        text += static_cast<char>(0xC0 | c >> 6);
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        text += static_cast<char>(0xE0 | c >> 12);
+        text += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        text += static_cast<char>(0xF0 | c >> 18);
+        text += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+        text += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+} // namespace
+
+std::vector<std::string> SitemapLocations(std::string_view xml)
+{
+    constexpr std::string_view Open = "<loc>", Close = "</loc>";
+    constexpr std::pair<std::string_view, char> Entities[]{
+        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+    std::vector<std::string> locations;
+    for (std::size_t at = xml.find(Open); at != std::string_view::npos; at = xml.find(Open, at)) {
+        const std::size_t start = at + Open.size();
+        const std::size_t end = xml.find(Close, start);
+        if (end == std::string_view::npos)
+            break;
+        std::string_view text = xml.substr(start, end - start);
+        while (!text.empty()
+               && (text.front() == ' ' || text.front() == '\t' || text.front() == '\n' || text.front() == '\r'))
+            text.remove_prefix(1);
+        while (!text.empty()
+               && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' || text.back() == '\r'))
+            text.remove_suffix(1);
+        std::string location;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const auto entity = std::find_if(std::begin(Entities), std::end(Entities),
+                                             [&](const auto& e) { return text.substr(i, e.first.size()) == e.first; });
+            if (entity != std::end(Entities)) {
+                location += entity->second;
+                i += entity->first.size() - 1;
+            } else if (text.substr(i, 2) == "&#" && text.find(';', i) != std::string_view::npos) {
+                const std::size_t semicolon = text.find(';', i);
+                const bool hex = i + 2 < text.size() && (text[i + 2] == 'x' || text[i + 2] == 'X');
+                const std::string digits(text.substr(i + (hex ? 3 : 2), semicolon - i - (hex ? 3 : 2)));
+                const unsigned long code = digits.empty() ? 0 : std::strtoul(digits.c_str(), nullptr, hex ? 16 : 10);
+                AppendUtf8(location, code > 0 && code <= 0x10FFFF ? static_cast<char32_t>(code) : U'\uFFFD');
+                i = semicolon;
+            } else {
+                location += text[i];
+            }
+        }
+        locations.push_back(std::move(location));
+        at = end + Close.size();
+    }
+    return locations;
 }

@@ -45,3 +45,8 @@ private:
 
 // The text with &, ', ", < and > written as XML's entity references.
 std::string XmlEscaped(std::string_view text);
+
+// The URLs that a sitemap or a sitemap index lists: the text of each "loc"
+// element, XML's five entity references and numeric ones in ASCII decoded,
+// blanks around it dropped.
+std::vector<std::string> SitemapLocations(std::string_view xml);

@@ -109,6 +109,32 @@ TEST_F(SitemapProgram, GivesEachPageTheDayItsContentLastChanged)
     EXPECT_EQ(Sitemap(dir, arguments, "tomorrow").ExitStatus, 2);
 }
 
+// The audit finds a page that the sitemap lists but that is kept out of
+// the index since: its sitemap no longer says what to index.
+TEST_F(SitemapProgram, ThePagesItListsAndTheIndexKeepsOutAreAnAuditsFinding)
+{
+    ASSERT_EQ(Sitemap(dir, {"www", "--base-url", "https://example.com/"}).ExitStatus, 0);
+    const auto audit = [this] {
+        ProcessOptions options;
+        options.WorkingDirectory = dir.string();
+        return RunProcess(
+            {COMPOSE_PROGRAM, "audit", "www", "--base-url", "https://example.com/", "--fail-on", "error", "--json"},
+            options);
+    };
+    EXPECT_EQ(audit().Out.find("sitemap-lists-excluded"), std::string::npos);
+    WriteFile(dir / "www" / "about.html", Page("<title>About</title><meta name=\"robots\" content=\"noindex\">"));
+    WriteFile(dir / "www" / "index.html", Page("<title>Home</title><link rel=\"canonical\" href=\"/about.html\">"));
+    const ProcessResult found = audit();
+    std::size_t count = 0;
+    for (std::size_t at = found.Out.find("\"sitemap-lists-excluded\""); at != std::string::npos;
+         at = found.Out.find("\"sitemap-lists-excluded\"", at + 1))
+        ++count;
+    EXPECT_EQ(count, 3u) << found.Out; // on each page, and in the counts
+    EXPECT_NE(found.Out.find("listed in the sitemap, but noindex"), std::string::npos) << found.Out;
+    EXPECT_NE(found.Out.find("listed in the sitemap, but with its canonical link elsewhere"), std::string::npos)
+        << found.Out;
+}
+
 TEST_F(SitemapProgram, RefusesAnUnusableBaseUrlWithNothingWritten)
 {
     const auto before = Snapshot(dir);

@@ -166,4 +166,19 @@ TEST(XmlEscaped, WritesTheFiveEntities)
     EXPECT_EQ(XmlEscaped("a&b'c\"d<e>f"), "a&amp;b&apos;c&quot;d&lt;e&gt;f");
 }
 
+// The URLs a sitemap lists, as an XML parser reads them.
+TEST(SitemapLocations, AreEachLocsTextDecoded)
+{
+    EXPECT_EQ(
+        SitemapLocations("<?xml version=\"1.0\"?>\n<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n"
+                         "<url><loc>https://e.example/</loc><lastmod>2024-05-01</lastmod></url>\n"
+                         "<url><loc>\n  https://e.example/a?x=1&amp;y=&lt;2&gt;&apos;&quot; </loc></url>\n"
+                         "<url><loc>https://e.example/caf&#xE9;&#47;&#x41;</loc></url>\n</urlset>\n"),
+        (std::vector<std::string>{"https://e.example/", "https://e.example/a?x=1&y=<2>'\"",
+                                  "https://e.example/caf\u00E9/A"}));
+    EXPECT_EQ(SitemapLocations("<sitemapindex><sitemap><loc>https://e.example/sitemap-1.xml</loc></sitemap>"
+                               "<sitemap><loc>https://e.example/sitemap-2.x"),
+              (std::vector<std::string>{"https://e.example/sitemap-1.xml"}));
+}
+
 } // namespace
