@@ -48,12 +48,14 @@ int main(int argc, char** argv)
                                         AddSitemapCommand(program)};
     const OlderForms older = AddOlderForms(program, block);
     program.get_formatter()->label("SUBCOMMAND", "COMMAND");
-    program.footer("Each command's own options: metatag-compose COMMAND --help.\n"
-                   "Exit status: 0 done, 1 done with warnings (on standard error), 2 nothing written (a command line, "
-                   "input or page that cannot be used, or a failure to write; for audit, a page that cannot be "
-                   "read), 3 for check: a page would change, for audit: a page has findings.\n"
-                   "See metatag-compose(1) for the keys of a page and the older option forms (--into, --into-dir, "
-                   "--out-dir, --audit).");
+    program.footer(
+        "Each command's own options: metatag-compose COMMAND --help.\n"
+        "Exit status: 0 done, 1 done with warnings (on standard error), 2 nothing written (a command line, "
+        "input or page that cannot be used, or a failure to write; for audit, a page that cannot be "
+        "read), 3 for check and sitemap --check: a page or file would change, for audit: a finding at or above "
+        "--fail-on.\n"
+        "See metatag-compose(1) for the keys of a page and the older option forms (--into, --into-dir, "
+        "--out-dir, --audit).");
 
     try {
         program.parse(argc, argv);
