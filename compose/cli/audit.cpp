@@ -46,8 +46,8 @@ Command AddAuditCommand(CLI::App& program)
     auto request = std::make_shared<AuditRequest>();
     CLI::App* command = program.add_subcommand(
         "audit",
-        "Audit every HTML page below ROOT as search results and shared links show it; exit 3 when a page "
-        "has findings");
+        "Audit every HTML page below ROOT as search results and shared links show it; exit 3 for a finding "
+        "at or above --fail-on");
     command->add_option("ROOT", request->Root, "The site's folder")->type_name("")->required();
     AddAuditOptions(*command, *request, [](CLI::Option*) {});
     const std::map<std::string, Severity> severities{
