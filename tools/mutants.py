@@ -347,7 +347,8 @@ def first_failed(build):
         with open(log, encoding="utf-8") as failed:
             for line in failed:
                 if ":" in line:
-                    return line.strip().split(":", 1)[1]
+                    # Without what gtest adds to a parameterised test's name.
+                    return line.strip().split(":", 1)[1].split("  # GetParam()")[0]
     except FileNotFoundError:
         pass
     return "?"
