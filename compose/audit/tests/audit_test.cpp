@@ -95,6 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
         FindingCase{"a canonical link elsewhere",
                     Title + Description + "<link rel=\"canonical\" href=\"/shop/\">",
                     {"canonical-elsewhere"}},
+        FindingCase{
+            "two canonical links, the first to the page", Clean + "<link rel=\"canonical\" href=\"/shop/\">", {}},
         FindingCase{"Open Graph without an image",
                     Clean + "<meta property=\"og:title\" content=\"Tables\">",
                     {"og-without-image"}},
@@ -220,6 +222,8 @@ INSTANTIATE_TEST_SUITE_P(
                     CanonicalCase{"./team.html#top", "about/team.html", "", true},
                     CanonicalCase{"../about/team.html?ref=1", "about/team.html", "", true},
                     CanonicalCase{"/about/", "about/index.html", "", true},
+                    CanonicalCase{"/about/", "about/index.htm", "", true},
+                    CanonicalCase{"/about/index.htm", "about/index.html", "", true},
                     CanonicalCase{" /about/team.html ", "about/team.html", "", true},
                     CanonicalCase{"/about/", "about/team.html", "", false},
                     CanonicalCase{"/team.html", "about/team.html", "", false},
