@@ -225,7 +225,9 @@ TEST(AuditReport, EmbedsAnImageOfTheSiteAndShowsTheAddressOfAnyOther)
     } cases[] = {
         {"beside.html", "images/card.png", true},
         {"blog/up.html", "../images/card.png", true},
+        {"blog/from-the-host.html", "/shop/images/card.png", true},
         {"twice-up.html", "../images/card.png", false}, // https://example.com/images/card.png
+        {"host-root.html", "/images/card.png", false},  // the same
         {"elsewhere.html", "https://cdn.example/images/card.png", false},
         {"four-mebibytes.html", "images/four.png", true},
         {"a-byte-more.html", "images/more.png", false},
