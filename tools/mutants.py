@@ -22,7 +22,9 @@ import subprocess
 import sys
 import time
 
-Fault = collections.namedtuple("Fault", "id file original replacement description")
+# A fault that cannot change what the program does carries the reason as
+# `equivalent`: it is then expected to survive, and is counted apart.
+Fault = collections.namedtuple("Fault", "id file original replacement description equivalent", defaults=[None])
 
 FILES = "compose/files/"
 HTML = "compose/html/"
@@ -197,7 +199,9 @@ FAULTS = [
     Fault("E10", HTML + "elementwriting.cpp",
           "char32_t c = length == 1 ? lead : lead & (0x7F >> length);",
           "char32_t c = length == 1 ? lead : lead & (0xFF >> length);",
-          "a UTF-8 lead byte's mask one bit wider"),
+          "a UTF-8 lead byte's mask one bit wider",
+          "the bit it keeps more is the 0 after a lead byte's 1s (110xxxxx, 1110xxxx, 11110xxx), and only "
+          "whole UTF-8 is written"),
 
     # The social keys and web addresses.
     Fault("S01", SITEFILE + "socialkeys.cpp",
@@ -236,7 +240,8 @@ FAULTS = [
     Fault("S09", SITEFILE + "sitejson.cpp",
           "if (path.empty() || path.front() == '/' || path.find('\\0')",
           "if (path.empty() || path.find('\\0')",
-          "IsPagePath without its check for an absolute path"),
+          "IsPagePath without its check for an absolute path",
+          "a path that starts with \"/\" has an empty first part, which the loop refuses"),
     Fault("S10", "compose/block/headblock.cpp",
           "        if (tags.Image && tags.ImageAlt)\n",
           "        if (tags.ImageAlt)\n",
@@ -394,7 +399,7 @@ def try_fault(fault, tree, build, logs, args):
         if build_project(build, log, args) != 0:
             return "no build", ""
         if run_suite(build, log, args) == 0:
-            return "SURVIVED", ""
+            return ("equivalent", fault.equivalent) if fault.equivalent else ("SURVIVED", "")
         return "caught", first_failed(build)
     finally:
         with open(path, "w", encoding="utf-8") as source:
@@ -454,7 +459,7 @@ def main():
         sys.exit("mutants: the suite fails without a fault (" + first_failed(build) + "); see " + baseline)
     print(f"baseline: the suite passes in {time.monotonic() - started:.0f} s at {commit[:10]}")
 
-    rows = [("id", "file", "result", "first failing test", "fault")]
+    rows = [("id", "file", "result", "first failing test (or why equivalent)", "fault")]
     for fault in faults:
         started = time.monotonic()
         result, detail = try_fault(fault, tree, build, logs, args)
@@ -468,17 +473,20 @@ def main():
         counts = by_file.setdefault(row[1], collections.Counter())
         counts["total"] += 1
         counts[row[2]] += 1
-    summary = [("file", "faults", "caught", "survived", "no build", "stale")]
+    summary = [("file", "faults", "caught", "equivalent", "survived", "no build", "stale")]
+    columns = ("total", "caught", "equivalent", "SURVIVED", "no build", "stale")
     for file, counts in by_file.items():
-        summary.append((file, counts["total"], counts["caught"], counts["SURVIVED"], counts["no build"],
-                        counts["stale"]))
+        summary.append((file, *(counts[column] for column in columns)))
     totals = collections.Counter()
     for counts in by_file.values():
         totals.update(counts)
-    summary.append(("all", totals["total"], totals["caught"], totals["SURVIVED"], totals["no build"],
-                    totals["stale"]))
+    summary.append(("all", *(totals[column] for column in columns)))
+    # Of the faults that built and can change what the program does.
+    counted = totals["caught"] + totals["SURVIVED"]
+    rate = f"{100 * totals['caught'] / counted:.1f}%" if counted else "-"
     report = [f"mutation round at {commit[:10]}, suite: ctest --test-dir {build}/compose", ""]
     report += table(rows) + [""] + table(summary)
+    report += ["", f"caught {totals['caught']} of {counted} faults that build and are not equivalent: {rate}"]
     print("\n" + "\n".join(report))
     with open(os.path.join(scratch, "results.txt"), "w", encoding="utf-8") as results:
         results.write("\n".join(report) + "\n")
