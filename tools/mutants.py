@@ -359,7 +359,8 @@ def first_failed(build):
     return "?"
 
 
-def prepare(repo, commit, tree, build, args):
+def prepare(repo, commit, tree, build):
+    """The worktree at the commit, nothing else in it, and its build configured."""
     if not os.path.isdir(tree):
         if run(["git", "-C", repo, "worktree", "add", "--detach", tree, commit]) != 0:
             sys.exit("mutants: cannot make the worktree " + tree)
@@ -407,7 +408,7 @@ def try_fault(fault, tree, build, logs, args):
 
 
 def table(rows):
-    """The results, one line a fault, then the counts by file."""
+    """Rows as lines, each column as wide as its widest cell."""
     lines = []
     widths = [max(len(str(row[column])) for row in rows) for column in range(len(rows[0]))]
     for row in rows:
@@ -444,7 +445,7 @@ def main():
     scratch = os.path.abspath(os.path.join(repo, args.scratch))
     tree, build, logs = (os.path.join(scratch, name) for name in ("tree", "build", "logs"))
     os.makedirs(logs, exist_ok=True)
-    prepare(repo, commit, tree, build, args)
+    prepare(repo, commit, tree, build)
 
     # The suite must pass as it is, or a failure says nothing of a fault.
     baseline = os.path.join(logs, "baseline.log")
