@@ -51,16 +51,33 @@ std::string_view ImageType(const std::string& path)
     return {};
 }
 
+// The path that the site is served at, ending in "/": that of its address
+// ("/shop/" for https://example.com/shop), or "/" without one.
+std::string SitePath(std::string_view baseUrl)
+{
+    const std::size_t authority = baseUrl.find("://");
+    const std::size_t start = authority == std::string_view::npos ? authority : baseUrl.find('/', authority + 3);
+    std::string path = start == std::string_view::npos
+        ? "/"
+        : std::string(baseUrl.substr(start, baseUrl.find_first_of("?#", start) - start));
+    if (path.back() != '/')
+        path += '/';
+    return path;
+}
+
 // A site file that an image URL of a page names, "/"-separated below the
-// site, or "" when it names none (another site, or a path out of it).
-std::string SiteFileOf(std::string_view url, const std::string& page)
+// site, or "" when it names none (another site, or a path out of it). A
+// path from the host's root names one only below `sitePath`.
+std::string SiteFileOf(std::string_view url, const std::string& page, std::string_view sitePath)
 {
     if (url.empty() || url.find("://") != std::string_view::npos || url.substr(0, 2) == "//"
         || url.substr(0, 5) == "data:")
         return {};
     url = url.substr(0, url.find_first_of("?#"));
-    const std::string joined =
-        url.front() == '/' ? std::string(url.substr(1)) : page.substr(0, page.rfind('/') + 1) + std::string(url);
+    if (url.front() == '/' && !url.starts_with(sitePath))
+        return {};
+    const std::string joined = url.front() == '/' ? std::string(url.substr(sitePath.size()))
+                                                  : page.substr(0, page.rfind('/') + 1) + std::string(url);
     std::vector<std::string> parts;
     std::size_t at = 0;
     while (at <= joined.size()) {
@@ -120,6 +137,7 @@ public:
         , m_limits(limits)
     {
         m_site = m_limits.BaseUrl.empty() ? m_root.filename().string() : SiteName(m_limits.BaseUrl);
+        m_sitePath = SitePath(m_limits.BaseUrl);
         if (m_site.empty())
             m_site = std::filesystem::absolute(m_root).lexically_normal().parent_path().filename().string();
     }
@@ -200,7 +218,7 @@ private:
         const std::string& url = audit.Snippet.OpenGraphImage;
         if (url.empty())
             return "<div class=\"noimage\">No og:image</div>";
-        const std::string file = SiteFileOf(url, audit.Path);
+        const std::string file = SiteFileOf(url, audit.Path, m_sitePath);
         const std::string_view type = ImageType(file);
         if (!file.empty() && !type.empty()) {
             try {
@@ -244,6 +262,7 @@ private:
     std::filesystem::path m_root;
     AuditLimits m_limits;
     std::string m_site;
+    std::string m_sitePath; // where the site is served, "/" without a base URL
     FindingCounts m_counts;
     std::vector<PageAudit> m_audits;
 };

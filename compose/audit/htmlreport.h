@@ -1,7 +1,8 @@
 // The audit as one HTML page to look at: each page's search result and
 // shared card as they would show, beside its findings, pages with findings
 // first. Self-contained: no script, nothing fetched; a page's og:image is
-// shown when it is a file of the site, its address otherwise.
+// shown when it is a file of the site of 4 MiB at most, its address
+// otherwise.
 #pragma once
 
 #include "compose/audit/outputs.h"

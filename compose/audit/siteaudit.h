@@ -126,6 +126,6 @@ private:
 };
 
 // Whether a canonical href names the page at `path` below the site: compared
-// as URLs resolved against the page's address, "index.html" standing for its
-// folder; without a base URL, by their paths alone.
+// as URLs resolved against the page's address, "index.html" (or .htm)
+// standing for its folder; without a base URL, by their paths alone.
 bool CanonicalIsPage(std::string_view href, const std::string& path, std::string_view baseUrl);

@@ -31,7 +31,8 @@
 // to refuse early looks itself): commit() never replaces such a file. A
 // staged file that replaces one gets the replaced file's permission bits,
 // owner and group; where this process may not give it that owner or group,
-// stage() refuses, naming them. A new file gets 0666 less the umask.
+// stage() refuses, naming them. A new file gets 0666 less the umask, and
+// a folder that commit() makes 0777 less it, as mkdir makes folders.
 //
 // Folders below the root are opened so that no path, whatever symbolic
 // links it goes through, leads out of the root. A file staged with the

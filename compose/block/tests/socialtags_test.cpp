@@ -275,6 +275,8 @@ const ErrorCase ErrorCases[]{
      R"(page 1 ("a"): "locale" is not a language_TERRITORY locale such as en_US: "en-US")"},
     {"LocaleInLowercase", false, R"([{"name": "a", "locale": "en_us"}])",
      R"(page 1 ("a"): "locale" is not a language_TERRITORY locale such as en_US: "en_us")"},
+    {"LocaleOfAFourLetterLanguage", false, R"([{"name": "a", "locale": "engl_US"}])",
+     R"(page 1 ("a"): "locale" is not a language_TERRITORY locale such as en_US: "engl_US")"},
     {"HandleWithoutAt", false, R"([{"name": "a", "twitter": "example"}])",
      R"(page 1 ("a"): "twitter" is not an X handle such as @example ("@" and 1 to 15 letters, digits or "_"): )"
      R"("example")"},
@@ -308,6 +310,18 @@ TEST_P(SiteErrors, NameThePageAndTheKey)
 
 INSTANTIATE_TEST_SUITE_P(Input, SiteErrors, testing::ValuesIn(ErrorCases),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// A language of two letters or of three (ISO 639-1, or 639-2 for those it
+// lacks, as Filipino), and a territory of two (ISO 3166-1).
+TEST(SocialKeys, TakeALocaleOfATwoOrThreeLetterLanguage)
+{
+    for (const char* locale : {"en_US", "fil_PH", "ast_ES"}) {
+        SocialTags tags;
+        tags.Locale = locale;
+        EXPECT_NO_THROW(ResolveSocialTags(tags)) << locale;
+        EXPECT_EQ(tags.Locale, locale);
+    }
+}
 
 TEST(OnePage, TakesTheNewKeysButNoSiteKeys)
 {

@@ -204,6 +204,25 @@ TEST(AuditBaseline, ReportsOnlyWhatIsNewAndCountsWhatIsGone)
     EXPECT_EQ(bad.Out, "");
 }
 
+// Output that takes nothing: status 2 and one line saying so, whether the
+// findings go out as the table or as JSON.
+TEST(AuditStatus, IsTwoWhenTheOutputCannotBeWritten)
+{
+    const fs::path root = FreshWorkDir() / "site";
+    WriteSite(root, {{"about.html", "<title>About us</title>"}});
+    for (const bool json : {false, true}) {
+        std::vector<std::string> arguments{COMPOSE_PROGRAM, "audit", root.string()};
+        if (json)
+            arguments.push_back("--json");
+        ProcessOptions options;
+        options.OutputFile = "/dev/full";
+        const ProcessResult result = RunProcess(arguments, options);
+        EXPECT_EQ(result.ExitStatus, 2) << "--json " << json << ": " << result.Err;
+        EXPECT_EQ(result.Err, "metatag-compose: cannot write the audit: No space left on device\n")
+            << "--json " << json;
+    }
+}
+
 struct UsageCase {
     const char* What;
     std::vector<std::string> Arguments;
@@ -358,6 +377,57 @@ TEST(AuditReport, EmbedsEachImageInBase64)
     };
     for (const auto& [bytes, base64] : encodings)
         EXPECT_EQ(embedded(bytes + ".html"), base64) << bytes;
+}
+
+// The report's card holds the page's og:image, embedded, when that is a
+// file of the site of 4 MiB at most; otherwise its address. The site is
+// served at https://example.com/shop/, where browsers resolve each URL
+// (RFC 3986) to a file of ROOT or to one elsewhere.
+TEST(AuditReport, EmbedsAnImageOfTheSiteAndShowsTheAddressOfAnyOther)
+{
+    const struct {
+        const char* Page;
+        const char* Image;
+        bool Embedded;
+    } cases[] = {
+        {"beside.html", "images/card.png", true},
+        {"blog/up.html", "../images/card.png", true},
+        {"blog/from-the-host.html", "/shop/images/card.png", true},
+        {"twice-up.html", "../images/card.png", false}, // https://example.com/images/card.png
+        {"host-root.html", "/images/card.png", false},  // the same
+        {"elsewhere.html", "https://cdn.example/images/card.png", false},
+        {"four-mebibytes.html", "images/four.png", true},
+        {"a-byte-more.html", "images/more.png", false},
+    };
+    const fs::path dir = FreshWorkDir();
+    const fs::path root = dir / "site";
+    Site site;
+    for (const auto& test : cases)
+        site[test.Page] = std::string("<meta property=\"og:image\" content=\"") + test.Image + "\">";
+    WriteSite(root, site);
+    fs::create_directories(root / "images");
+    std::ofstream(root / "images" / "card.png", std::ios::binary) << "\x89PNG\r\n\x1a\n";
+    std::ofstream(root / "images" / "four.png", std::ios::binary) << std::string(4 << 20, 'x');
+    std::ofstream(root / "images" / "more.png", std::ios::binary) << std::string((4 << 20) + 1, 'x');
+    ASSERT_EQ(fs::file_size(root / "images" / "four.png"), 4u << 20);
+    ASSERT_EQ(fs::file_size(root / "images" / "more.png"), (4u << 20) + 1);
+    const fs::path report = dir / "report.html";
+    const ProcessResult result =
+        Audit({"audit", root.string(), "--report", report.string(), "--base-url", "https://example.com/shop/"});
+    ASSERT_EQ(result.ExitStatus, 3) << result.Err;
+
+    std::ifstream in(report, std::ios::binary);
+    const std::string html{std::istreambuf_iterator<char>(in), {}};
+    for (const auto& test : cases) {
+        const std::size_t start = html.find(std::string("<div class=\"path\">") + test.Page + "</div>");
+        ASSERT_NE(start, std::string::npos) << test.Page;
+        const std::string section = html.substr(start, html.find("</section>", start) - start);
+        EXPECT_EQ(section.find("<img alt=\"\" src=\"data:image/png;base64,") != std::string::npos, test.Embedded)
+            << test.Page << ": " << test.Image;
+        EXPECT_EQ(section.find(std::string("Image ") + test.Image + " (not in the site)") != std::string::npos,
+                  !test.Embedded)
+            << test.Page << ": " << test.Image;
+    }
 }
 
 } // namespace

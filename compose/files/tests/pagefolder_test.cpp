@@ -54,7 +54,8 @@ TEST(SitePages, RefusesARootThatIsNoFolder)
 }
 
 // A folder of the site replaced by a link after the walk still leads
-// nowhere outside the site.
+// nowhere outside the site; and a link in place of the file is no file,
+// even one to a page of the site.
 TEST(ReadFileBelow, FollowsNoLinkOnTheWay)
 {
     const fs::path dir = FreshWorkDir();
@@ -64,8 +65,16 @@ TEST(ReadFileBelow, FollowsNoLinkOnTheWay)
     EXPECT_EQ(ReadFileBelow(root, "sub/page.html"), "page");
     fs::create_directory_symlink(dir / "outside", root / "linked");
     fs::create_symlink(dir / "outside" / "secret.html", root / "sub" / "secret.html");
+    fs::create_symlink("page.html", root / "sub" / "alias.html");
     EXPECT_THROW(ReadFileBelow(root, "linked/secret.html"), std::system_error);
     EXPECT_THROW(ReadFileBelow(root, "sub/secret.html"), std::system_error);
+    try {
+        const std::string read = ReadFileBelow(root, "sub/alias.html");
+        ADD_FAILURE() << "a link to a page was read as the file: " << read;
+    } catch (const std::system_error& error) {
+        EXPECT_EQ(error.code(), std::errc::too_many_symbolic_link_levels) << error.what();
+        EXPECT_NE(std::string(error.what()).find("sub/alias.html"), std::string::npos) << error.what();
+    }
 }
 
 } // namespace

@@ -12,9 +12,11 @@
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <iomanip>
 #include <iterator>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -73,6 +75,14 @@ Mode ModeOf(const fs::path& path)
     struct stat status {};
     EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
     return status.st_mode & 07777;
+}
+
+// A mode as chmod takes it, "0644".
+std::string Octal(Mode mode)
+{
+    std::ostringstream text;
+    text << std::oct << std::setw(4) << std::setfill('0') << mode;
+    return text.str();
 }
 
 TEST_F(SiteFiles, WritesTheBytesExactlyAndLeavesNoOtherFile)
@@ -138,6 +148,35 @@ TEST_F(SiteFiles, AReplacedFileKeepsItsPermissionsAndOwner)
         EXPECT_EQ(status.st_gid, 5678u);
     }
     EXPECT_EQ(Contents(dir / "b.head.html"), "new");
+}
+
+// What is new takes the umask as open(2) and mkdir(2) apply it: a file
+// 0666 less the umask, each folder made for a missing root 0777 less it.
+TEST_F(SiteFiles, ANewFileAndTheFoldersMadeForItTakeTheUmask)
+{
+    const struct {
+        Mode Umask;
+        Mode File;
+        Mode Folder;
+    } cases[] = {
+        {077, 0600, 0700},
+        {022, 0644, 0755},
+        {002, 0664, 0775},
+        {0, 0666, 0777},
+    };
+    for (const auto& [umask, file, folder] : cases) {
+        const fs::path root = dir / ("umask" + std::to_string(umask)) / "heads";
+        const Mode umaskBefore = ::umask(umask);
+        {
+            SiteWriter writer(root);
+            writer.stage("a.head.html", "new", Existing::Refuse);
+            writer.commit();
+        }
+        ::umask(umaskBefore);
+        EXPECT_EQ(Octal(ModeOf(root / "a.head.html")), Octal(file)) << "umask " << Octal(umask);
+        EXPECT_EQ(Octal(ModeOf(root)), Octal(folder)) << "umask " << Octal(umask);
+        EXPECT_EQ(Octal(ModeOf(root.parent_path())), Octal(folder)) << "umask " << Octal(umask);
+    }
 }
 
 TEST_F(SiteFiles, AFileThatAppearsAfterTheCheckIsNotReplacedAndNothingIsPublished)
@@ -251,12 +290,19 @@ TEST_F(SiteFiles, RemovesWhatADeadRunLeftAndNothingOfTheUsers)
     ASSERT_EQ(::waitpid(run, &status, 0), run);
     ASSERT_EQ(status, 0);
     ASSERT_EQ(FileNames(dir).size(), 3U) << "the dead run left no staging folder";
+    // An empty folder of a staging folder's name, what a run that died
+    // before marking it left, goes; one of a name a digit longer is the
+    // user's.
+    fs::create_directory(dir / ".metatag-compose-0123456789abcdef");
+    fs::create_directory(dir / ".metatag-compose-0123456789abcdef0");
 
     {
         SiteWriter writer(dir);
-        EXPECT_EQ(FileNames(dir).size(), 3U) << "its own staging folder in place of the dead one's";
+        EXPECT_EQ(FileNames(dir).size(), 4U) << "its own staging folder in place of the dead ones";
     }
-    EXPECT_EQ(FileNames(dir), (std::set<std::string>{".metatag-compose-notes", ".metatag-other"}));
+    EXPECT_EQ(
+        FileNames(dir),
+        (std::set<std::string>{".metatag-compose-0123456789abcdef0", ".metatag-compose-notes", ".metatag-other"}));
     EXPECT_EQ(Contents(dir / ".metatag-compose-notes/n0"), "the user's");
 }
 

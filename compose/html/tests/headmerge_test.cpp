@@ -232,8 +232,8 @@ const std::vector<Shape>& Shapes()
          "<link rel=\"icon\" href=\"i.png\">\n"
          "</head>\n"},
         // Only the composer's own script, any URL and milliseconds, is
-        // managed: one like it that holds more code, or that is no
-        // JavaScript, is the user's.
+        // managed: one like it that holds more code, or more lines, or that
+        // is no JavaScript, is the user's.
         {"scripts_like_the_redirect_script_stay", ScriptBlock,
          "<head>\n"
          "<script>\nsetTimeout(\"location.href=('a.html')\", \"1\"); track(); setTimeout(\"location.href=('b.html')\", "
@@ -243,6 +243,7 @@ const std::vector<Shape>& Shapes()
          "<script language=\"vbscript\">\nsetTimeout(\"location.href=('a.html')\", \"1000\");\n</script>\n"
          "<script type=\"module\">\nsetTimeout(\"location.href=('a.html')\", \"1000\");\n</script>\n"
          "<script type=\" \">\nsetTimeout(\"location.href=('a.html')\", \"1000\");\n</script>\n"
+         "<script>\nsetTimeout(\"location.href=('a\nb.html')\", \"1000\");\n</script>\n"
          "<script type=\" Text/JavaScript \">\nsetTimeout(\"location.href=('it's.html?a=1&b=2')\", "
          "\"-1.5e3\");\n</script>\n"
          "</head>\n",
@@ -254,6 +255,7 @@ const std::vector<Shape>& Shapes()
          "<script language=\"vbscript\">\nsetTimeout(\"location.href=('a.html')\", \"1000\");\n</script>\n"
          "<script type=\"module\">\nsetTimeout(\"location.href=('a.html')\", \"1000\");\n</script>\n"
          "<script type=\" \">\nsetTimeout(\"location.href=('a.html')\", \"1000\");\n</script>\n"
+         "<script>\nsetTimeout(\"location.href=('a\nb.html')\", \"1000\");\n</script>\n"
          "<title>Home</title>\n"
          "<script language=\"javascript\">\n"
          "setTimeout(\"location.href=('next.html')\", \"5000\");\n"
@@ -266,6 +268,10 @@ const std::vector<Shape>& Shapes()
          "<html>\n<head>\n" RUN_LF "</head>\n<body></body>\n</html>\n"},
         {"head_start_tag_only_in_a_comment", Block, "<!-- <head> -->\n<title>Old</title>\n",
          "<!-- <head> -->\n<head>\n" RUN_LF "</head>\n"},
+        // A <head> in a comment after the head began is no tag that came
+        // too late: the page has none, and gets one.
+        {"head_start_tag_only_in_a_comment_after_the_head_began", Block, "<title>Old</title>\n<!-- <head> -->\n",
+         "<head>\n" RUN_LF "</head>\n<!-- <head> -->\n"},
         {"no_head_and_nothing_in_it", Block, "<!DOCTYPE html>\n<html>\n<body>\n<p>Text</p>\n</body>\n</html>\n",
          "<!DOCTYPE html>\n<html>\n<head>\n" RUN_LF "</head>\n<body>\n<p>Text</p>\n</body>\n</html>\n"},
         // An <html> start tag left before the DOCTYPE: browsers read the
@@ -435,6 +441,19 @@ const std::vector<Shape>& Shapes()
          "  <title>Home</title>\n"
          "  <meta name=\"robots\" content=\"INDEX,FOLLOW\">\n"
          "  <meta name=\"description\" content=\"Our shop\">\n"
+         "</head>\n"},
+        // The title's line goes; the meta goes from the next, which keeps
+        // its indentation and the link.
+        {"one_alone_on_its_line_and_one_beside_another_element", Block,
+         "<head>\n"
+         "    <title>Old</title>\n"
+         "  <meta name=\"author\" content=\"x\"> <link rel=\"stylesheet\" href=\"a.css\">\n"
+         "</head>\n",
+         "<head>\n"
+         "    <title>Home</title>\n"
+         "    <meta name=\"robots\" content=\"INDEX,FOLLOW\">\n"
+         "    <meta name=\"description\" content=\"Our shop\">\n"
+         "   <link rel=\"stylesheet\" href=\"a.css\">\n"
          "</head>\n"},
         {"three_on_one_line_between_others", Block,
          "<head>\n"
@@ -699,11 +718,19 @@ TEST_P(XhtmlPages, StayWellFormed)
 INSTANTIATE_TEST_SUITE_P(HeadMerge, XhtmlPages, testing::ValuesIn(XhtmlShapes()),
                          [](const testing::TestParamInfo<Shape>& info) { return std::string(info.param.Name); });
 
+// XML's characters are tab, line feed, carriage return and U+0020 to
+// U+10FFFF but the surrogates, U+FFFE and U+FFFF.
 TEST(HeadMerge, XhtmlRefusesCharactersThatXmlForbids)
 {
-    EXPECT_THROW(
-        MergeHead("<html><head></head></html>", "<head>\r\n<title>a\x01</title>\r\n</head>", PageSyntax::Xhtml),
-        MergeRefused);
+    const struct {
+        const char* Name;
+        std::string_view Title;
+    } forbidden[] = {{"U+0001", "a\x01"}, {"U+001F", "\x1F"}, {"U+FFFE", "\xEF\xBF\xBE"}, {"U+FFFF", "\xEF\xBF\xBF"}};
+    for (const auto& [name, title] : forbidden)
+        EXPECT_THROW(MergeHead("<html><head></head></html>",
+                               "<head>\r\n<title>" + std::string(title) + "</title>\r\n</head>", PageSyntax::Xhtml),
+                     MergeRefused)
+            << name;
     EXPECT_EQ(MergeHead("<html><head></head></html>", "<head>\r\n<title>a\x01</title>\r\n</head>"),
               "<html><head>\r\n<title>a\x01</title>\r\n</head></html>");
 }

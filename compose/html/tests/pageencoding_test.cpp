@@ -153,6 +153,7 @@ TEST(SniffHtmlEncoding, SettlesTheEncodingAsBrowsersDo)
         {"<!-- <meta charset=utf-8> -->", "windows-1252", EncodingSource::Fallback},
         {"<!-- a > b <meta charset=utf-8> -->", "windows-1252", EncodingSource::Fallback},
         {"<!--> <meta charset=koi8-r>", "KOI8-R", EncodingSource::Declaration},
+        {"<!-- x --><meta charset=koi8-r>", "KOI8-R", EncodingSource::Declaration},
         {"<a title=\"<meta charset=utf-8>\">", "windows-1252", EncodingSource::Fallback},
         {"<metadata charset=utf-8>", "windows-1252", EncodingSource::Fallback},
         {"<?php echo '<meta charset=utf-8>' ?>", "windows-1252", EncodingSource::Fallback},
