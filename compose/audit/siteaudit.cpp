@@ -3,6 +3,7 @@
 #include "compose/html/htmltext.h"
 #include "compose/html/pageencoding.h"
 #include "compose/sitefile/weburl.h"
+#include "compose/sitemap/percentencoding.h"
 
 #include <algorithm>
 #include <cctype>
@@ -176,7 +177,10 @@ bool CanonicalIsPage(std::string_view href, const std::string& path, std::string
                                                   : page.Path.substr(0, page.Path.rfind('/') + 1) + std::string(href);
     }
     const bool sameOrigin = baseUrl.empty() || canonical.Origin == page.Origin;
-    return sameOrigin && NormalPath(canonical.Path) == NormalPath(page.Path);
+    // The page's path is its file's name; the canonical's, a URL's, which
+    // may percent-encode the same bytes either way.
+    return sameOrigin
+        && NormalPercentEncoding(NormalPath(canonical.Path)) == NormalPercentEncoding(NormalPath(page.Path));
 }
 
 SiteAudit::SiteAudit(AuditLimits limits)

@@ -308,6 +308,12 @@ TEST_P(CanonicalUrl, NamesThePageOrNot)
 INSTANTIATE_TEST_SUITE_P(
     Urls, CanonicalUrl,
     testing::Values(CanonicalCase{"https://example.com/", "index.html", "", true},
+                    // A file's name as its URL writes it: percent-encoded,
+                    // in either case of hex digits (RFC 3986, 6.2.2).
+                    CanonicalCase{"https://example.com/caf%C3%A9.html", "caf\u00E9.html", "https://example.com/", true},
+                    CanonicalCase{"/caf%c3%a9.html", "caf\u00E9.html", "", true},
+                    CanonicalCase{"/a%20b.html", "a b.html", "", true},
+                    CanonicalCase{"/caf%C3%A8.html", "caf\u00E9.html", "", false},
                     CanonicalCase{"https://example.com/index.html", "index.html", "", true},
                     CanonicalCase{"/about/team.html", "about/team.html", "", true},
                     CanonicalCase{"team.html", "about/team.html", "", true},
