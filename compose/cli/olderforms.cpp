@@ -41,9 +41,16 @@ int Run(const OlderOptions& older, const BlockOptions& block)
     if (older.AuditOption->count() > 0)
         return AuditSite(older.Audit);
     if (older.OutDirOption->count() > 0)
-        return ExportBlocks({older.OutDir, block.File, older.Force, block.LfLineBreaks, true});
+        return ExportBlocks({.OutDir = older.OutDir,
+                             .File = block.File,
+                             .Force = older.Force,
+                             .LfLineBreaks = block.LfLineBreaks,
+                             .AsOlderForm = true});
     ApplyOptions apply;
-    (page ? apply.Page : apply.Root) = page ? older.Into : older.IntoDir;
+    if (page)
+        apply.Page = older.Into;
+    else
+        apply.Root = older.IntoDir;
     apply.File = block.File;
     apply.Check = older.Check;
     apply.LfLineBreaks = block.LfLineBreaks;
