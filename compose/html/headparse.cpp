@@ -57,30 +57,6 @@ bool IsAsciiAlpha(char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-// Where the tag that starts at `at` ends (after its ">"), attribute values
-// in quotes read whole; or the end of the text.
-std::size_t TagEnd(std::string_view text, std::size_t at)
-{
-    bool valueNext = false;
-    for (std::size_t next = at + 1; next < text.size(); ++next) {
-        const char c = text[next];
-        if (c == '>')
-            return next + 1;
-        if (valueNext && (c == '"' || c == '\'')) {
-            const std::size_t close = text.find(c, next + 1);
-            if (close == std::string_view::npos)
-                return text.size();
-            next = close;
-            valueNext = false;
-        } else if (c == '=') {
-            valueNext = true;
-        } else if (!IsHtmlSpace(c)) {
-            valueNext = false;
-        }
-    }
-    return text.size();
-}
-
 // Where the raw text that starts at `from` ends: at the first end tag of
 // the element of that name (lower case), or npos.
 std::size_t RawTextEnd(std::string_view text, std::string_view name, std::size_t from)
@@ -294,6 +270,28 @@ ParseCheckpoint::ParseCheckpoint(const std::function<void()>& checkpoint)
 ParseCheckpoint::~ParseCheckpoint()
 {
     parseCheckpoint = m_previous;
+}
+
+std::size_t TagEnd(std::string_view text, std::size_t at)
+{
+    bool valueNext = false;
+    for (std::size_t next = at + 1; next < text.size(); ++next) {
+        const char c = text[next];
+        if (c == '>')
+            return next + 1;
+        if (valueNext && (c == '"' || c == '\'')) {
+            const std::size_t close = text.find(c, next + 1);
+            if (close == std::string_view::npos)
+                return text.size();
+            next = close;
+            valueNext = false;
+        } else if (c == '=') {
+            valueNext = true;
+        } else if (!IsHtmlSpace(c)) {
+            valueNext = false;
+        }
+    }
+    return text.size();
 }
 
 ParseTree ParseHtml(std::string_view text)

@@ -85,6 +85,10 @@ const GumboNode* ChildElement(const GumboNode* node, GumboTag tag);
 // An attribute's value, character references decoded, or nothing.
 const char* Attribute(const GumboNode* element, const char* name);
 
+// Where the tag that starts at `at` ends (after its ">"), attribute values
+// in quotes read whole; or the end of the text.
+std::size_t TagEnd(std::string_view text, std::size_t at);
+
 // Where `needle` (lower case, starting with "<") first stands in `text`
 // from `from` on, in any case, or npos.
 std::size_t FindIgnoringAsciiCase(std::string_view text, std::string_view needle, std::size_t from);

@@ -1,6 +1,7 @@
-// The small pieces of text handling that HTML's rules share: its
-// whitespace, and ASCII case, which tag and attribute names and the values
-// HTML compares ignore.
+// The small pieces of text handling that HTML's rules share, and the other
+// line-based formats read here (robots.txt): blanks and HTML's whitespace,
+// and ASCII case, which tag and attribute names and the values HTML
+// compares ignore.
 #pragma once
 
 #include <algorithm>
@@ -25,6 +26,15 @@ inline std::string_view TrimHtmlSpace(std::string_view text)
     while (!text.empty() && IsHtmlSpace(text.front()))
         text.remove_prefix(1);
     while (!text.empty() && IsHtmlSpace(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+inline std::string_view TrimBlanks(std::string_view text)
+{
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
         text.remove_suffix(1);
     return text;
 }

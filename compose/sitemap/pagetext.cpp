@@ -1,5 +1,7 @@
 #include "compose/sitemap/pagetext.h"
 
+#include "compose/html/headparse.h"
+
 #include <algorithm>
 #include <array>
 
@@ -52,30 +54,6 @@ private:
     std::string m_text;
     bool m_space = false;
 };
-
-// Where the tag that starts at `at` ends (after its ">"), attribute values
-// in quotes read whole; or the end of the text.
-std::size_t TagEnd(std::string_view text, std::size_t at)
-{
-    bool valueNext = false;
-    for (std::size_t next = at + 1; next < text.size(); ++next) {
-        const char c = text[next];
-        if (c == '>')
-            return next + 1;
-        if (valueNext && (c == '"' || c == '\'')) {
-            const std::size_t close = text.find(c, next + 1);
-            if (close == std::string_view::npos)
-                return text.size();
-            next = close;
-            valueNext = false;
-        } else if (c == '=') {
-            valueNext = true;
-        } else if (!IsHtmlSpace(c)) {
-            valueNext = false;
-        }
-    }
-    return text.size();
-}
 
 // Where the end tag of the element `name` (lower case) first stands from
 // `from` on, in any case, or the end of the text.

@@ -1,34 +1,11 @@
 #include "compose/sitemap/robotsfile.h"
 
+#include "compose/html/htmltext.h"
+
 #include <algorithm>
 #include <cstddef>
 
 namespace {
-
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-std::string_view Trimmed(std::string_view text)
-{
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-char AsciiLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
-}
 
 // Whether two absolute URLs are the same, the scheme and host (up to the
 // path) in any case and the rest as written.
@@ -49,9 +26,9 @@ std::optional<std::string_view> SitemapLineUrl(std::string_view line)
 {
     line = line.substr(0, line.find('#'));
     const std::size_t colon = line.find(':');
-    if (colon == std::string_view::npos || !EqualsIgnoringAsciiCase(Trimmed(line.substr(0, colon)), "sitemap"))
+    if (colon == std::string_view::npos || !EqualsIgnoringAsciiCase(TrimBlanks(line.substr(0, colon)), "sitemap"))
         return std::nullopt;
-    return Trimmed(line.substr(colon + 1));
+    return TrimBlanks(line.substr(colon + 1));
 }
 
 std::string_view FirstLineEnd(std::string_view text)

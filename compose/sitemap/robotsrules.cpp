@@ -1,34 +1,12 @@
 #include "compose/sitemap/robotsrules.h"
 
+#include "compose/html/htmltext.h"
 #include "compose/sitemap/percentencoding.h"
 
 #include <algorithm>
 #include <optional>
 
 namespace {
-
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-std::string_view Trimmed(std::string_view text)
-{
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-std::string AsciiLowered(std::string_view text)
-{
-    std::string lowered(text);
-    for (char& c : lowered)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return lowered;
-}
 
 struct Line {
     std::string Key; // lower case
@@ -43,7 +21,7 @@ std::optional<Line> ReadLine(std::string_view line)
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos)
         return std::nullopt;
-    return Line{AsciiLowered(Trimmed(line.substr(0, colon))), Trimmed(line.substr(colon + 1))};
+    return Line{AsciiLowered(TrimBlanks(line.substr(0, colon))), TrimBlanks(line.substr(colon + 1))};
 }
 
 // A path as it is compared with the rules: its percent-encoding normalised,
