@@ -1,5 +1,6 @@
 #include "compose/sitemap/sitemapxml.h"
 
+#include "compose/html/htmlescape.h"
 #include "compose/sitefile/weburl.h"
 
 #include <algorithm>
@@ -48,28 +49,13 @@ std::string Element(std::string_view name, std::string_view url, std::string_vie
 
 std::string XmlEscaped(std::string_view text)
 {
+    // HTML's escaping, and the apostrophe of XML's five entities.
     std::string escaped;
-    escaped.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            escaped += "&amp;";
-            break;
-        case '\'':
+    for (const char c : EscapedForHtml(text)) {
+        if (c == '\'')
             escaped += "&apos;";
-            break;
-        case '"':
-            escaped += "&quot;";
-            break;
-        case '<':
-            escaped += "&lt;";
-            break;
-        case '>':
-            escaped += "&gt;";
-            break;
-        default:
+        else
             escaped += c;
-        }
     }
     return escaped;
 }
