@@ -5,7 +5,8 @@
 //   - stay as it is when merged again;
 //   - keep every byte outside its managed elements: the page with them cut
 //     out is the same before and after, but for blanks and line ends at the
-//     one place where the tags went in;
+//     one place where the tags went in (and, on a page without a head tag,
+//     the <head> and </head> put in);
 //   - hold in its head exactly the block's managed elements, in order, as a
 //     browser reads them (where the page is not read as UTF-8, values go in
 //     as character references).
@@ -49,6 +50,36 @@ std::size_t NoscriptTags(std::string_view page)
     for (std::size_t at = lower.find("<noscript"); at != std::string::npos; at = lower.find("<noscript", at + 1))
         ++count;
     return count;
+}
+
+// A page without a <head> start tag gets one, "<head>" and "</head>" each
+// with a line end, around what browsers put into its head. Where the page
+// holds no "<head" and no "</head" at all, those in the merged page are the
+// ones put in, and come out again; other pages are compared as they are.
+std::string WithoutHeadPutIn(std::string_view page, std::string merged)
+{
+    std::string lower(page);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    if (lower.find("<head") != std::string::npos || lower.find("</head") != std::string::npos)
+        return merged;
+    const auto lineEndAt = [&merged](std::size_t at) -> std::size_t {
+        if (merged.compare(at, 2, "\r\n") == 0)
+            return 2;
+        return at < merged.size() && (merged[at] == '\n' || merged[at] == '\r') ? 1 : 0;
+    };
+    if (const std::size_t start = merged.find("<head>"); start != std::string::npos)
+        merged.erase(start, 6 + lineEndAt(start + 6));
+    if (const std::size_t end = merged.find("</head>"); end != std::string::npos) {
+        const std::size_t after = lineEndAt(end + 7);
+        std::size_t before = 0;
+        if (after == 0 && end > 0)
+            before = end >= 2 && merged.compare(end - 2, 2, "\r\n") == 0 ? 2
+                : (merged[end - 1] == '\n' || merged[end - 1] == '\r')   ? 1
+                                                                         : 0;
+        merged.erase(end - before, 7 + before + after);
+    }
+    return merged;
 }
 
 void Check(bool condition, const char* what)
@@ -122,7 +153,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (std::count(page.begin(), page.end(), '<') > MaxTagsCrossChecked
         || NoscriptTags(page) > MaxNoscriptsCrossChecked)
         return 0;
-    Check(SameButSpaceAtOnePlace(CutManaged(page), CutManaged(merged)), "bytes outside the managed elements changed");
+    Check(SameButSpaceAtOnePlace(CutManaged(page), CutManaged(WithoutHeadPutIn(page, merged))),
+          "bytes outside the managed elements changed");
     Check(Managed(merged) == Managed(block), "the head does not hold exactly the block's managed elements");
     return 0;
 }
