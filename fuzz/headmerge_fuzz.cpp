@@ -17,6 +17,8 @@
 #include "compose/html/headmerge.h"
 #include "compose/html/tests/headelements.h"
 
+#include <gumbo.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -52,33 +54,51 @@ std::size_t NoscriptTags(std::string_view page)
     return count;
 }
 
-// A page without a <head> start tag gets one, "<head>" and "</head>" each
-// with a line end, around what browsers put into its head. Where the page
-// holds no "<head" and no "</head" at all, those in the merged page are the
-// ones put in, and come out again; other pages are compared as they are.
+// Whether the parser implies the page's head: it has no <head> start tag
+// of its own.
+bool HeadImplied(std::string_view page)
+{
+    GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, page.data(), page.size());
+    bool implied = false;
+    const GumboVector& children = output->root->v.element.children;
+    for (unsigned int index = 0; index < children.length; ++index) {
+        const auto* child = static_cast<const GumboNode*>(children.data[index]);
+        if (child->type == GUMBO_NODE_ELEMENT && child->v.element.tag == GUMBO_TAG_HEAD)
+            implied = (child->parse_flags & GUMBO_INSERTION_BY_PARSER) != 0;
+    }
+    gumbo_destroy_output(&kGumboDefaultOptions, output);
+    return implied;
+}
+
+// A page without a <head> start tag gets one: "<head>" and a line end where
+// the page and the merged page first differ, and a line end and "</head>"
+// (or "</head>" and a line end, where the head holds nothing of the page's)
+// where they differ last. Those come out of the merged page again.
 std::string WithoutHeadPutIn(std::string_view page, std::string merged)
 {
-    std::string lower(page);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    if (lower.find("<head") != std::string::npos || lower.find("</head") != std::string::npos)
+    if (!HeadImplied(page))
         return merged;
     const auto lineEndAt = [&merged](std::size_t at) -> std::size_t {
         if (merged.compare(at, 2, "\r\n") == 0)
             return 2;
         return at < merged.size() && (merged[at] == '\n' || merged[at] == '\r') ? 1 : 0;
     };
-    if (const std::size_t start = merged.find("<head>"); start != std::string::npos)
-        merged.erase(start, 6 + lineEndAt(start + 6));
-    if (const std::size_t end = merged.find("</head>"); end != std::string::npos) {
-        const std::size_t after = lineEndAt(end + 7);
-        std::size_t before = 0;
-        if (after == 0 && end > 0)
-            before = end >= 2 && merged.compare(end - 2, 2, "\r\n") == 0 ? 2
-                : (merged[end - 1] == '\n' || merged[end - 1] == '\r')   ? 1
-                                                                         : 0;
-        merged.erase(end - before, 7 + before + after);
-    }
+    const std::size_t first = static_cast<std::size_t>(
+        std::mismatch(page.begin(), page.end(), merged.begin(), merged.end()).first - page.begin());
+    if (merged.compare(first, 6, "<head>") != 0)
+        return merged;
+    merged.erase(first, 6 + lineEndAt(first + 6));
+    std::size_t suffix = 0;
+    while (suffix < page.size() && suffix < merged.size() - first
+           && page[page.size() - 1 - suffix] == merged[merged.size() - 1 - suffix])
+        ++suffix;
+    const std::size_t end = merged.size() - suffix; // the inserted end tag ends here, or its line end does
+    for (const std::string_view tail :
+         {"\r\n</head>", "\n</head>", "\r</head>", "</head>\r\n", "</head>\n", "</head>\r", "</head>"})
+        if (end >= tail.size() && merged.compare(end - tail.size(), tail.size(), tail) == 0) {
+            merged.erase(end - tail.size(), tail.size());
+            break;
+        }
     return merged;
 }
 
