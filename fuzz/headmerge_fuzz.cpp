@@ -83,22 +83,35 @@ std::string WithoutHeadPutIn(std::string_view page, std::string merged)
             return 2;
         return at < merged.size() && (merged[at] == '\n' || merged[at] == '\r') ? 1 : 0;
     };
-    const std::size_t first = static_cast<std::size_t>(
+    // The page may begin the tag's text itself ("<hea..."): the tag starts
+    // at most five bytes before the first difference.
+    const std::size_t differ = static_cast<std::size_t>(
         std::mismatch(page.begin(), page.end(), merged.begin(), merged.end()).first - page.begin());
-    if (merged.compare(first, 6, "<head>") != 0)
+    std::size_t first = differ + 1;
+    for (std::size_t at = differ >= 5 ? differ - 5 : 0; at <= differ; ++at)
+        if (merged.compare(at, 6, "<head>") == 0) {
+            first = at;
+            break;
+        }
+    if (first > differ)
         return merged;
     merged.erase(first, 6 + lineEndAt(first + 6));
     std::size_t suffix = 0;
     while (suffix < page.size() && suffix < merged.size() - first
            && page[page.size() - 1 - suffix] == merged[merged.size() - 1 - suffix])
         ++suffix;
-    const std::size_t end = merged.size() - suffix; // the inserted end tag ends here, or its line end does
-    for (const std::string_view tail :
-         {"\r\n</head>", "\n</head>", "\r</head>", "</head>\r\n", "</head>\n", "</head>\r", "</head>"})
-        if (end >= tail.size() && merged.compare(end - tail.size(), tail.size(), tail) == 0) {
-            merged.erase(end - tail.size(), tail.size());
-            break;
-        }
+    // The inserted end tag, with its line end, ends where the merged page
+    // differs last from the page, or up to nine bytes after (where the page
+    // ends with the text of one).
+    const std::size_t differLast = merged.size() - suffix;
+    for (std::size_t end = differLast; end <= merged.size() && end <= differLast + 9; ++end)
+        for (const std::string_view tail :
+             {"\r\n</head>", "\n</head>", "\r</head>", "</head>\r\n", "</head>\n", "</head>\r", "</head>"})
+            if (end >= tail.size() && end - tail.size() >= first
+                && merged.compare(end - tail.size(), tail.size(), tail) == 0) {
+                merged.erase(end - tail.size(), tail.size());
+                return merged;
+            }
     return merged;
 }
 
