@@ -474,11 +474,14 @@ std::string MergeHead(std::string_view page, std::string_view block, PageSyntax 
     if (!head || (head->parse_flags & GUMBO_INSERTION_BY_PARSER) != 0) {
         // A page that has no <head> start tag gets one where browsers imply
         // its head, and is merged with it; one whose tag comes too late is
-        // refused.
+        // refused. So is one where the tag put in would not be read as one
+        // (in an unclosed comment): the merge with it would find a late tag.
         if (!head || HeadStartTagAfter(body, 0) != std::string_view::npos)
             RefuseWithoutHead(body, *tree);
-        const std::string merged =
-            MergeHead(std::string(mark) + WithImpliedHead(body, head), block, syntax, checkpoint);
+        const std::string withHead = WithImpliedHead(body, head);
+        if (HeadStartTagAfter(withHead, 0) == std::string_view::npos)
+            RefuseWithoutHead(body, *tree);
+        const std::string merged = MergeHead(std::string(mark) + withHead, block, syntax, checkpoint);
         CheckEncodingKept(encoding, sniff(merged));
         return merged;
     }

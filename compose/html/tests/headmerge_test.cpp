@@ -764,6 +764,10 @@ TEST_P(Refusals, AreRefusedWithTheirReason)
 const std::vector<Refusal>& RefusalCases()
 {
     static const std::vector<Refusal> cases{
+        // No head can be put in where the page begins an unclosed comment:
+        // the tags would be in the comment (the fuzzer found the page that
+        // sent the merge round and round).
+        {"an_unclosed_comment_before_everything", Block, "<!-- unclosed\n<p>Text</p>\n", "no <head> start tag"},
         {"head_start_tag_after_the_body", Block, "<body>\n<head>\n<title>Old</title>\n",
          "the <head> start tag on line 2 comes too late, and browsers ignore it: the page's head or body already "
          "began on line 1"},
