@@ -2,6 +2,7 @@
 // across a site, and the canonical URL's comparison.
 #include "compose/audit/siteaudit.h"
 #include "compose/audit/textwidth.h"
+#include "compose/testsupport/casename.h"
 
 #include <gtest/gtest.h>
 
@@ -143,13 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
         FindingCase{"tags in the body only",
                     "</head><body>" + Clean,
                     {"title-missing", "description-missing", "canonical-missing"}}),
-    [](const testing::TestParamInfo<FindingCase>& info) {
-        std::string name = info.param.What;
-        for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c)))
-                c = '_';
-        return name;
-    });
+    CaseNameFromWhat{});
 
 TEST(PageAudit, MeasuresTheTitleAndTheDescriptionAsShown)
 {

@@ -1,13 +1,13 @@
 // Text widths against a browser's: the same strings laid out by headless
 // Chromium in Arial, at the sizes of a result's title and description.
 #include "compose/audit/textwidth.h"
+#include "compose/testsupport/casename.h"
 #include "compose/testsupport/headlesschromium.h"
 #include "compose/testsupport/workdir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cctype>
 #include <fstream>
 #include <set>
 #include <string>
@@ -147,13 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CutCase{"a space run", "Wide   words   with   runs   of   spaces   between   them", 200, true},
                     CutCase{"one long word", std::string(60, 'W'), 300, false},
                     CutCase{"a first word too long", std::string(40, 'm') + " short", 250, false}),
-    [](const testing::TestParamInfo<CutCase>& info) {
-        std::string name = info.param.What;
-        for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c)))
-                c = '_';
-        return name;
-    });
+    CaseNameFromWhat{});
 
 TEST(CutToWidthEdges, KeepsTextThatFitsWhole)
 {

@@ -1,9 +1,9 @@
 // metatag-compose's command line: each command's help and usage errors, and
 // the older option forms, each of which must do exactly what its command
 // does.
+#include "compose/cli/tests/runcompose.h"
 #include "compose/testsupport/foldersnapshot.h"
 #include "compose/testsupport/workdir.h"
-#include "support/childprocess.h"
 
 #include <gtest/gtest.h>
 
@@ -20,16 +20,6 @@ void WriteFile(const fs::path& path, const std::string& text)
 {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
-}
-
-ProcessResult RunCompose(const fs::path& dir, const std::vector<std::string>& arguments, const std::string& input = {})
-{
-    std::vector<std::string> argv{COMPOSE_PROGRAM};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    ProcessOptions options;
-    options.Input = input;
-    options.WorkingDirectory = dir.string();
-    return RunProcess(argv, options);
 }
 
 bool StartsWith(const std::string& text, const std::string& start)

@@ -1,9 +1,9 @@
 // metatag-compose as a user runs it: a process that reads a file or its
 // standard input and writes standard output, standard error and files.
 // Expected blocks and messages are those of the generator window.
+#include "compose/cli/tests/runcompose.h"
 #include "compose/testsupport/addresssanitizer.h"
 #include "compose/testsupport/workdir.h"
-#include "support/childprocess.h"
 
 #include <gtest/gtest.h>
 
@@ -73,12 +73,7 @@ protected:
 
     Outcome Run(const std::vector<std::string>& arguments, const std::string& input = {}) const
     {
-        std::vector<std::string> argv{COMPOSE_PROGRAM};
-        argv.insert(argv.end(), arguments.begin(), arguments.end());
-        ProcessOptions options;
-        options.Input = input;
-        options.WorkingDirectory = dir.string();
-        const ProcessResult result = RunProcess(argv, options);
+        const ProcessResult result = RunCompose(dir, arguments, input);
         return {result.ExitStatus, result.Out, result.Err};
     }
 };

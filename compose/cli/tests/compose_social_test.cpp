@@ -1,8 +1,8 @@
 // Site defaults and the social tags through the program as a user runs it:
 // the exit status and messages, pages changed all together or not at all,
 // and what a browser reads from the tags put into a page.
+#include "compose/cli/tests/runcompose.h"
 #include "compose/testsupport/workdir.h"
-#include "support/childprocess.h"
 
 #include <gtest/gtest.h>
 
@@ -56,12 +56,7 @@ protected:
 
     ProcessResult Run(const std::vector<std::string>& arguments, const std::string& input = {}) const
     {
-        std::vector<std::string> argv{COMPOSE_PROGRAM};
-        argv.insert(argv.end(), arguments.begin(), arguments.end());
-        ProcessOptions options;
-        options.Input = input;
-        options.WorkingDirectory = dir.string();
-        return RunProcess(argv, options);
+        return RunCompose(dir, arguments, input);
     }
 
     void WriteSite(const std::vector<std::string>& files) const

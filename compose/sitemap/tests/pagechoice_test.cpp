@@ -1,6 +1,7 @@
 // Which pages are their host's page for missing pages, and whether a canonical
 // link names the page itself, compared as the web compares URLs.
 #include "compose/sitemap/pagechoice.h"
+#include "compose/testsupport/casename.h"
 
 #include <gtest/gtest.h>
 
@@ -76,12 +77,6 @@ INSTANTIATE_TEST_SUITE_P(
         CanonicalCase{"the folder above", "../", Docs, false},
         CanonicalCase{"an encoded slash", "https://example.com/docs%2Fguide.html", Guide, false},
         CanonicalCase{"not a web address", "mailto:web@example.com", Guide, false}),
-    [](const testing::TestParamInfo<CanonicalCase>& info) {
-        std::string name = info.param.What;
-        for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c)))
-                c = '_';
-        return name;
-    });
+    CaseNameFromWhat{});
 
 } // namespace

@@ -1,6 +1,7 @@
 // What a reader sees of a page, which the dates follow: the text that shows,
 // not the bytes that do not.
 #include "compose/sitemap/pagetext.h"
+#include "compose/testsupport/casename.h"
 
 #include <gtest/gtest.h>
 
@@ -59,13 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"CDATA in HTML is a comment", "<p>a<![CDATA[ x ]]>c</p>", "ac"},
         TextCase{"an empty script in XHTML", "<script src=\"x.js\"/><p>a</p>", "a", PageSyntax::Xhtml},
         TextCase{"an empty script in HTML hides what follows", "<script src=\"x.js\"/><p>a</p></script>b", "b"}),
-    [](const testing::TestParamInfo<TextCase>& info) {
-        std::string name = info.param.What;
-        for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c)))
-                c = '_';
-        return name;
-    });
+    CaseNameFromWhat{});
 
 // The reference values of FNV-1a 64 (Fowler, Noll and Vo's test suite).
 TEST(Fnv1a64, GivesTheReferenceValues)

@@ -1,6 +1,7 @@
 // The Sitemap line put into robots.txt: exactly one for this sitemap, every
 // other byte of the user's file kept.
 #include "compose/sitemap/robotsfile.h"
+#include "compose/testsupport/casename.h"
 
 #include <gtest/gtest.h>
 
@@ -72,12 +73,6 @@ INSTANTIATE_TEST_SUITE_P(
                        "\xEF\xBB\xBFSitemap: https://example.com/sitemap.xml\n"},
         RobotsFileCase{"bytes that are not UTF-8 kept", "User-agent: *\nDisallow: /caf\xE9/\n",
                        "User-agent: *\nDisallow: /caf\xE9/\nSitemap: https://example.com/sitemap.xml\n"}),
-    [](const testing::TestParamInfo<RobotsFileCase>& info) {
-        std::string name = info.param.What;
-        for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c)))
-                c = '_';
-        return name;
-    });
+    CaseNameFromWhat{});
 
 } // namespace

@@ -4,6 +4,7 @@
 // percent-encoding table) and 2.2.3 ("*" and "$"), and the examples of
 // section 5.
 #include "compose/sitemap/robotsrules.h"
+#include "compose/testsupport/casename.h"
 
 #include <gtest/gtest.h>
 
@@ -114,13 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         RobotsCase{"no line end at the end", "User-agent: *\nDisallow: /x/", "/x/a", false},
         RobotsCase{"a byte order mark", "\xEF\xBB\xBFUser-agent: *\nDisallow: /x/\n", "/x/a", false},
         RobotsCase{"a line without a colon", "User-agent: *\nDisallow /x/\n", "/x/a", true}),
-    [](const testing::TestParamInfo<RobotsCase>& info) {
-        std::string name = info.param.What;
-        for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c)))
-                c = '_';
-        return name;
-    });
+    CaseNameFromWhat{});
 
 TEST(RobotsRules, WithoutARobotsTxtAllowEverything)
 {

@@ -4,6 +4,7 @@
 #include "compose/sitefile/weburl.h"
 #include "compose/sitemap/rundate.h"
 #include "compose/sitemap/sitemapdates.h"
+#include "compose/testsupport/casename.h"
 
 #include <gtest/gtest.h>
 
@@ -103,13 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadDatesCase{"another key in the file", "{\"pages\": {}, \"version\": 2}", "\"version\""},
         BadDatesCase{"bytes after it", "{\"pages\": {}} {}", "parse error"},
         BadDatesCase{"a NUL", std::string("{\"pages\": {}}\0", 14), "NUL"}),
-    [](const testing::TestParamInfo<BadDatesCase>& info) {
-        std::string name = info.param.What;
-        for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c)))
-                c = '_';
-        return name;
-    });
+    CaseNameFromWhat{});
 
 TEST(PageKey, IsThePathAsItsUrlWritesIt)
 {

@@ -4,6 +4,7 @@
 #include "compose/files/filesystemfaults.h"
 #include "compose/messages/quoting.h"
 #include "compose/sitemap/sitemaprun.h"
+#include "compose/testsupport/casename.h"
 #include "compose/testsupport/workdir.h"
 #include "support/childprocess.h"
 
@@ -293,13 +294,7 @@ INSTANTIATE_TEST_SUITE_P(
                  Base + DeepFolders + std::string(213, 'b') + ".html"},
         PageCase{"a URL of 2,048 characters", DeepFolders + std::string(214, 'b') + ".html", Page(""),
                  LeftOut::LongUrl}),
-    [](const testing::TestParamInfo<PageCase>& info) {
-        std::string name = info.param.What;
-        for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c)))
-                c = '_';
-        return name;
-    });
+    CaseNameFromWhat{});
 
 TEST_F(SitemapRun, CountsEachPageUnderItsFirstReasonInOneLine)
 {
