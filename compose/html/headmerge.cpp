@@ -137,6 +137,8 @@ std::string_view Indentation(std::string_view text, std::size_t lineStart)
 // One of the block's elements, ready to go into a page.
 struct BlockElement {
     ComposedElement Element;
+    std::string_view Kind; // what it stands for (ManagedKind)
+    std::optional<std::string> Value;
     std::string_view Script; // for the redirect script: its start tag, setTimeout line and end tag
     std::string_view ScriptLine;
     std::string_view ScriptEnd;
@@ -252,6 +254,8 @@ std::vector<BlockElement> ReadBlock(std::string_view block)
             throw MergeRefused(BreaksMarkup);
         BlockElement taken;
         taken.Element = ReadElement(child, block.substr(where.Start, where.End - where.Start));
+        taken.Kind = *ManagedKind(child, block);
+        taken.Value = ManagedValue(child, block);
         if (where.Script) {
             taken.Script = block.substr(where.Start, where.StartTagEnd - where.Start);
             taken.ScriptLine =
@@ -299,7 +303,7 @@ struct Cut {
 };
 
 // The text from `start` to `end`: alone with the line it stands on (blanks
-// around it), the line goes with it. Only the blanks next to the text are
+// around it), the line goes with it; else the blanks on one side. Only the blanks next to the text are
 // looked at, so that many elements on one long line cost no more than on
 // lines of their own.
 Cut CutOf(std::string_view page, std::size_t start, std::size_t end)
@@ -310,8 +314,14 @@ Cut CutOf(std::string_view page, std::size_t start, std::size_t end)
     std::size_t lineEnd = end;
     while (lineEnd < page.size() && IsBlank(page[lineEnd]))
         ++lineEnd;
-    if ((lineStart > 0 && !IsLineEnd(page[lineStart - 1])) || (lineEnd < page.size() && !IsLineEnd(page[lineEnd])))
-        return {start, end};
+    const bool textBefore = lineStart > 0 && !IsLineEnd(page[lineStart - 1]);
+    const bool textAfter = lineEnd < page.size() && !IsLineEnd(page[lineEnd]);
+    // With more on its line, the blanks that parted it from what comes
+    // before go with it, or else those after it.
+    if (textBefore)
+        return {lineStart, end};
+    if (textAfter)
+        return {start, lineEnd};
     return {lineStart, lineEnd + LineEndAt(page, lineEnd).size()};
 }
 
@@ -440,6 +450,329 @@ void CheckEncodingKept(const PageEncoding& before, const PageEncoding& after)
                        + std::string(before.Name) + " to " + std::string(after.Name));
 }
 
+// A managed element of the page: where it stands, what it stands for and
+// what it says.
+struct PageElement {
+    SourceElement Where;
+    std::string_view Kind;
+    std::optional<std::string> Value;
+};
+
+// What an element of a page that browsers do not read as UTF-8 says: its
+// bytes decoded, then read. (The parser takes every page's bytes for UTF-8,
+// which only ASCII reads alike in.)
+std::optional<std::string> DecodedValue(std::string_view element, std::string_view encoding)
+{
+    const std::string source = "<head>" + DecodeToUtf8(element, encoding);
+    const ParseTree tree = ParseHtml(source);
+    const GumboNode* head = ChildElement(tree->root, GUMBO_TAG_HEAD);
+    for (const GumboNode* child : head ? Children(head) : std::vector<const GumboNode*>{})
+        if (child->type == GUMBO_NODE_ELEMENT)
+            return ManagedValue(child, source);
+    return std::nullopt;
+}
+
+// The managed elements of the page's head, in the page's order.
+std::vector<PageElement> ManagedElementsOf(const GumboNode* head, std::string_view body, const PageEncoding& encoding)
+{
+    std::vector<PageElement> managed;
+    for (const GumboNode* child : Children(head)) {
+        const std::optional<std::string_view> kind = ManagedKind(child, body);
+        if (!kind)
+            continue;
+        PageElement element{WhereInSource(child), *kind, ManagedValue(child, body)};
+        const std::string_view source = body.substr(element.Where.Start, element.Where.End - element.Where.Start);
+        if (encoding.Name != "UTF-8"
+            && std::any_of(source.begin(), source.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+            element.Value = DecodedValue(source, encoding.Name);
+        managed.push_back(std::move(element));
+    }
+    std::sort(managed.begin(), managed.end(),
+              [](const PageElement& a, const PageElement& b) { return a.Where.Start < b.Where.Start; });
+    return managed;
+}
+
+// Which of the page's managed elements each of the block's stands for: the
+// first of the same kind.
+struct Matching {
+    std::vector<std::optional<std::size_t>> PageOf; // for each of the block's elements
+    std::vector<bool> Matched;                      // for each of the page's
+    bool Unchanged = false;                         // each the other's, saying the same: the page stays as it is
+};
+
+Matching Match(const std::vector<BlockElement>& elements, const std::vector<PageElement>& managed)
+{
+    Matching matching;
+    matching.PageOf.resize(elements.size());
+    matching.Matched.resize(managed.size());
+    bool same = elements.size() == managed.size();
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        for (std::size_t j = 0; j < managed.size(); ++j) {
+            if (!matching.Matched[j] && managed[j].Kind == elements[i].Kind) {
+                matching.PageOf[i] = j;
+                matching.Matched[j] = true;
+                break;
+            }
+        }
+        same = same && matching.PageOf[i] && managed[*matching.PageOf[i]].Value == elements[i].Value;
+    }
+    matching.Unchanged = same;
+    return matching;
+}
+
+// The line end to write the block's elements with: the one that ends the
+// line of the page's first managed element, else the page's first, else
+// the block's.
+std::string_view LineEndNear(std::string_view body, const std::vector<PageElement>& managed,
+                             std::string_view blockLineEnd)
+{
+    std::string_view lineEnd;
+    if (!managed.empty())
+        lineEnd = LineEndAt(body, LineEnd(body, managed.front().Where.End));
+    if (lineEnd.empty())
+        lineEnd = FirstLineEnd(body);
+    return lineEnd.empty() ? blockLineEnd : lineEnd;
+}
+
+// The last of the page's managed elements that stays (as it was, or with
+// the block's value): the elements that come go after it.
+SourceElement LastStaying(const std::vector<PageElement>& managed, const Matching& matching)
+{
+    SourceElement last;
+    for (std::size_t j = 0; j < managed.size(); ++j)
+        if (matching.Matched[j])
+            last = managed[j].Where;
+    return last;
+}
+
+// The first meta element of the head that declares an encoding browsers
+// know, or nullptr.
+const GumboNode* DeclaringMeta(const GumboNode* head)
+{
+    for (const GumboNode* child : Children(head))
+        if (IsElement(child, GUMBO_TAG_META) && DeclaredEncoding(child))
+            return child;
+    return nullptr;
+}
+
+// One change to the page: the bytes from Start to End replaced by Text,
+// which holds the managed elements at `Placed` (from its start).
+struct Edit {
+    std::size_t Start;
+    std::size_t End;
+    std::string Text;
+    std::vector<Cut> Placed;
+};
+
+// The page with only what changes written: each of the page's managed
+// elements that the block has stays where it stands, its bytes as they are
+// when it says what the block's says and the block's otherwise; the others
+// go, each with its line when it stands alone on one; the block's elements
+// that the page lacks go in after `anchor`, in the block's order, on lines of
+// their own, indented and ended like its line. `placed` gets where the
+// managed elements stand in the result.
+std::string WithEdits(std::string_view body, const std::vector<BlockElement>& elements,
+                      const std::vector<PageElement>& managed, const Matching& matching,
+                      const std::vector<std::string>& written, const SourceElement& anchor,
+                      std::string_view blockLineEnd, std::vector<Cut>& placed)
+{
+    std::vector<Edit> edits;
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        if (!matching.PageOf[i])
+            continue;
+        const PageElement& old = managed[*matching.PageOf[i]];
+        const std::size_t length = old.Where.End - old.Where.Start;
+        std::string text =
+            old.Value == elements[i].Value ? std::string(body.substr(old.Where.Start, length)) : written[i];
+        const std::size_t size = text.size();
+        edits.push_back({old.Where.Start, old.Where.End, std::move(text), {{0, size}}});
+    }
+    std::vector<SourceElement> going;
+    const auto cutGoing = [&] {
+        for (const Cut& cut : CutsOf(body, going))
+            edits.push_back({cut.Start, cut.End, {}, {}});
+        going.clear();
+    };
+    for (std::size_t j = 0; j < managed.size(); ++j) {
+        if (matching.Matched[j])
+            cutGoing();
+        else
+            going.push_back(managed[j].Where);
+    }
+    cutGoing();
+
+    // The page with what stays and without what goes; where the anchor
+    // and the staying elements stand in it.
+    std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.Start < b.Start; });
+    std::string rest;
+    rest.reserve(body.size() + 64 * elements.size() + 256);
+    std::size_t copied = 0;
+    std::optional<Cut> anchorInRest;
+    // The anchor, where it stands in a stretch copied as it is.
+    const auto locateCopied = [&](std::size_t until) {
+        if (!anchorInRest && anchor.Start >= copied && anchor.End <= until)
+            anchorInRest = Cut{anchor.Start - copied + rest.size(), anchor.End - copied + rest.size()};
+    };
+    for (const Edit& edit : edits) {
+        if (edit.Start > copied) {
+            locateCopied(edit.Start);
+            rest.append(body.substr(copied, edit.Start - copied));
+        }
+        if (edit.Start == anchor.Start && edit.End == anchor.End)
+            anchorInRest = Cut{rest.size(), rest.size() + edit.Text.size()};
+        for (const Cut& at : edit.Placed)
+            placed.push_back({rest.size() + at.Start, rest.size() + at.End});
+        rest.append(edit.Text);
+        copied = std::max(copied, edit.End);
+    }
+    locateCopied(body.size());
+    rest.append(body.substr(std::min(copied, body.size())));
+    if (!anchorInRest)
+        throw MergeRefused("the tags would not stand in the page's head as put there");
+
+    // The elements that come: on lines of their own after the anchor's line
+    // where it stands alone on one, else right after it.
+    const std::string_view text = rest;
+    const Cut after = *anchorInRest;
+    const std::size_t lineStart = LineStart(text, after.Start);
+    const std::size_t lineEnd = LineEnd(text, after.End);
+    const std::string_view indentation = Indentation(text, lineStart);
+    std::string_view ending = LineEndAt(text, lineEnd);
+    if (ending.empty())
+        ending = FirstLineEnd(text);
+    if (ending.empty())
+        ending = blockLineEnd;
+    const bool alone = AllBlank(text.substr(lineStart, after.Start - lineStart))
+        && AllBlank(text.substr(after.End, lineEnd - after.End)) && lineEnd < text.size();
+    const std::size_t at = alone ? lineEnd + ending.size() : after.End;
+    std::string coming;
+    std::vector<Cut> comingPlaced;
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        if (matching.PageOf[i])
+            continue;
+        if (!alone)
+            coming.append(ending);
+        coming.append(indentation);
+        comingPlaced.push_back({at + coming.size(), at + coming.size() + written[i].size()});
+        coming.append(written[i]);
+        if (alone)
+            coming.append(ending);
+    }
+    if (coming.empty())
+        return rest;
+    if (!alone && !AllBlank(text.substr(after.End, lineEnd - after.End)))
+        coming.append(ending).append(indentation);
+    for (Cut& element : placed)
+        if (element.Start >= at) {
+            element.Start += coming.size();
+            element.End += coming.size();
+        }
+    placed.insert(placed.end(), comingPlaced.begin(), comingPlaced.end());
+    std::sort(placed.begin(), placed.end(), [](const Cut& a, const Cut& b) { return a.Start < b.Start; });
+    std::string merged(text.substr(0, at));
+    merged.append(coming).append(text.substr(at));
+    return merged;
+}
+
+// Where the block goes as one run, when nothing of the page's stays: where
+// the page's first managed element stood, or else right before the head's
+// end; indented like that element, or like the line before the head's end;
+// with the page's own line end (that of the line before, or else the first
+// in the page, or else the block's).
+struct RunPlace {
+    std::string Rest; // the page without its managed elements
+    std::size_t At = 0;
+    std::size_t LineStart = 0;
+    std::size_t LineEndAt = 0;
+    bool AtLineStart = false;
+    std::string Indentation;
+    std::string LineEnd;
+};
+
+RunPlace RunPlaceOf(std::string_view body, const GumboNode* head, const std::vector<PageElement>& managed,
+                    std::string_view blockLineEnd)
+{
+    std::vector<SourceElement> where;
+    where.reserve(managed.size());
+    for (const PageElement& element : managed)
+        where.push_back(element.Where);
+    const std::vector<Cut> cuts = CutsOf(body, where);
+    RunPlace run;
+    run.Rest.reserve(body.size());
+    std::size_t copied = 0;
+    for (const Cut& cut : cuts) {
+        if (cut.Start > copied)
+            run.Rest.append(body.substr(copied, cut.Start - copied));
+        copied = std::max(copied, cut.End);
+    }
+    run.Rest.append(body.substr(std::min(copied, body.size())));
+
+    if (!cuts.empty()) {
+        run.At = cuts.front().Start;
+        run.Indentation = Indentation(body, LineStart(body, where.front().Start));
+    } else {
+        run.At = head->v.element.end_pos.offset;
+    }
+    const std::string_view text = run.Rest;
+    run.LineStart = LineStart(text, run.At);
+    run.AtLineStart = AllBlank(text.substr(run.LineStart, run.At - run.LineStart));
+    if (cuts.empty()) {
+        run.Indentation = run.AtLineStart && run.LineStart > 0
+            ? Indentation(text, LineStart(text, run.LineStart - LineEndBefore(text, run.LineStart).size()))
+            : Indentation(text, run.LineStart);
+    }
+    run.LineEndAt = LineEnd(text, run.At);
+    std::string_view lineEnd;
+    if (run.AtLineStart && run.LineStart > 0)
+        lineEnd = LineEndBefore(text, run.LineStart);
+    else if (!run.AtLineStart)
+        lineEnd = LineEndAt(text, run.LineEndAt);
+    if (lineEnd.empty())
+        lineEnd = FirstLineEnd(text);
+    if (lineEnd.empty())
+        lineEnd = blockLineEnd;
+    run.LineEnd = lineEnd;
+    return run;
+}
+
+// The page with the run, each element on its own line; `placed` gets where
+// each of them went.
+std::string WithRun(const RunPlace& run, const std::vector<std::string>& written, std::vector<Cut>& placed)
+{
+    const std::string_view text = run.Rest;
+    std::string merged;
+    merged.reserve(text.size() + 64 * written.size() + 256);
+    const auto place = [&merged, &placed](const std::string& element) {
+        placed.push_back({merged.size(), merged.size() + element.size()});
+        merged.append(element);
+    };
+    if (written.empty()) {
+        merged.append(text);
+    } else if (run.AtLineStart) {
+        merged.append(text.substr(0, run.LineStart));
+        for (const std::string& element : written) {
+            merged.append(run.Indentation);
+            place(element);
+            merged.append(run.LineEnd);
+        }
+        merged.append(text.substr(run.LineStart));
+    } else {
+        merged.append(text.substr(0, run.At));
+        for (const std::string& element : written) {
+            merged.append(run.LineEnd).append(run.Indentation);
+            place(element);
+        }
+        if (run.LineEndAt > run.At)
+            merged.append(run.LineEnd).append(run.Indentation);
+        else if (run.LineEndAt == text.size())
+            // The run's last line ends as the others do, at the end of the
+            // page too.
+            merged.append(run.LineEnd);
+        merged.append(text.substr(run.At));
+    }
+    return merged;
+}
+
 } // namespace
 
 std::string MergeHead(std::string_view page, std::string_view block, PageSyntax syntax,
@@ -485,98 +818,43 @@ std::string MergeHead(std::string_view page, std::string_view block, PageSyntax 
         CheckEncodingKept(encoding, sniff(merged));
         return merged;
     }
+    CheckClosed(head);
+    const std::vector<PageElement> managed = ManagedElementsOf(head, body, encoding);
+    const Matching matching = Match(elements, managed);
+    if (matching.Unchanged)
+        return std::string(page);
+
     // The head as browsers with scripting off read it too: a charset meta in
     // a noscript is an element there, and may change the page's encoding.
     ElementWriting writing = WritingFor(encoding, syntax, head, body);
     const ParseTree scriptingOff = ParseUpToBody(body);
     if (const GumboNode* other = ChildElement(scriptingOff->root, GUMBO_TAG_HEAD); other && !writing.AsciiOnly)
         writing = WritingFor(encoding, syntax, other, body);
-    CheckClosed(head);
-
-    // The page without its managed elements.
-    std::vector<SourceElement> managed;
-    for (const GumboNode* child : Children(head))
-        if (IsManaged(child, body))
-            managed.push_back(WhereInSource(child));
-    std::sort(managed.begin(), managed.end(),
-              [](const SourceElement& a, const SourceElement& b) { return a.Start < b.Start; });
-    const std::vector<Cut> cuts = CutsOf(body, managed);
-    std::string rest;
-    rest.reserve(body.size());
-    std::size_t copied = 0;
-    for (const Cut& cut : cuts) {
-        if (cut.Start > copied)
-            rest.append(body.substr(copied, cut.Start - copied));
-        copied = std::max(copied, cut.End);
-    }
-    rest.append(body.substr(std::min(copied, body.size())));
-
-    // Where the run goes, and how it is indented.
-    std::size_t at = 0;
-    std::string_view indentation;
-    if (!cuts.empty()) {
-        at = cuts.front().Start;
-        indentation = Indentation(body, LineStart(body, managed.front().Start));
-    } else {
-        at = head->v.element.end_pos.offset;
-    }
-    const std::string_view text = rest;
-    const std::size_t lineStart = LineStart(text, at);
-    const bool atLineStart = AllBlank(text.substr(lineStart, at - lineStart));
-    if (cuts.empty()) {
-        indentation = atLineStart && lineStart > 0
-            ? Indentation(text, LineStart(text, lineStart - LineEndBefore(text, lineStart).size()))
-            : Indentation(text, lineStart);
-    }
-
-    std::string_view lineEnd;
-    const std::size_t lineEndAt = LineEnd(text, at);
-    if (atLineStart && lineStart > 0)
-        lineEnd = LineEndBefore(text, lineStart);
-    else if (!atLineStart)
-        lineEnd = LineEndAt(text, lineEndAt);
-    if (lineEnd.empty())
-        lineEnd = FirstLineEnd(text);
-    if (lineEnd.empty())
-        lineEnd = blockLineEnd;
-
     std::vector<std::string> written;
     written.reserve(elements.size());
-    for (const BlockElement& element : elements)
-        written.push_back(WriteElement(element.withLineEnds(lineEnd), writing));
-
-    // The page with the run, and where each of its elements went.
     std::string merged;
-    merged.reserve(page.size() + 64 * elements.size() + 256);
     std::vector<Cut> placed;
-    const auto place = [&merged, &placed](const std::string& element) {
-        placed.push_back({merged.size(), merged.size() + element.size()});
-        merged.append(element);
-    };
-    if (elements.empty()) {
-        merged.append(text);
-    } else if (atLineStart) {
-        merged.append(text.substr(0, lineStart));
-        for (const std::string& element : written) {
-            merged.append(indentation);
-            place(element);
-            merged.append(lineEnd);
-        }
-        merged.append(text.substr(lineStart));
+    if (std::none_of(matching.PageOf.begin(), matching.PageOf.end(), [](const auto& j) { return j.has_value(); })) {
+        // Nothing of the page's stays: the block goes in as one run.
+        const RunPlace run = RunPlaceOf(body, head, managed, blockLineEnd);
+        for (const BlockElement& element : elements)
+            written.push_back(WriteElement(element.withLineEnds(run.LineEnd), writing));
+        merged = WithRun(run, written, placed);
     } else {
-        merged.append(text.substr(0, at));
-        for (const std::string& element : written) {
-            merged.append(lineEnd).append(indentation);
-            place(element);
-        }
-        if (lineEndAt > at)
-            merged.append(lineEnd).append(indentation);
-        else if (lineEndAt == text.size())
-            // The run's last line ends as the others do, at the end of the
-            // page too.
-            merged.append(lineEnd);
-        merged.append(text.substr(at));
+        for (const BlockElement& element : elements)
+            written.push_back(WriteElement(element.withLineEnds(LineEndNear(body, managed, blockLineEnd)), writing));
+        merged =
+            WithEdits(body, elements, managed, matching, written, LastStaying(managed, matching), blockLineEnd, placed);
     }
+    // New elements put before the page's charset declaration may push it
+    // out of the first 1024 bytes, where browsers look for it: they go after
+    // it then.
+    if (encoding.Source == EncodingSource::Declaration && sniff(std::string(mark) + merged) != encoding)
+        if (const GumboNode* declaration = DeclaringMeta(head)) {
+            placed.clear();
+            merged =
+                WithEdits(body, elements, managed, matching, written, WhereInSource(declaration), blockLineEnd, placed);
+        }
     CheckPlaced(merged, placed);
     merged.insert(0, mark);
     CheckEncodingKept(encoding, sniff(merged));

@@ -41,16 +41,30 @@ enum class PageSyntax {
 //     Graph and X card properties that metatag-compose writes. Others, such
 //     as og:video or article:author, are the page's.
 //
-// MergeHead returns the page holding exactly the block's managed elements, in
-// the block's order:
-//   - every managed element of the page's head goes; those that stand alone
-//     on their line (with blanks around and between them) go with it;
-//   - the block's elements go in as one run, each on its own line, where the
-//     first of them stood, or else right before the head's end; indented like
-//     the element they replace, or like the line before the head's end; with
-//     the page's own line end (that of the line before, or else the first in
-//     the page, or else the block's; a lone CR ends a line too);
-//   - each element's bytes are the block's, values exactly as given; only the
+// MergeHead returns the page holding exactly the block's managed elements,
+// with only what changes written:
+//   - each of the block's elements stands for the page's first managed
+//     element of its kind (ManagedKind: the title, the meta of one name or
+//     property, the refresh, the canonical link, the redirect script); one
+//     that says what the block's says, as a browser reads them both, stays
+//     byte for byte as the page has it (its quoting, case, attribute order,
+//     "/>"); one that says otherwise takes the block's bytes where it stands;
+//   - every other managed element of the page's head goes; one that stands
+//     alone on its line (with blanks around and between them) goes with it,
+//     else with the blanks on one side of it;
+//   - the block's elements that the page lacks go in, in the block's order,
+//     each on its own line: after the last of the page's that stays (on the
+//     lines after its own where it stands alone on one, indented like it);
+//     where none stays, as one run where the first of the page's stood, or
+//     else right before the head's end, indented like the element they
+//     replace, or like the line before the head's end; with the page's own
+//     line end (that of the line before, or else the first in the page, or
+//     else the block's; a lone CR ends a line too); and after the page's
+//     charset declaration where before it they would push the declaration
+//     out of the first 1024 bytes;
+//   - a page whose managed elements are the block's, saying the same, is
+//     returned as it is;
+//   - each element written has the block's bytes, values exactly as given; only the
 //     redirect script's two line ends become the page's;
 //   - but where browsers do not read the page as UTF-8 (its encoding settled
 //     as they settle it: byte order mark, the charset declared in its first
@@ -76,8 +90,9 @@ enum class PageSyntax {
 // quote), a page in an encoding that does not write ASCII as ASCII (UTF-16,
 // ISO-2022-JP), a page read as UTF-8 that is not UTF-8, a redirect script
 // with other characters than ASCII in a page not read as UTF-8, tags that
-// would change the encoding browsers read the page in (pushing its charset
-// declaration beyond the first 1024 bytes, say), a page whose <head> start
+// would change the encoding browsers read the page in (a title that grows
+// where it stands, pushing the charset declaration beyond the first 1024
+// bytes, say), a page whose <head> start
 // tag comes after its head or body began (the message names both lines),
 // a head that nests elements more
 // than 512 deep (the page is parsed only as far as its head, and never

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 
 namespace {
@@ -106,36 +107,72 @@ std::string_view RedirectScriptUrl(std::string_view line)
     return inner.substr(0, inner.find('"') - ScriptMiddle.find('"'));
 }
 
-// Whether a child of the head is one of the elements the block manages.
-bool IsManaged(const GumboNode* node, std::string_view source)
+std::optional<std::string_view> ManagedKind(const GumboNode* node, std::string_view source)
 {
     if (IsElement(node, GUMBO_TAG_TITLE))
-        return true;
+        return "title"sv;
     if (IsElement(node, GUMBO_TAG_META)) {
-        const auto isOneOf = [](const char* value, const auto& managed) {
-            return value && std::any_of(managed.begin(), managed.end(), [value](std::string_view one) {
-                       return EqualsIgnoringAsciiCase(value, one);
-                   });
+        const auto oneOf = [](const char* value, const auto& managed) -> std::optional<std::string_view> {
+            if (!value)
+                return std::nullopt;
+            const auto found = std::find_if(managed.begin(), managed.end(), [value](std::string_view one) {
+                return EqualsIgnoringAsciiCase(value, one);
+            });
+            return found == managed.end() ? std::nullopt : std::optional(*found);
         };
         const char* name = Attribute(node, "name");
-        if (isOneOf(name, ManagedMetaNames) || isOneOf(name, ManagedSocialProperties)
-            || isOneOf(Attribute(node, "property"), ManagedSocialProperties))
-            return true;
+        if (const auto meta = oneOf(name, ManagedMetaNames))
+            return meta;
+        if (const auto social = oneOf(name, ManagedSocialProperties))
+            return social;
+        if (const auto social = oneOf(Attribute(node, "property"), ManagedSocialProperties))
+            return social;
         const char* httpEquiv = Attribute(node, "http-equiv");
-        return httpEquiv && EqualsIgnoringAsciiCase(httpEquiv, "refresh");
+        if (httpEquiv && EqualsIgnoringAsciiCase(httpEquiv, "refresh"))
+            return "refresh"sv;
+        return std::nullopt;
     }
     if (IsElement(node, GUMBO_TAG_LINK)) {
         const char* rel = Attribute(node, "rel");
-        return rel && EqualsIgnoringAsciiCase(TrimHtmlSpace(rel), "canonical");
+        if (rel && EqualsIgnoringAsciiCase(TrimHtmlSpace(rel), "canonical"))
+            return "canonical"sv;
+        return std::nullopt;
     }
     if (IsElement(node, GUMBO_TAG_SCRIPT) && IsJavaScript(node)) {
         const SourceElement where = WhereInSource(node);
-        return !RedirectScriptLine(source.substr(where.StartTagEnd, where.EndTagStart - where.StartTagEnd)).empty();
+        if (!RedirectScriptLine(source.substr(where.StartTagEnd, where.EndTagStart - where.StartTagEnd)).empty())
+            return "redirect script"sv;
     }
-    return false;
+    return std::nullopt;
+}
+
+std::optional<std::string> ManagedValue(const GumboNode* node, std::string_view source)
+{
+    const auto attribute = [node](const char* name) -> std::optional<std::string> {
+        const char* value = Attribute(node, name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    };
+    if (IsElement(node, GUMBO_TAG_TITLE)) {
+        std::string text;
+        for (const GumboNode* child : Children(node))
+            if (child->type == GUMBO_NODE_TEXT || child->type == GUMBO_NODE_WHITESPACE)
+                text += child->v.text.text;
+        return text;
+    }
+    if (IsElement(node, GUMBO_TAG_META))
+        return attribute("content");
+    if (IsElement(node, GUMBO_TAG_LINK))
+        return attribute("href");
+    const SourceElement where = WhereInSource(node);
+    return std::string(RedirectScriptLine(source.substr(where.StartTagEnd, where.EndTagStart - where.StartTagEnd)));
+}
+
+bool IsManaged(const GumboNode* node, std::string_view source)
+{
+    return ManagedKind(node, source).has_value();
 }
 
 bool IsRedirectScript(const GumboNode* element, std::string_view source)
 {
-    return IsElement(element, GUMBO_TAG_SCRIPT) && IsManaged(element, source);
+    return ManagedKind(element, source) == "redirect script";
 }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -582,13 +583,22 @@ const IntoCase IntoCases[]{
      "  <meta name=\"twitter:card\" content=\"summary\">\n"
      "  <meta name=\"twitter:creator\" content=\"@someone\">\n"
      "</head>\n</html>\n",
-     "<html>\n<head>\n" + ShopRun
-         + "  <link rel=\"stylesheet\" href=\"s.css\">\n"
-           "  <meta property=\"og:video\" content=\"https://old.example/v.mp4\">\n"
-           "  <meta property=\"article:published_time\" content=\"2024-01-01\">\n"
-           "  <meta property=\"fb:app_id\" content=\"123\">\n"
-           "  <meta name=\"twitter:creator\" content=\"@someone\">\n"
-           "</head>\n</html>\n"},
+     // Each old tag of a kind the block has takes the block's value where it
+     // stands; the site name goes; the type and URL come after the last.
+     "<html>\n<head>\n"
+     "  <title>Home</title>\n"
+     "  <link rel=\"stylesheet\" href=\"s.css\">\n"
+     "  <link rel=\"canonical\" href=\"https://shop.example/\">\n"
+     "  <meta property=\"og:title\" content=\"Home\">\n"
+     "  <meta property=\"og:video\" content=\"https://old.example/v.mp4\">\n"
+     "  <meta property=\"article:published_time\" content=\"2024-01-01\">\n"
+     "  <meta property=\"fb:app_id\" content=\"123\">\n"
+     "  <meta property=\"og:image\" content=\"https://shop.example/card.png\">\n"
+     "  <meta name=\"twitter:card\" content=\"summary_large_image\">\n"
+     "  <meta property=\"og:type\" content=\"website\">\n"
+     "  <meta property=\"og:url\" content=\"https://shop.example/\">\n"
+     "  <meta name=\"twitter:creator\" content=\"@someone\">\n"
+     "</head>\n</html>\n"},
     {"PropertiesByNameInAnyCaseAndSpacedRel",
      "<head>\n"
      "  <meta name=\"OG:Title\" content=\"Old\">\n"
@@ -596,7 +606,16 @@ const IntoCase IntoCases[]{
      "  <link rel=\" Canonical \" href=\"/old\">\n"
      "  <link rel=\"canonical-ish\" href=\"/kept\">\n"
      "</head>\n",
-     "<head>\n" + ShopRun + "  <link rel=\"canonical-ish\" href=\"/kept\">\n</head>\n"},
+     "<head>\n"
+     "  <meta property=\"og:title\" content=\"Home\">\n"
+     "  <meta name=\"twitter:card\" content=\"summary_large_image\">\n"
+     "  <link rel=\"canonical\" href=\"https://shop.example/\">\n"
+     "  <title>Home</title>\n"
+     "  <meta property=\"og:type\" content=\"website\">\n"
+     "  <meta property=\"og:url\" content=\"https://shop.example/\">\n"
+     "  <meta property=\"og:image\" content=\"https://shop.example/card.png\">\n"
+     "  <link rel=\"canonical-ish\" href=\"/kept\">\n"
+     "</head>\n"},
 };
 
 class IntoPages : public testing::TestWithParam<IntoCase> {};
@@ -610,7 +629,8 @@ TEST_P(IntoPages, HoldExactlyTheBlocksSocialTags)
     EXPECT_EQ(MergeHead(merged, block), merged) << "a second run changes the page";
 
     // Seen by the tests' own reading of a head: the managed elements are the
-    // block's, and every other element of the page stays as it was.
+    // block's (in the page's order where the page had them), and every other
+    // element of the page stays as it was.
     std::vector<std::string> managed, blockManaged, others, pageOthers;
     for (const HeadChild& child : HeadElements(merged))
         (child.Managed ? managed : others).push_back(child.Source);
@@ -621,6 +641,8 @@ TEST_P(IntoPages, HoldExactlyTheBlocksSocialTags)
     for (const HeadChild& child : HeadElements(c.Page))
         if (!child.Managed)
             pageOthers.push_back(child.Source);
+    std::sort(managed.begin(), managed.end());
+    std::sort(blockManaged.begin(), blockManaged.end());
     EXPECT_EQ(managed, blockManaged);
     EXPECT_EQ(others, pageOthers);
 }

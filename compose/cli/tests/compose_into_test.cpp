@@ -892,8 +892,8 @@ TEST(ComposeInto, LfAppliesToThePagesNewLines)
         EXPECT_EQ(result.ExitStatus, 0) << result.Err;
         const std::string eol = lf ? "\n" : "\r\n";
         EXPECT_EQ(Contents(dir / "index.html"),
-                  "<html><head>" + eol + "<title>Home</title>" + eol + "<meta name=\"robots\" content=\"INDEX,FOLLOW\">"
-                      + eol + "</head><body></body></html>")
+                  "<html><head><title>Home</title>" + eol + "<meta name=\"robots\" content=\"INDEX,FOLLOW\">" + eol
+                      + "</head><body></body></html>")
             << "--lf " << lf;
     }
 }

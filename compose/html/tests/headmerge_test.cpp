@@ -176,7 +176,11 @@ const std::vector<Shape>& Shapes()
               "setTimeout(\"location.href=('b.html')\", \"2000\");\n"
               "</script>\n"
               "</head>\n"),
-         Crlf("<head>\n" RUN_LF "<meta name=\"viewport\" content=\"width=device-width\">\n"
+         Crlf("<head>\n"
+              "<meta name=\"robots\" content=\"INDEX,FOLLOW\">\n"
+              "<title>Home</title>\n"
+              "<meta name=\"description\" content=\"Our shop\">\n"
+              "<meta name=\"viewport\" content=\"width=device-width\">\n"
               "</head>\n")},
         {"refresh_and_script_removed", Block,
          "<head>\n"
@@ -256,10 +260,10 @@ const std::vector<Shape>& Shapes()
          "<script type=\"module\">\nsetTimeout(\"location.href=('a.html')\", \"1000\");\n</script>\n"
          "<script type=\" \">\nsetTimeout(\"location.href=('a.html')\", \"1000\");\n</script>\n"
          "<script>\nsetTimeout(\"location.href=('a\nb.html')\", \"1000\");\n</script>\n"
-         "<title>Home</title>\n"
          "<script language=\"javascript\">\n"
          "setTimeout(\"location.href=('next.html')\", \"5000\");\n"
          "</script>\n"
+         "<title>Home</title>\n"
          "</head>\n"},
         // A page without a <head> start tag gets one where browsers imply
         // its head: around the elements that go into it, or before what
@@ -287,7 +291,8 @@ const std::vector<Shape>& Shapes()
         // page).
         {"noscript_in_an_attribute_value", Block,
          "<head>\n<meta name=\"description\"t=\"<noscript>\">\n</head>\n<body></body>\n</noscript ",
-         "<head>\n" RUN_LF "</head>\n<body></body>\n</noscript "},
+         "<head>\n<meta name=\"description\" content=\"Our shop\">\n<title>Home</title>\n<meta name=\"robots\" "
+         "content=\"INDEX,FOLLOW\">\n</head>\n<body></body>\n</noscript "},
         // Read as a browser with scripting on reads it: the content of a
         // noscript is text, and the head goes on after it.
         {"tracking_pixel_in_a_noscript", Block,
@@ -315,10 +320,10 @@ const std::vector<Shape>& Shapes()
          "<title>Old</title>\n"
          "</head>\n",
          "<head>\n"
-         "<script>document.write('<noscript>');</script>\n" RUN_LF "<!-- <noscript> -->\n"
+         "<script>document.write('<noscript>');</script>\n"
+         "<!-- <noscript> -->\n"
          "<noscript><img src=\"p.gif\"></noscript>\n"
-         "<script>var s = '</noscript>';</script>\n"
-         "</head>\n"},
+         "<script>var s = '</noscript>';</script>\n" RUN_LF "</head>\n"},
         {"head_without_end_tag", Block,
          "<html>\n"
          "<head>\n"
@@ -344,20 +349,21 @@ const std::vector<Shape>& Shapes()
          "Hello\n"},
         {"lone_cr_before_a_tag_that_goes", Block, "<head>\r<meta name=\"robots\" content=\"x\">\n</head>\n",
          "<head>\r"
-         "<title>Home</title>\r"
-         "<meta name=\"robots\" content=\"INDEX,FOLLOW\">\r"
-         "<meta name=\"description\" content=\"Our shop\">\r"
+         "<meta name=\"robots\" content=\"INDEX,FOLLOW\">\n"
+         "<title>Home</title>\n"
+         "<meta name=\"description\" content=\"Our shop\">\n"
          "</head>\n"},
         {"repeated_attribute_before_the_name", Block, "<head>\n<meta a <meta b <meta name=\"author\">\n</head>\n",
          "<head>\n" RUN_LF "</head>\n"},
         {"head_on_one_line", Block,
          "<html><head><meta charset=\"utf-8\"><title>Old</title><link rel=\"icon\" "
          "href=\"i.png\"></head><body></body></html>\n",
-         "<html><head><meta charset=\"utf-8\">\n" RUN_LF
+         "<html><head><meta charset=\"utf-8\"><title>Home</title>\n"
+         "<meta name=\"robots\" content=\"INDEX,FOLLOW\">\n"
+         "<meta name=\"description\" content=\"Our shop\">\n"
          "<link rel=\"icon\" href=\"i.png\"></head><body></body></html>\n"},
         {"head_on_one_line_without_a_line_end", Block, "<head><title>Old</title></head>",
-         "<head>\r\n"
-         "<title>Home</title>\r\n"
+         "<head><title>Home</title>\r\n"
          "<meta name=\"robots\" content=\"INDEX,FOLLOW\">\r\n"
          "<meta name=\"description\" content=\"Our shop\">\r\n"
          "</head>"},
@@ -432,7 +438,11 @@ const std::vector<Shape>& Shapes()
          "<body></body>\n",
          "<head>\n"
          "<meta charset=\"utf-8\">\n"
-         "</head>\n" RUN_LF "<body></body>\n"},
+         "</head>\n"
+         "<meta name=\"robots\" content=\"INDEX,FOLLOW\">\n"
+         "<title>Home</title>\n"
+         "<meta name=\"description\" content=\"Our shop\">\n"
+         "<body></body>\n"},
         {"two_on_one_line", Block,
          "<head>\n"
          "  <title>Old</title> <meta name=\"author\" content=\"x\">\n"
@@ -442,8 +452,8 @@ const std::vector<Shape>& Shapes()
          "  <meta name=\"robots\" content=\"INDEX,FOLLOW\">\n"
          "  <meta name=\"description\" content=\"Our shop\">\n"
          "</head>\n"},
-        // The title's line goes; the meta goes from the next, which keeps
-        // its indentation and the link.
+        // The title stays where it stands; the meta goes from the next line
+        // with the blanks after it, which keeps its indentation and the link.
         {"one_alone_on_its_line_and_one_beside_another_element", Block,
          "<head>\n"
          "    <title>Old</title>\n"
@@ -453,7 +463,7 @@ const std::vector<Shape>& Shapes()
          "    <title>Home</title>\n"
          "    <meta name=\"robots\" content=\"INDEX,FOLLOW\">\n"
          "    <meta name=\"description\" content=\"Our shop\">\n"
-         "   <link rel=\"stylesheet\" href=\"a.css\">\n"
+         "  <link rel=\"stylesheet\" href=\"a.css\">\n"
          "</head>\n"},
         {"three_on_one_line_between_others", Block,
          "<head>\n"
@@ -462,12 +472,26 @@ const std::vector<Shape>& Shapes()
          "\t<meta name=\"keywords\" content=\"k\"> <meta name=\"rating\" content=\"General\">  \n"
          "</head>\n",
          "<head>\n"
-         "\t<link rel=\"icon\" href=\"i.png\"> \n"
-         "\t<title>Home</title>\n"
-         "\t<meta name=\"robots\" content=\"INDEX,FOLLOW\">\n"
+         "\t<link rel=\"icon\" href=\"i.png\"> <title>Home</title> <meta name=\"robots\" "
+         "content=\"INDEX,FOLLOW\">\n"
          "\t<meta name=\"description\" content=\"Our shop\">\n"
          "\t <link rel=\"next\" href=\"b.html\">\n"
          "</head>\n"},
+        // Tags that come would push the declaration out of the first 1024
+        // bytes after the title they follow: they go after the declaration.
+        {"new_tags_after_a_declaration_they_would_push_out", Block,
+         "<head>\n<title>Home</title>\n<!-- " + std::string(950, '-') + " -->\n<meta charset=\"utf-8\">\n</head>\n",
+         "<head>\n<title>Home</title>\n<!-- " + std::string(950, '-')
+             + " -->\n<meta charset=\"utf-8\">\n"
+               "<meta name=\"robots\" content=\"INDEX,FOLLOW\">\n<meta name=\"description\" content=\"Our shop\">\n"
+               "</head>\n"},
+        {"new_tags_after_a_latin1_declaration_they_would_push_out", Block,
+         "<head>\n<title>Home</title>\n<!-- " + std::string(950, '-')
+             + " -->\n<meta charset=\"iso-8859-1\">\n</head>\n",
+         "<head>\n<title>Home</title>\n<!-- " + std::string(950, '-')
+             + " -->\n<meta charset=\"iso-8859-1\">\n"
+               "<meta name=\"robots\" content=\"INDEX,FOLLOW\">\n<meta name=\"description\" content=\"Our shop\">\n"
+               "</head>\n"},
         {"cr_only_page", Block,
          "<html>\r"
          "<head>\r"
@@ -548,8 +572,9 @@ TEST_P(PageShapes, GetsTheBlocksTagsAndKeepsTheRest)
     EXPECT_EQ(merged, shape.Expected);
     EXPECT_EQ(MergeHead(merged, shape.Block), merged) << "a second run changes the page";
 
-    // The head, parsed again, holds exactly the block's managed elements in
-    // its order, and the page's other elements as they were.
+    // The head, parsed again, holds exactly the block's managed elements
+    // (those of the page's that say the same stay where they stand), and the
+    // page's other elements as they were.
     std::vector<std::string> managed, blockManaged, others, pageOthers;
     for (const HeadChild& child : HeadElements(merged))
         (child.Managed ? managed : others).push_back(WithLfLineEnds(child.Source));
@@ -560,6 +585,8 @@ TEST_P(PageShapes, GetsTheBlocksTagsAndKeepsTheRest)
     for (const HeadChild& child : HeadElements(shape.Page))
         if (!child.Managed)
             pageOthers.push_back(child.Source);
+    std::sort(managed.begin(), managed.end());
+    std::sort(blockManaged.begin(), blockManaged.end());
     EXPECT_EQ(managed, blockManaged);
     for (std::string& other : pageOthers)
         other = WithLfLineEnds(other);
@@ -735,6 +762,10 @@ TEST(HeadMerge, XhtmlRefusesCharactersThatXmlForbids)
               "<html><head>\r\n<title>a\x01</title>\r\n</head></html>");
 }
 
+// A title long enough to push a declaration near byte 1024 out of the
+// first 1024 bytes.
+const std::string LongTitleBlock = "<head>\r\n<title>" + std::string(100, 'T') + "</title>\r\n</head>";
+
 struct Refusal {
     const char* Name;
     std::string_view Block;
@@ -806,14 +837,15 @@ const std::vector<Refusal>& RefusalCases()
         {"redirect_url_ending_the_script", SCRIPT_BLOCK_TO("a</script><p>b.html"), "<head>\n</head>\n",
          "breaks the HTML"},
         {"redirect_url_hiding_the_end_tag", SCRIPT_BLOCK_TO("<!--<script>"), "<head>\n</head>\n", "breaks the HTML"},
-        // The tags must leave the page's encoding as it was.
-        {"declaration_pushed_beyond_1024_bytes", Block,
+        // The tags must leave the page's encoding as it was: a title that
+        // grows where it stands pushes the declaration out.
+        {"declaration_pushed_beyond_1024_bytes", LongTitleBlock,
          "<head>\n<title>Old</title>\n<!-- " + std::string(950, '-') + " -->\n<meta charset=\"utf-8\">\n</head>\n",
          "would push the page's charset declaration beyond its first 1024 bytes"},
         // The same even where windows-1252, which the declaration names, is
         // also the fallback: a browser in another locale falls back to
         // another encoding.
-        {"latin1_declaration_pushed_beyond_1024_bytes", Block,
+        {"latin1_declaration_pushed_beyond_1024_bytes", LongTitleBlock,
          "<head>\n<title>Old</title>\n<!-- " + std::string(950, '-') + " -->\n<meta charset=\"iso-8859-1\">\n</head>\n",
          "would push the page's charset declaration beyond its first 1024 bytes"},
         {"title_holding_a_declaration", "<head>\r\n<title><meta charset=\"koi8-r\"></title>\r\n</head>",
@@ -877,6 +909,73 @@ TEST(HeadMerge, LargePageKeepsItsBody)
                                     << merged.substr(difference.first - merged.begin(), 80);
 }
 
+// A page whose managed tags say what the block says, however they are
+// written, stays byte for byte: a first run on a site that has its tags
+// rewrites nothing, and check shows no diff.
+struct SameTags {
+    const char* Name;
+    std::string_view Block;
+    std::string Page;
+    PageSyntax Syntax = PageSyntax::Html;
+};
+
+void PrintTo(const SameTags& same, std::ostream* out)
+{
+    *out << same.Name;
+}
+
+class SameTagsStay : public testing::TestWithParam<SameTags> {};
+
+TEST_P(SameTagsStay, AsTheyAre)
+{
+    const SameTags& same = GetParam();
+    EXPECT_EQ(MergeHead(same.Page, same.Block, same.Syntax), same.Page);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HeadMerge, SameTagsStay,
+    testing::Values(
+        SameTags{"quoting_case_order_and_closing_of_their_own", Block,
+                 "<HEAD>\n  <meta content='Our shop' NAME=Description />\n\t<TITLE>Home</TITLE>\n"
+                 "<meta name=\"ROBOTS\" content=\"INDEX,FOLLOW\" data-x=\"1\">\n</HEAD>\n<body>x</body>\n"},
+        SameTags{"references_for_the_same_characters", "<head>\r\n<title>A &amp; B</title>\r\n</head>",
+                 "<head><title>A &#38; B</title></head>"},
+        SameTags{"a_social_property_by_its_name", "<head>\r\n<meta property=\"og:title\" content=\"Home\">\r\n</head>",
+                 "<head>\n<meta name=\"og:title\" content=\"Home\">\n</head>\n"},
+        SameTags{"the_redirect_script_with_its_own_line_ends", ScriptBlock,
+                 "<head>\r<script language=\"javascript\">\r"
+                 "setTimeout(\"location.href=('next.html')\", \"5000\");\r</script>\r<title>Home</title>\r</head>\r"},
+        SameTags{"windows_1252_text_outside_ascii",
+                 "<head>\r\n<title>Caf\xC3\xA9 \xE2\x80\x94 cr\xC3\xA8me</title>\r\n</head>",
+                 "<head>\n<meta charset=\"windows-1252\">\n<title>Caf\xE9 &mdash; cr\xE8me</title>\n</head>\n"},
+        SameTags{"xhtml_text_escaped_its_way", "<head>\r\n<title>A &lt; B</title>\r\n</head>",
+                 "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>A &#60; B</title></head></html>",
+                 PageSyntax::Xhtml}),
+    [](const testing::TestParamInfo<SameTags>& info) { return std::string(info.param.Name); });
+
+// Only what changes is written: a tag whose value changes takes the
+// block's bytes where it stands, one that goes leaves with its line, and
+// one that comes goes in after the last that stays; every other byte,
+// the unchanged tags' own quoting among them, stays.
+TEST(HeadMerge, WritesOnlyWhatChanges)
+{
+    const std::string page = "<head>\n"
+                             "  <meta charset=utf-8>\n"
+                             "  <TITLE>Home</TITLE>\n"
+                             "  <meta name=keywords content='old, words'>\n"
+                             "  <meta name=description content='Our old shop'>\n"
+                             "  <link rel=stylesheet href=s.css>\n"
+                             "</head>\n<body>x</body>\n";
+    EXPECT_EQ(MergeHead(page, Block),
+              "<head>\n"
+              "  <meta charset=utf-8>\n"
+              "  <TITLE>Home</TITLE>\n"
+              "  <meta name=\"description\" content=\"Our shop\">\n"
+              "  <meta name=\"robots\" content=\"INDEX,FOLLOW\">\n"
+              "  <link rel=stylesheet href=s.css>\n"
+              "</head>\n<body>x</body>\n");
+}
+
 // A head that runs past the first part the parser looks at: a long comment
 // in it hides a title near its end.
 TEST(HeadMerge, LongHeadIsReadToItsEnd)
@@ -892,7 +991,9 @@ TEST(HeadMerge, TagCutByTheFirstPartIsReadWhole)
 {
     const std::string meta = "<meta name=\"description\" content=\"" + std::string(3000, 'x') + "\">\n";
     const std::string page = "<head>\n" + meta + "<title>Old</title>\n</head>\n<body>x</body>\n";
-    EXPECT_EQ(MergeHead(page, Block), "<head>\n" RUN_LF "</head>\n<body>x</body>\n");
+    EXPECT_EQ(MergeHead(page, Block),
+              "<head>\n<meta name=\"description\" content=\"Our shop\">\n<title>Home</title>\n<meta name=\"robots\" "
+              "content=\"INDEX,FOLLOW\">\n</head>\n<body>x</body>\n");
 }
 
 std::string Indented(std::string_view indentation, std::string_view lines)
