@@ -31,6 +31,8 @@ struct MetaTagInput {
     bool JavaSelected{};
     bool MetaSelected{};
     bool RedirectUrlEnabled{};
+
+    bool operator==(const MetaTagInput&) const = default;
 };
 
 // The redirect texts of a new window. The URL box's initial "http://" is

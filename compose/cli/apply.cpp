@@ -1,7 +1,7 @@
 // metatag-compose apply and check: each page's tags put into the head of its
 // file below ROOT (or of one PAGE), in place of the page's own; check writes
 // nothing and shows what would change as a diff.
-#include "compose/block/headblock.h"
+#include "compose/block/pageblock.h"
 #include "compose/cli/commandio.h"
 #include "compose/cli/commands.h"
 #include "compose/files/pagefolder.h"
@@ -9,7 +9,6 @@
 #include "compose/html/headmerge.h"
 #include "compose/html/htmltext.h"
 #include "compose/html/unifieddiff.h"
-#include "compose/images/imagesize.h"
 #include "compose/messages/quoting.h"
 #include "compose/sitefile/sitejson.h"
 
@@ -37,10 +36,10 @@ PageSyntax SyntaxOf(const std::filesystem::path& page)
 // The page's bytes with the block's tags in its head. Throws
 // std::runtime_error naming the page when it cannot have them.
 std::string Merged(std::string_view page, std::string_view block, const std::filesystem::path& path,
-                   const std::string& label)
+                   const std::string& label, const ManagedKinds& kinds)
 {
     try {
-        return MergeHead(page, block, SyntaxOf(path), &ThrowIfStopRequested);
+        return MergeHead(page, block, SyntaxOf(path), &ThrowIfStopRequested, kinds);
     } catch (const MergeRefused& error) {
         throw std::runtime_error(label + ": " + error.what());
     }
@@ -52,49 +51,6 @@ std::string PagesCount(std::size_t pages)
     return std::to_string(pages) + (pages == 1 ? " page" : " pages");
 }
 
-// The sizes of the site's images that pages name below ROOT, each file read
-// once however many pages name it.
-class ImageSizes {
-public:
-    explicit ImageSizes(std::filesystem::path root)
-        : m_root(std::move(root))
-    {
-    }
-
-    // Gives the page's image its width and height from its file where the
-    // page gives neither; a warning when the file is not there.
-    void fill(SocialTags& tags, std::vector<std::string>& warnings)
-    {
-        if (!tags.Image || !tags.ImageFile || tags.ImageWidth || tags.ImageHeight)
-            return;
-        auto known = m_sizes.find(*tags.ImageFile);
-        if (known == m_sizes.end()) {
-            Known read;
-            try {
-                read.Size = ImageSizeOf(ReadFileBelow(m_root, *tags.ImageFile));
-            } catch (const std::system_error&) {
-                read.Missing = true;
-            }
-            known = m_sizes.emplace(*tags.ImageFile, read).first;
-        }
-        if (known->second.Missing) {
-            warnings.push_back("\"image\" names " + QuotedPath((m_root / *tags.ImageFile).string())
-                               + ", which is not there to read");
-        } else if (known->second.Size) {
-            tags.ImageWidth = std::to_string(known->second.Size->Width);
-            tags.ImageHeight = std::to_string(known->second.Size->Height);
-        }
-    }
-
-private:
-    struct Known {
-        std::optional<ImageSize> Size;
-        bool Missing = false;
-    };
-    std::filesystem::path m_root;
-    std::map<std::string, Known> m_sizes;
-};
-
 struct PageFile {
     std::string Label;              // how messages name it
     std::filesystem::path Path;     // where it is
@@ -102,6 +58,7 @@ struct PageFile {
     std::string Diff;               // the name check's diff gives it
     MetaTagInput Input;
     SocialTags Social;
+    ManagedKinds Kinds; // that the site manages; empty: every kind
 };
 
 // The HTML pages below ROOT that the site file does not list, in one line:
@@ -133,22 +90,18 @@ int IntoPages(const std::filesystem::path& root, const std::vector<PageFile>& pa
         writer->reserve(pages.size());
     }
     PageFolder folder(root);
-    ImageSizes images(root);
+    PageBlocks blocks(root);
     std::size_t changed = 0;
     std::string diffs;
     PageWarnings warnings;
     for (const PageFile& page : pages) {
         ThrowIfStopRequested();
-        SocialTags social = page.Social;
-        std::vector<std::string> imageWarnings;
-        images.fill(social, imageWarnings);
-        ComposedBlock result =
-            ComposeBlock(page.Input, social, options.AsOlderForm ? WindowValues::AsHtml : WindowValues::AsText);
-        result.Warnings.insert(result.Warnings.end(), imageWarnings.begin(), imageWarnings.end());
+        const ComposedBlock result =
+            blocks.compose(page.Input, page.Social, options.AsOlderForm ? WindowValues::AsHtml : WindowValues::AsText);
         const PageFileRead read = folder.read(page.Relative, page.Label);
         const std::string& before = read.Bytes;
         const std::string after =
-            Merged(before, WithLineBreaks(result.Text, options.LfLineBreaks), page.Path, page.Label);
+            Merged(before, WithLineBreaks(result.Text, options.LfLineBreaks), page.Path, page.Label, page.Kinds);
         warnings.add(page.Label, result.Warnings);
         if (after == before)
             continue;
@@ -215,6 +168,7 @@ int IntoSite(std::string_view json, const ApplyOptions& options)
         page.Diff = pages[index].Name;
         page.Input = std::move(pages[index].Input);
         page.Social = std::move(pages[index].Social);
+        page.Kinds = KindsManagedBy(pages[index].Managed.get());
         files.push_back(std::move(page));
     }
     return IntoPages(options.Root, files, options);

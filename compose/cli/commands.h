@@ -71,6 +71,17 @@ struct SitemapOptions {
 int WriteSitemap(const SitemapOptions& options);
 Command AddSitemapCommand(CLI::App& program);
 
+// metatag-compose extract ROOT: a site file of the tags the pages have,
+// on standard output or into Output; each page left out named on a line.
+struct ExtractOptions {
+    std::filesystem::path Root;
+    std::string BaseUrl; // none when empty
+    std::filesystem::path Output;
+    bool Quiet = false;
+};
+int ExtractSiteFile(const ExtractOptions& options);
+Command AddExtractCommand(CLI::App& program);
+
 // metatag-compose audit ROOT: the site's pages as search results and shared
 // links show them.
 int AuditSite(const AuditRequest& request);

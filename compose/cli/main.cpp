@@ -37,20 +37,21 @@ int main(int argc, char** argv)
 {
     CLI::App program("Composes the HTML head block of a web page, as the #1 QUOBI Meta Tag Generator's Create "
                      "command does, from a JSON description of the page; and puts such tags into the pages of a "
-                     "whole site, checks them, and audits the site.",
+                     "whole site, checks them, and audits the site; takes up the tags a site already has.",
                      ProgramName);
     program.set_version_flag("--version", std::string(ProgramName) + ' ' + BuildInfo::VersionText);
     program.require_subcommand(0, 1);
     BlockOptions block;
     const Command compose = AddBlockOptions(program, block);
-    const std::vector<Command> commands{AddApplyCommand(program, false), AddApplyCommand(program, true),
-                                        AddExportCommand(program), AddAuditCommand(program),
-                                        AddSitemapCommand(program)};
+    const std::vector<Command> commands{AddExtractCommand(program),     AddApplyCommand(program, false),
+                                        AddApplyCommand(program, true), AddExportCommand(program),
+                                        AddAuditCommand(program),       AddSitemapCommand(program)};
     const OlderForms older = AddOlderForms(program, block);
     program.get_formatter()->label("SUBCOMMAND", "COMMAND");
     program.footer(
         "Each command's own options: metatag-compose COMMAND --help.\n"
-        "Exit status: 0 done, 1 done with warnings (on standard error), 2 nothing written (a command line, "
+        "Exit status: 0 done, 1 done with warnings (on standard error; for extract, a page left out), 2 nothing "
+        "written (a command line, "
         "input or page that cannot be used, or a failure to write; for audit, a page that cannot be "
         "read), 3 for check and sitemap --check: a page or file would change, for audit: a finding at or above "
         "--fail-on.\n"

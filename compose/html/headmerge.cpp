@@ -19,6 +19,12 @@ namespace {
 
 using namespace std::string_view_literals;
 
+// Whether a merge of those kinds manages elements of this one.
+bool Manages(const ManagedKinds& kinds, std::string_view kind)
+{
+    return kinds.empty() || std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+}
+
 // Where the first byte of a sequence that is not UTF-8 stands, or npos.
 std::size_t InvalidUtf8At(std::string_view text)
 {
@@ -346,7 +352,7 @@ std::vector<Cut> CutsOf(std::string_view page, const std::vector<SourceElement>&
 // exactly where they were put, and no other: otherwise something of the
 // page's (an unclosed comment, say) took them in, and a second run would not
 // find them.
-void CheckPlaced(std::string_view merged, const std::vector<Cut>& placed)
+void CheckPlaced(std::string_view merged, const std::vector<Cut>& placed, const ManagedKinds& kinds)
 {
     std::string reading;
     const ParseTree tree = ParseHead(merged, reading);
@@ -354,7 +360,7 @@ void CheckPlaced(std::string_view merged, const std::vector<Cut>& placed)
     std::vector<Cut> found;
     if (head)
         for (const GumboNode* child : Children(head))
-            if (IsManaged(child, merged)) {
+            if (const auto kind = ManagedKind(child, merged); kind && Manages(kinds, *kind)) {
                 const SourceElement where = WhereInSource(child);
                 found.push_back({where.Start, where.End});
             }
@@ -473,12 +479,13 @@ std::optional<std::string> DecodedValue(std::string_view element, std::string_vi
 }
 
 // The managed elements of the page's head, in the page's order.
-std::vector<PageElement> ManagedElementsOf(const GumboNode* head, std::string_view body, const PageEncoding& encoding)
+std::vector<PageElement> ManagedElementsOf(const GumboNode* head, std::string_view body, const PageEncoding& encoding,
+                                           const ManagedKinds& kinds)
 {
     std::vector<PageElement> managed;
     for (const GumboNode* child : Children(head)) {
         const std::optional<std::string_view> kind = ManagedKind(child, body);
-        if (!kind)
+        if (!kind || !Manages(kinds, *kind))
             continue;
         PageElement element{WhereInSource(child), *kind, ManagedValue(child, body)};
         const std::string_view source = body.substr(element.Where.Start, element.Where.End - element.Where.Start);
@@ -776,13 +783,14 @@ std::string WithRun(const RunPlace& run, const std::vector<std::string>& written
 } // namespace
 
 std::string MergeHead(std::string_view page, std::string_view block, PageSyntax syntax,
-                      const std::function<void()>& checkpoint)
+                      const std::function<void()>& checkpoint, const ManagedKinds& kinds)
 {
     const ParseCheckpoint inUse(checkpoint);
 
     if (InvalidUtf8At(block) != std::string_view::npos)
         throw MergeRefused("the composed tags are not UTF-8");
-    const std::vector<BlockElement> elements = ReadBlock(block);
+    std::vector<BlockElement> elements = ReadBlock(block);
+    std::erase_if(elements, [&kinds](const BlockElement& element) { return !Manages(kinds, element.Kind); });
     std::string_view blockLineEnd = FirstLineEnd(block);
     if (blockLineEnd.empty())
         blockLineEnd = "\r\n";
@@ -814,12 +822,12 @@ std::string MergeHead(std::string_view page, std::string_view block, PageSyntax 
         const std::string withHead = WithImpliedHead(body, head);
         if (HeadStartTagAfter(withHead, 0) == std::string_view::npos)
             RefuseWithoutHead(body, *tree);
-        const std::string merged = MergeHead(std::string(mark) + withHead, block, syntax, checkpoint);
+        const std::string merged = MergeHead(std::string(mark) + withHead, block, syntax, checkpoint, kinds);
         CheckEncodingKept(encoding, sniff(merged));
         return merged;
     }
     CheckClosed(head);
-    const std::vector<PageElement> managed = ManagedElementsOf(head, body, encoding);
+    const std::vector<PageElement> managed = ManagedElementsOf(head, body, encoding, kinds);
     const Matching matching = Match(elements, managed);
     if (matching.Unchanged)
         return std::string(page);
@@ -855,7 +863,7 @@ std::string MergeHead(std::string_view page, std::string_view block, PageSyntax 
             merged =
                 WithEdits(body, elements, managed, matching, written, WhereInSource(declaration), blockLineEnd, placed);
         }
-    CheckPlaced(merged, placed);
+    CheckPlaced(merged, placed, kinds);
     merged.insert(0, mark);
     CheckEncodingKept(encoding, sniff(merged));
     return merged;

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A page that the tags cannot go into, or a block that cannot go into any
 // page. The message says why, on one line.
@@ -104,5 +105,10 @@ enum class PageSyntax {
 // `checkpoint`, when given, is called now and then while the page is parsed
 // (every thousand or so of the parser's allocations), so that a run can stop
 // within a large page: what it throws ends the merge and comes out of it.
+//
+// `kinds`, when not empty, are the kinds of managed elements (ManagedKind)
+// that the merge manages: elements of the page of any other kind stay as they
+// are, and the block's of any other kind do not go in.
+using ManagedKinds = std::vector<std::string_view>;
 std::string MergeHead(std::string_view page, std::string_view block, PageSyntax syntax = PageSyntax::Html,
-                      const std::function<void()>& checkpoint = {});
+                      const std::function<void()>& checkpoint = {}, const ManagedKinds& kinds = {});

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <bitset>
 #include <iterator>
+#include <memory>
 #include <optional>
+#include <set>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -112,10 +114,20 @@ enum class Slot {
     RedirectType,
     RedirectUrl,
     RedirectSeconds,
+    Manage,
     Defaults,
     Sections,
     Pages
 };
+
+// Whether a key is one of a page's, that "manage" may name.
+bool IsPageKey(std::string_view key)
+{
+    return key == "redirect"
+        || std::any_of(std::begin(TextKeys), std::end(TextKeys), [key](const TextKey& k) { return k.Key == key; })
+        || std::any_of(std::begin(SocialKeys), std::end(SocialKeys),
+                       [key](const SocialKey& k) { return k.Key == key; });
+}
 
 // What "{title}" stands for in a title template.
 constexpr std::string_view TitlePlaceholder = "{title}";
@@ -197,6 +209,7 @@ public:
             }
             if (m_baseUrl && page.Social.Image)
                 page.Social.ImageFile = FileBelow(*m_baseUrl, *page.Social.Image);
+            page.Managed = m_defaultsManage;
         }
         return std::move(m_pages);
     }
@@ -213,6 +226,8 @@ public:
             refuseValue("null");
         if (m_slot == Slot::BaseUrl)
             m_baseUrl.reset();
+        else if (m_slot == Slot::Manage)
+            m_manage.reset();
         else if (m_slot == Slot::TitleTemplate)
             m_template.reset();
         else
@@ -230,7 +245,14 @@ public:
     // (the read of a large site takes a third less time).
     bool string(string_t& value) override
     {
-        if ((m_level != Level::Page && m_level != Level::Redirect) || m_slot == Slot::Redirect)
+        if (m_level == Level::Manage) {
+            if (!IsPageKey(value))
+                fail("\"manage\" names " + Quoted(value) + ", which is no key of a page");
+            m_manage->insert(value);
+            return true;
+        }
+        if ((m_level != Level::Page && m_level != Level::Redirect) || m_slot == Slot::Redirect
+            || m_slot == Slot::Manage)
             refuseValue("a string");
         switch (m_slot) {
         case Slot::Text:
@@ -273,6 +295,7 @@ public:
             m_page.Input.RedirectSeconds = value;
             break;
         case Slot::Redirect: // refused above
+        case Slot::Manage:
         case Slot::Defaults: // at the site's level
         case Slot::Sections:
         case Slot::Pages:
@@ -293,6 +316,7 @@ public:
             startPage();
             m_inDefaults = true;
             m_baseUrl.reset();
+            m_manage.reset();
         } else if (m_level == Level::Sections) {
             startPage();
             m_inSection = true;
@@ -345,6 +369,10 @@ public:
             if (!m_inDefaults)
                 fail("\"baseUrl\" belongs in the site's \"defaults\"");
             m_slot = Slot::BaseUrl;
+        } else if (key == "manage") {
+            if (!m_inDefaults)
+                fail("\"manage\" belongs in the site's \"defaults\"");
+            m_slot = Slot::Manage;
         } else if (key == "titleTemplate") {
             if (!m_inDefaults && !m_inSection)
                 fail("\"titleTemplate\" belongs in the site's \"defaults\" or a section");
@@ -371,6 +399,10 @@ public:
             m_defaults = std::move(m_page);
             m_defaultsGiven = m_given;
             m_defaultsTemplate = m_template;
+            if (m_manage)
+                m_defaultsManage = std::make_shared<const std::set<std::string>>(std::move(*m_manage));
+            else
+                m_defaultsManage.reset();
             m_inDefaults = false;
             m_level = Level::SiteObject;
         } else if (m_inSection) {
@@ -395,6 +427,10 @@ public:
             m_pages.clear();
             m_givenOfPages.clear();
             m_placeOfName.clear();
+        } else if (m_level == Level::Page && m_slot == Slot::Manage) {
+            // As with any key given twice, the last "manage" counts, wholly.
+            m_level = Level::Manage;
+            m_manage.emplace();
         } else if (m_level == Level::SiteObject && m_slot == Slot::Sections) {
             // The last "sections" counts, wholly.
             m_level = Level::Sections;
@@ -409,6 +445,12 @@ public:
 
     bool end_array() override
     {
+        if (m_level == Level::Manage) {
+            if (m_manage->empty())
+                fail("\"manage\" names no key: leave it out for every kind, or name the keys of the kinds to manage");
+            m_level = Level::Page;
+            return true;
+        }
         m_level = m_siteObject ? Level::SiteObject : Level::Done;
         return true;
     }
@@ -436,7 +478,7 @@ public:
 private:
     // SiteObject: a site given as {"defaults": {...}, "sections": [...],
     // "pages": [...]}; Sections: in its array of sections.
-    enum class Level { Document, SiteObject, Sections, Site, Page, Redirect, Done };
+    enum class Level { Document, SiteObject, Sections, Site, Page, Redirect, Manage, Done };
 
     // A section of the site: the keys it gives the pages its glob matches.
     struct Section {
@@ -485,7 +527,11 @@ private:
         case Level::Page:
             if (m_slot == Slot::Redirect)
                 fail("the value of \"redirect\" is " + found + ", not an object");
+            if (m_slot == Slot::Manage)
+                fail("the value of \"manage\" is " + found + ", not an array of keys");
             fail("the value of " + Quoted(m_key) + " is " + found + ", not a string");
+        case Level::Manage:
+            fail("each of \"manage\" is a key's name, not " + found);
         case Level::Redirect:
         case Level::Done:
             break;
@@ -576,6 +622,8 @@ private:
     GivenKeys m_defaultsGiven;
     std::optional<std::string> m_defaultsTemplate;
     std::optional<std::string> m_baseUrl;
+    std::optional<std::set<std::string>> m_manage; // as read
+    std::shared_ptr<const std::set<std::string>> m_defaultsManage;
 
     // The site's sections, in order, and the one being read.
     std::vector<Section> m_sections;

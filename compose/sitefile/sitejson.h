@@ -8,7 +8,9 @@
 #include "composer/metatags.h"
 
 #include <deque>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -36,6 +38,9 @@ struct SitePage {
     std::string Name; // a site's page: its "name", or its "file"
     MetaTagInput Input;
     SocialTags Social{};
+    // The keys whose kinds of tags the site manages ("manage"); null: every
+    // kind.
+    std::shared_ptr<const std::set<std::string>> Managed{};
 };
 
 // A site's pages, in order. Each page is large: a deque grows without
@@ -53,6 +58,9 @@ SitePage ReadPage(std::string_view json);
 // key of a page but "name" and "file", and one of its own, "baseUrl", which
 // only a site of files (below) can have: each page that gives no "url" (not
 // even null) has the URL of its file below baseUrl, as FileUrl() gives it.
+// And "manage", an array of the names of a page's keys (at least one):
+// only the kinds of tags those keys write are managed, every other kind
+// stays in each page as the page has it (SitePage::Managed).
 // The first problem throws InputError naming the page by its place and, once
 // read, its name ("defaults" for the defaults).
 SitePageList ReadSite(std::string_view json);

@@ -26,6 +26,8 @@ struct SocialTags {
     // Not a key: the image's file below the site's folder, where its URL
     // lies below the site's baseUrl.
     std::optional<std::string> ImageFile{};
+
+    bool operator==(const SocialTags&) const = default;
 };
 
 // The tags made ready to write: the canonical URL and the image resolved

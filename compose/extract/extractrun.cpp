@@ -1,0 +1,208 @@
+#include "compose/extract/extractrun.h"
+
+#include "compose/block/pageblock.h"
+#include "compose/extract/headvalues.h"
+#include "compose/extract/sitefilemaking.h"
+#include "compose/files/pagefolder.h"
+#include "compose/files/sitewriter.h"
+#include "compose/html/headmerge.h"
+#include "compose/html/htmltext.h"
+#include "compose/html/pageencoding.h"
+#include "compose/messages/quoting.h"
+#include "compose/sitefile/sitejson.h"
+#include "compose/sitefile/weburl.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+PageSyntax SyntaxOf(std::string_view file)
+{
+    const std::string extension = AsciiLowered(std::filesystem::path(file).extension().string());
+    return extension == ".xhtml" || extension == ".xht" ? PageSyntax::Xhtml : PageSyntax::Html;
+}
+
+// Where two texts first differ, for a message: the line (from 1), and what
+// `b` has there, from the tag that the difference falls in.
+std::string FirstDifference(std::string_view a, std::string_view b)
+{
+    const std::size_t at =
+        static_cast<std::size_t>(std::mismatch(a.begin(), a.end(), b.begin(), b.end()).second - b.begin());
+    const std::size_t lineEnd = b.find_last_of("\r\n", at == 0 ? 0 : at - 1);
+    const std::size_t lineStart = lineEnd == std::string_view::npos || at == 0 ? 0 : lineEnd + 1;
+    const std::size_t tag = b.rfind('<', at);
+    const std::size_t start = tag != std::string_view::npos && tag >= lineStart ? tag : lineStart;
+    const std::size_t end = std::min(b.find_first_of("\r\n", at), b.size());
+    const std::size_t line =
+        1 + static_cast<std::size_t>(std::count(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(start), '\n'));
+    return "line " + std::to_string(line) + ": " + Quoted(Printable(TrimHtmlSpace(b.substr(start, end - start)), 100));
+}
+
+// One page read, and once taken into the site file, what the site file
+// makes of it.
+struct ReadPage {
+    ExtractedPage Page;
+    FileVersion Version;
+    SitePage Resolved;
+};
+
+class Extraction {
+public:
+    explicit Extraction(const ExtractRequest& request)
+        : m_request(request)
+        , m_blocks(request.Root)
+    {
+    }
+
+    ExtractResult run()
+    {
+        ExtractResult result;
+        std::vector<ReadPage> pages = readAll(result.LeftOut);
+        std::vector<ExtractedPage> extracted;
+        for (const ReadPage& page : pages)
+            extracted.push_back(page.Page);
+        m_manage = KeysToManage(extracted);
+        m_kinds = KindsManagedBy(m_manage ? &*m_manage : nullptr);
+        const std::optional<std::string> base = m_request.BaseUrl ? m_request.BaseUrl : SharedBaseUrl(extracted);
+
+        // Each page as the site file gives it alone: what apply would make of
+        // it.
+        std::vector<ReadPage> taken;
+        {
+            PageFolder folder(m_request.Root);
+            for (ReadPage& page : pages) {
+                ThrowIfStopRequested();
+                if (std::optional<std::string> why = see(folder, page, base))
+                    result.LeftOut.push_back({page.Page.File, std::move(*why)});
+                else
+                    taken.push_back(std::move(page));
+            }
+        }
+        // The whole site file gives each page what it gave the page alone;
+        // where it does not (a base URL that the pages left out stood in
+        // the way of), the page is seen again with what the site file gives.
+        for (;;) {
+            extracted.clear();
+            for (const ReadPage& page : taken)
+                extracted.push_back(page.Page);
+            const std::optional<std::string> siteBase =
+                m_request.BaseUrl ? m_request.BaseUrl : SharedBaseUrl(extracted);
+            result.SiteFile = SiteFileText(extracted, siteBase, m_manage);
+            SitePageList read = ReadSiteFiles(result.SiteFile);
+            std::vector<std::size_t> changed;
+            PageFolder folder(m_request.Root);
+            for (std::size_t index = 0; index < taken.size(); ++index) {
+                ReadPage& page = taken[index];
+                if (read[index].Input == page.Resolved.Input && read[index].Social == page.Resolved.Social)
+                    continue;
+                page.Resolved = std::move(read[index]);
+                if (std::optional<std::string> why = verify(folder, page)) {
+                    result.LeftOut.push_back({page.Page.File, std::move(*why)});
+                    changed.push_back(index);
+                }
+            }
+            if (changed.empty())
+                break;
+            for (auto index = changed.rbegin(); index != changed.rend(); ++index)
+                taken.erase(taken.begin() + static_cast<std::ptrdiff_t>(*index));
+        }
+        std::sort(result.LeftOut.begin(), result.LeftOut.end(),
+                  [](const LeftOutPage& a, const LeftOutPage& b) { return a.File < b.File; });
+        result.Pages = taken.size();
+        return result;
+    }
+
+private:
+    // Every page's keys, or why a page has none.
+    std::vector<ReadPage> readAll(std::vector<LeftOutPage>& leftOut)
+    {
+        std::vector<ReadPage> pages;
+        PageFolder folder(m_request.Root);
+        for (const std::string& file : SitePages(m_request.Root, PageFiles::HtmlAndXhtml)) {
+            ThrowIfStopRequested();
+            PageFileRead read;
+            try {
+                read = folder.read(file, Quoted(file));
+            } catch (const std::runtime_error& error) {
+                leftOut.push_back({file, error.what()});
+                continue;
+            }
+            const std::string& bytes = read.Bytes;
+            const PageEncoding encoding =
+                SyntaxOf(file) == PageSyntax::Xhtml ? SniffXhtmlEncoding(bytes) : SniffHtmlEncoding(bytes);
+            if (!IsAsciiCompatible(encoding.Name)) {
+                leftOut.push_back({file, "it is in " + std::string(encoding.Name) + ", which apply does not change"});
+                continue;
+            }
+            HeadValues values;
+            try {
+                values = ReadHeadValues(
+                    DecodeToUtf8(std::string_view(bytes).substr(encoding.ByteOrderMarkLength), encoding.Name));
+            } catch (const MergeRefused& error) {
+                leftOut.push_back({file, error.what()});
+                continue;
+            }
+            if (values.Refused) {
+                leftOut.push_back({file, std::move(*values.Refused)});
+                continue;
+            }
+            pages.push_back({{file, std::move(values.Keys), std::move(values.Kinds)}, read.Version, {}});
+        }
+        return pages;
+    }
+
+    // Why the site file cannot hold the page so that apply leaves it as it
+    // is, or nothing; its keys resolved as the site file alone with it
+    // resolves them.
+    std::optional<std::string> see(PageFolder& folder, ReadPage& page, const std::optional<std::string>& base)
+    {
+        try {
+            page.Resolved = std::move(ReadSiteFiles(SiteFileText({page.Page}, base, m_manage)).front());
+        } catch (const InputError& error) {
+            return std::string("the site file cannot hold its values: ") + error.what();
+        }
+        return verify(folder, page);
+    }
+
+    // Why apply, with the page's keys as resolved, would not leave it as it
+    // is, or nothing.
+    std::optional<std::string> verify(PageFolder& folder, const ReadPage& page)
+    {
+        const std::string& file = page.Page.File;
+        PageFileRead read;
+        try {
+            read = folder.read(file, Quoted(file));
+        } catch (const std::runtime_error& error) {
+            return std::string(error.what());
+        }
+        if (!(read.Version == page.Version))
+            return "it changed while extract read it";
+        const ComposedBlock block = m_blocks.compose(page.Resolved.Input, page.Resolved.Social, WindowValues::AsText);
+        try {
+            const std::string merged =
+                MergeHead(read.Bytes, block.Text, SyntaxOf(file), &ThrowIfStopRequested, m_kinds);
+            if (merged == read.Bytes)
+                return std::nullopt;
+            return "apply would write its head otherwise, " + FirstDifference(read.Bytes, merged);
+        } catch (const MergeRefused& error) {
+            return std::string("apply would refuse it: ") + error.what();
+        }
+    }
+
+    const ExtractRequest& m_request;
+    PageBlocks m_blocks;
+    std::optional<std::set<std::string>> m_manage;
+    ManagedKinds m_kinds;
+};
+
+} // namespace
+
+ExtractResult ExtractSite(const ExtractRequest& request)
+{
+    if (request.BaseUrl && (!IsAbsoluteHttpUrl(*request.BaseUrl) || request.BaseUrl->find_first_of("?#") != std::string::npos))
+        throw InputError("--base-url is not an absolute http(s) URL without query or fragment: "
+                         + Quoted(*request.BaseUrl));
+    return Extraction(request).run();
+}

@@ -1,0 +1,146 @@
+#include "compose/extract/headvalues.h"
+
+#include "compose/block/pageblock.h"
+#include "compose/html/headparse.h"
+#include "compose/html/managedtags.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <map>
+#include <span>
+#include <utility>
+
+namespace {
+
+using namespace std::string_view_literals;
+
+// How the composer writes a meta refresh's content.
+constexpr std::string_view RefreshUrl = "; URL="sv;
+
+// Seconds that the composer writes as these milliseconds: the decimal
+// point moved three places, in the shortest form that reads back the same.
+std::optional<std::string> SecondsOf(std::string_view milliseconds)
+{
+    double value = 0;
+    const auto [end, error] = std::from_chars(milliseconds.data(), milliseconds.data() + milliseconds.size(), value);
+    if (error != std::errc() || end != milliseconds.data() + milliseconds.size())
+        return std::nullopt;
+    std::array<char, 64> text{};
+    const auto written = std::to_chars(text.data(), text.data() + text.size(), value / 1000.0);
+    if (written.ec != std::errc())
+        return std::nullopt;
+    return std::string(text.data(), written.ptr);
+}
+
+// The redirect script's setTimeout line: setTimeout("location.href=('URL')", "MS");
+std::optional<nlohmann::ordered_json> ScriptRedirect(std::string_view line)
+{
+    const std::string_view url = RedirectScriptUrl(line);
+    constexpr std::string_view opening = "setTimeout(\"location.href=('"sv;
+    constexpr std::string_view middle = "')\", \""sv;
+    constexpr std::string_view closing = "\");"sv;
+    const std::size_t from = opening.size() + url.size() + middle.size();
+    if (line.size() < from + closing.size())
+        return std::nullopt;
+    const std::optional<std::string> seconds = SecondsOf(line.substr(from, line.size() - from - closing.size()));
+    if (!seconds)
+        return std::nullopt;
+    return nlohmann::ordered_json{{"type", "javascript"}, {"url", url}, {"seconds", *seconds}};
+}
+
+} // namespace
+
+std::size_t KeyRank(std::string_view key)
+{
+    const std::span<const KeyKind> keyKinds = KeyKinds();
+    return static_cast<std::size_t>(
+        std::find_if(keyKinds.begin(), keyKinds.end(), [key](const KeyKind& k) { return k.Key == key; })
+        - keyKinds.begin());
+}
+
+HeadValues ReadHeadValues(std::string_view page)
+{
+    HeadValues values;
+    std::map<std::string_view, std::string> found; // by kind
+    VisitParsedHead(page, [&](const ParsedHead& parsed) {
+        const GumboNode* head = ChildElement(parsed.Tree.root, GUMBO_TAG_HEAD);
+        if (!head)
+            return;
+        for (const GumboNode* child : Children(head)) {
+            const std::optional<std::string_view> kind = ManagedKind(child, parsed.Source);
+            if (!kind)
+                continue;
+            const std::optional<std::string> value = ManagedValue(child, parsed.Source);
+            if (!value) {
+                values.Refused = "its " + std::string(*kind) + " element says nothing (no content or href)";
+                return;
+            }
+            if (!found.emplace(*kind, *value).second) {
+                values.Refused = "it has two elements of one kind (" + std::string(*kind) + ")";
+                return;
+            }
+        }
+    });
+    if (values.Refused)
+        return values;
+
+    const auto take = [&found](std::string_view kind) -> std::optional<std::string> {
+        const auto at = found.find(kind);
+        if (at == found.end())
+            return std::nullopt;
+        return at->second;
+    };
+    for (const auto& [kind, value] : found)
+        values.Kinds.insert(std::string(kind));
+    nlohmann::ordered_json& keys = values.Keys;
+    for (const KeyKind& keyKind : KeyKinds()) {
+        if (keys.contains(keyKind.Key))
+            continue;
+        const std::optional<std::string> value = take(keyKind.Kind);
+        if (keyKind.Key == "redirect") {
+            const std::optional<std::string> script = take("redirect script");
+            if (!value && !script)
+                continue;
+            if (keyKind.Kind == "refresh" && value && script) {
+                values.Refused = "it has both a meta refresh and the redirect script, and one \"redirect\" writes one";
+                return values;
+            }
+            if (value) {
+                const std::size_t at = value->find(RefreshUrl);
+                if (at == std::string::npos) {
+                    values.Refused = "its meta refresh is not written \"SECONDS; URL=...\", as the tool writes one";
+                    return values;
+                }
+                keys["redirect"] = {{"type", "refresh"},
+                                    {"url", value->substr(at + RefreshUrl.size())},
+                                    {"seconds", value->substr(0, at)}};
+            } else {
+                const std::optional<nlohmann::ordered_json> redirect = ScriptRedirect(*script);
+                if (!redirect) {
+                    values.Refused = "its redirect script's milliseconds are not a number the tool writes";
+                    return values;
+                }
+                keys["redirect"] = *redirect;
+            }
+        } else if (keyKind.Key == "imageAlt") {
+            const std::optional<std::string> og = take("og:image:alt");
+            const std::optional<std::string> x = take("twitter:image:alt");
+            if (og && x && *og != *x) {
+                values.Refused = "its og:image:alt and twitter:image:alt differ, and one \"imageAlt\" writes both";
+                return values;
+            }
+            if (og || x)
+                keys["imageAlt"] = og ? *og : *x;
+        } else if (value && keyKind.Key == "socialTitle") {
+            if (value != take("title"))
+                keys["socialTitle"] = *value;
+        } else if (value && keyKind.Key == "socialDescription") {
+            if (value != take("description"))
+                keys["socialDescription"] = *value;
+        } else if (value && !(keyKind.Key == "type" && *value == "website")) {
+            keys[std::string(keyKind.Key)] = *value;
+        }
+    }
+    return values;
+}
