@@ -37,15 +37,18 @@ Command AddExtractCommand(CLI::App& program)
 {
     auto options = std::make_shared<ExtractOptions>();
     CLI::App* command = program.add_subcommand(
-        "extract", "Write a site file of the tags the pages below ROOT already have, which apply then changes "
-                   "nothing with");
+        "extract",
+        "Write a site file of the tags the pages below ROOT already have, which apply then changes "
+        "nothing with");
     command->add_option("ROOT", options->Root, "The site's folder")->type_name("")->required();
     command
         ->add_option("--base-url", options->BaseUrl,
                      "The URL at which ROOT is served (https://example.com/); else found from the pages' og:url")
         ->option_text("URL");
-    command->add_option("-o,--output", options->Output, "Write the site file to FILE (replaced whole) instead of "
-                                                        "standard output")
+    command
+        ->add_option("-o,--output", options->Output,
+                     "Write the site file to FILE (replaced whole) instead of "
+                     "standard output")
         ->option_text("FILE");
     command->add_flag("--quiet", options->Quiet, "No line of how many pages the site file holds");
     return {command, [options] { return ExtractSiteFile(*options); }};

@@ -201,7 +201,8 @@ private:
 
 ExtractResult ExtractSite(const ExtractRequest& request)
 {
-    if (request.BaseUrl && (!IsAbsoluteHttpUrl(*request.BaseUrl) || request.BaseUrl->find_first_of("?#") != std::string::npos))
+    if (request.BaseUrl
+        && (!IsAbsoluteHttpUrl(*request.BaseUrl) || request.BaseUrl->find_first_of("?#") != std::string::npos))
         throw InputError("--base-url is not an absolute http(s) URL without query or fragment: "
                          + Quoted(*request.BaseUrl));
     return Extraction(request).run();

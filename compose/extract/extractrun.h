@@ -20,8 +20,8 @@ struct LeftOutPage {
 };
 
 struct ExtractResult {
-    std::string SiteFile;   // JSON (sitefilemaking.h)
-    std::size_t Pages = 0;  // that it holds
+    std::string SiteFile;  // JSON (sitefilemaking.h)
+    std::size_t Pages = 0; // that it holds
     std::vector<LeftOutPage> LeftOut;
 };
 

@@ -60,10 +60,11 @@ void WriteSite(const fs::path& root)
               "<link rel=\"stylesheet\" href=\"../s.css\">\n"
               "</HEAD>\n<body><p>Intro</p></body>\n</html>\n");
     // windows-1252, declared nowhere: a browser falls back to it.
-    WriteFile(root / "old.html", "<html><head><title>Caf\xE9 menu</title>\n"
-                                 "<meta http-equiv=\"refresh\" content=\"5; URL=index.html\">\n"
-                                 "<meta name=\"keywords\" content=\"caf\xE9, menu\">\n"
-                                 "</head><body>Caf\xE9</body></html>\n");
+    WriteFile(root / "old.html",
+              "<html><head><title>Caf\xE9 menu</title>\n"
+              "<meta http-equiv=\"refresh\" content=\"5; URL=index.html\">\n"
+              "<meta name=\"keywords\" content=\"caf\xE9, menu\">\n"
+              "</head><body>Caf\xE9</body></html>\n");
     WriteFile(root / "book" / "ch1.xhtml",
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
               "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>A &lt; B &amp; C</title>\n"
@@ -137,11 +138,12 @@ TEST_F(Extract, EditedTitleIsAllThatChanges)
 
     const ProcessResult checked = RunCompose(dir, {"check", "site", "site.json"});
     EXPECT_EQ(checked.ExitStatus, 3) << checked.Err;
-    EXPECT_EQ(checked.Out, "--- a/guide/intro.html\n+++ b/guide/intro.html\n@@ -2,7 +2,7 @@\n"
-                           " <html>\n <HEAD>\n <META CHARSET=utf-8>\n-<TITLE>Intro</TITLE>\n+<title>Introduction</title>\n"
-                           " <meta content='Start here' name=Description>\n"
-                           " <meta name=\"og:title\" content=\"Getting started\" />\n"
-                           " <meta content=\"https://example.org/docs/guide/intro.html\" property=\"og:url\">\n");
+    EXPECT_EQ(checked.Out,
+              "--- a/guide/intro.html\n+++ b/guide/intro.html\n@@ -2,7 +2,7 @@\n"
+              " <html>\n <HEAD>\n <META CHARSET=utf-8>\n-<TITLE>Intro</TITLE>\n+<title>Introduction</title>\n"
+              " <meta content='Start here' name=Description>\n"
+              " <meta name=\"og:title\" content=\"Getting started\" />\n"
+              " <meta content=\"https://example.org/docs/guide/intro.html\" property=\"og:url\">\n");
     ASSERT_EQ(RunCompose(dir, {"apply", "site", "site.json"}).ExitStatus, 0);
     std::string expected = before;
     expected.replace(expected.find("<TITLE>Intro</TITLE>"), 20, "<title>Introduction</title>");
@@ -172,7 +174,9 @@ TEST_F(Extract, PagesItCannotHoldAreNamedWithWhy)
          "<meta property=\"og:url\" content=\"https://example.org/docs/relative-canonical.html\"></head></html>\n",
          "apply would write its head otherwise, line 1: \"<link rel=\\\"canonical\\\" "
          "href=\\\"https://example.org/docs/index.html\\\">"},
-        {"soon.html", "<html><head><title>Soon</title><meta http-equiv=\"refresh\" content=\"soon; URL=index.html\"></head></html>\n",
+        {"soon.html",
+         "<html><head><title>Soon</title><meta http-equiv=\"refresh\" content=\"soon; "
+         "URL=index.html\"></head></html>\n",
          "apply would write its head otherwise, line 1: \"</head>"},
         {"bad-locale.html", "<html><head><meta property=\"og:locale\" content=\"en-US\"></head></html>\n",
          "the site file cannot hold its values"},

@@ -77,7 +77,7 @@ void WriteFile(const fs::path& path, const std::string& text, unsigned mode = 06
     fs::permissions(path, fs::perms(mode));
 }
 
-// Every entry below `dir` with its mode and bytes.
+// The program run with those arguments and standard input.
 ProcessResult Compose(std::vector<std::string> arguments, const std::string& input = {},
                       const std::string& program = COMPOSE_PROGRAM)
 {
@@ -876,6 +876,34 @@ TEST(ComposeInto, CheckWithWarningsIsThreeWhileAPageWouldChange)
         EXPECT_EQ(inPlace.Out, "");
         EXPECT_EQ(inPlace.Err, label + ": " + warning + "\n");
     }
+}
+
+// A site that manages only some kinds of tags leaves every other kind as
+// each page has it: a site file of titles alone changes titles alone.
+TEST(ComposeInto, ManagedKindsAloneChange)
+{
+    const fs::path dir = FreshWorkDir();
+    const std::string page = "<html><head>\n"
+                             "<title>Old</title>\n"
+                             "<meta name=\"description\" content=\"Kept\">\n"
+                             "<link rel=\"canonical\" href=\"https://example.org/\">\n"
+                             "<meta http-equiv=\"refresh\" content=\"9; URL=next.html\">\n"
+                             "<meta property=\"og:title\" content=\"Old\">\n"
+                             "</head><body></body></html>\n";
+    WriteFile(dir / "site" / "index.html", page);
+    WriteFile(dir / "site.json",
+              R"({"defaults": {"manage": ["title", "keywords"]}, "pages": [{"file": "index.html", "title": "New"}]})");
+    const std::vector<std::string> apply{"apply", (dir / "site").string(), (dir / "site.json").string()};
+    const ProcessResult result = Compose(apply);
+    EXPECT_EQ(result.ExitStatus, 0) << result.Err;
+    std::string expected = page;
+    expected.replace(expected.find("<title>Old</title>"), 18, "<title>New</title>");
+    EXPECT_EQ(Contents(dir / "site" / "index.html"), expected);
+
+    // Every kind, as without "manage": what the site file does not give goes.
+    WriteFile(dir / "site.json", R"({"pages": [{"file": "index.html", "title": "New"}]})");
+    ASSERT_EQ(Compose(apply).ExitStatus, 0);
+    EXPECT_EQ(Contents(dir / "site" / "index.html"), "<html><head>\n<title>New</title>\n</head><body></body></html>\n");
 }
 
 // A page without a line end of its own takes the block's: CR LF, or LF with --lf.

@@ -35,6 +35,7 @@ GOOD = [
     {"defaults": {"author": "Web Team", "image": "https://example.com/card.png"},
      "pages": [{"name": "index", "title": "Home"}, {"name": "about", "author": None}]},
     {"pages": [{"file": "index.html"}], "defaults": {"baseUrl": "https://example.com/site", "twitter": "@example"}},
+    {"pages": [{"file": "index.html", "title": "Home"}], "defaults": {"manage": ["title", "redirect", "socialTitle"]}},
     {"defaults": {"titleTemplate": "{title} | Toys"},
      "sections": [{"files": "blog/**", "author": "Ann", "titleTemplate": "{title} (blog)"},
                   {"files": "**/index.html", "titleTemplate": None}, {"files": "docs/*.html"}],
@@ -45,6 +46,8 @@ GOOD = [
 ]
 
 BAD = [
+    ("manage naming no key of a page", {"defaults": {"manage": ["titles"]}, "pages": []}),
+    ("manage naming nothing", {"defaults": {"manage": []}, "pages": []}),
     ("an unknown key", {"keyword": "misspelt"}),
     ("a value that is not a string", {"title": 5}),
     ("a boolean", {"title": True}),

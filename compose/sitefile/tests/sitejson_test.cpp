@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,15 @@ TEST(Sections, AreRefusedWithOneLineSayingWhy)
          R"(defaults: "titleTemplate" has no {title} for the page's title: "Toys")"},
         {Site("{}", "[]", R"([{"file": "a.html", "titleTemplate": "{title}"}])"),
          R"(page 1 ("a.html"): "titleTemplate" belongs in the site's "defaults" or a section)"},
+        {Site(R"({"manage": ["title", "titles"]})", "[]", "[]"),
+         R"(defaults: "manage" names "titles", which is no key of a page)"},
+        {Site(R"({"manage": []})", "[]", "[]"),
+         R"(defaults: "manage" names no key: leave it out for every kind, or name the keys of the kinds to manage)"},
+        {Site(R"({"manage": "title"})", "[]", "[]"),
+         R"(defaults: the value of "manage" is a string, not an array of keys)"},
+        {Site(R"({"manage": [["title"]]})", "[]", "[]"), R"(defaults: each of "manage" is a key's name, not an array)"},
+        {Site("{}", R"([{"files": "*", "manage": ["title"]}])", "[]"),
+         R"(section 1: "manage" belongs in the site's "defaults")"},
     };
     for (const Refused& c : cases) {
         try {
@@ -162,6 +172,25 @@ TEST(Sections, AreRefusedWithOneLineSayingWhy)
                      "\"sections\" choose pages by their \"file\", which only a site for apply and "
                      "check has");
     }
+}
+
+// "manage" names the keys whose kinds a site manages; every page has them,
+// the last "defaults" counting wholly, null standing for every kind.
+TEST(Manage, NamesTheKeysOfTheKindsEveryPageLeavesToTheSite)
+{
+    const SitePageList pages =
+        ReadSiteFiles(R"({"defaults": {"manage": ["title", "redirect", "title"]}, "pages": [{"file": "a.html"},
+                         {"file": "b.html"}]})");
+    ASSERT_EQ(pages.size(), 2u);
+    for (const SitePage& page : pages) {
+        ASSERT_TRUE(page.Managed);
+        EXPECT_EQ(*page.Managed, (std::set<std::string>{"redirect", "title"}));
+    }
+    EXPECT_FALSE(ReadSiteFiles(R"({"pages": [{"file": "a.html"}]})").front().Managed);
+    EXPECT_FALSE(ReadSiteFiles(R"({"defaults": {"manage": null}, "pages": [{"file": "a.html"}]})").front().Managed);
+    EXPECT_FALSE(ReadSiteFiles(R"({"defaults": {"manage": ["title"]}, "defaults": {}, "pages": [{"file": "a.html"}]})")
+                     .front()
+                     .Managed);
 }
 
 } // namespace
