@@ -16,7 +16,7 @@ _metatag_compose_files()
 _metatag_compose()
 {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
-    local commands='apply check export audit sitemap'
+    local commands='extract apply check export audit sitemap'
     COMPREPLY=()
     case $prev in
     --out-dir | --into-dir | --audit)
@@ -27,7 +27,7 @@ _metatag_compose()
         _metatag_compose_files pages
         return
         ;;
-    --baseline | --write-baseline | --site | --dates)
+    --baseline | --write-baseline | --site | --dates | -o | --output)
         _metatag_compose_files json
         return
         ;;
@@ -52,7 +52,7 @@ _metatag_compose()
         case $word in
         --page) page=1; ((i++)) ;;
         --report | --base-url | --title-px | --description-px | --title-chars | --description-chars | --fail-on \
-            | --exclude | --baseline | --write-baseline | --site | --dates) ((i++)) ;;
+            | --exclude | --baseline | --write-baseline | --site | --dates | -o | --output) ((i++)) ;;
         -*) ;;
         *) ((arguments++)) ;;
         esac
@@ -63,6 +63,7 @@ _metatag_compose()
     apply | check) options='--page --lf --quiet --help' ;;
     export) options='--force --lf --help' ;;
     sitemap) options='--base-url --site --dates --check --help' ;;
+    extract) options='--base-url --output --quiet --help' ;;
     audit) options='--json --report --base-url --title-px --description-px --title-chars --description-chars --fail-on --exclude --baseline --write-baseline --help' ;;
     *) options='--lf --help --version' ;;
     esac
@@ -78,7 +79,7 @@ _metatag_compose()
     export)
         if [[ $arguments -eq 0 ]]; then _metatag_compose_files folders; else _metatag_compose_files json; fi
         ;;
-    audit | sitemap)
+    audit | sitemap | extract)
         _metatag_compose_files folders
         ;;
     *)

@@ -37,7 +37,7 @@ expect() {
 }
 
 # The commands, then each one's options and arguments.
-expect 'apply\naudit\ncheck\nexport\nmy pages\nother.json\nsite\nsite.json\nsitemap\nwith space.json' metatag-compose ''
+expect 'apply\naudit\ncheck\nexport\nextract\nmy pages\nother.json\nsite\nsite.json\nsitemap\nwith space.json' metatag-compose ''
 expect 'apply\naudit' metatag-compose a
 expect '--help\n--lf\n--version' metatag-compose -
 expect '--help\n--lf\n--page\n--quiet' metatag-compose apply -
@@ -63,6 +63,9 @@ expect '' metatag-compose --version ''
 expect '--base-url\n--check\n--dates\n--help\n--site' metatag-compose sitemap -
 expect 'my pages\nsite' metatag-compose sitemap ''
 expect 'my pages\nother.json\nsite\nsite.json\nwith space.json' metatag-compose sitemap site --dates ''
+expect '--base-url\n--help\n--output\n--quiet' metatag-compose extract -
+expect 'my pages\nsite' metatag-compose extract ''
+expect 'my pages\nother.json\nsite\nsite.json\nwith space.json' metatag-compose extract site -o ''
 # A file that is a command's name is an argument of that command, not the command.
 expect 'my pages\nother.json\nsite\nsite.json\nwith space.json' metatag-compose apply check ''
 
