@@ -24,20 +24,23 @@ PageSyntax SyntaxOf(std::string_view file)
     return extension == ".xhtml" || extension == ".xht" ? PageSyntax::Xhtml : PageSyntax::Html;
 }
 
-// Where two texts first differ, for a message: the line (from 1), and what
-// `b` has there, from the tag that the difference falls in.
-std::string FirstDifference(std::string_view a, std::string_view b)
+// The line (from 1) on which two texts first differ, as each has it, for a
+// message.
+std::string FirstDifference(std::string_view before, std::string_view after)
 {
-    const std::size_t at =
-        static_cast<std::size_t>(std::mismatch(a.begin(), a.end(), b.begin(), b.end()).second - b.begin());
-    const std::size_t lineEnd = b.find_last_of("\r\n", at == 0 ? 0 : at - 1);
-    const std::size_t lineStart = lineEnd == std::string_view::npos || at == 0 ? 0 : lineEnd + 1;
-    const std::size_t tag = b.rfind('<', at);
-    const std::size_t start = tag != std::string_view::npos && tag >= lineStart ? tag : lineStart;
-    const std::size_t end = std::min(b.find_first_of("\r\n", at), b.size());
-    const std::size_t line =
-        1 + static_cast<std::size_t>(std::count(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(start), '\n'));
-    return "line " + std::to_string(line) + ": " + Quoted(Printable(TrimHtmlSpace(b.substr(start, end - start)), 100));
+    const auto [inBefore, inAfter] = std::mismatch(before.begin(), before.end(), after.begin(), after.end());
+    const std::size_t at = static_cast<std::size_t>(inBefore - before.begin());
+    const std::size_t lineEnd = at == 0 ? std::string_view::npos : before.find_last_of("\r\n", at - 1);
+    const std::size_t start = lineEnd == std::string_view::npos ? 0 : lineEnd + 1;
+    const auto lineOf = [start](std::string_view text) {
+        const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+        return Quoted(Printable(TrimHtmlSpace(text.substr(start, end - start)), 100));
+    };
+    const std::size_t line = 1
+        + static_cast<std::size_t>(
+                                 std::count(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(start), '\n'));
+    (void)inAfter;
+    return "line " + std::to_string(line) + " " + lineOf(before) + " would become " + lineOf(after);
 }
 
 // One page read, and once taken into the site file, what the site file

@@ -84,6 +84,17 @@ HeadValues ReadHeadValues(std::string_view page)
     });
     if (values.Refused)
         return values;
+    if (found.empty()) {
+        values.Refused = "it has none of the tags the tool writes, and apply takes no page with nothing to write";
+        return values;
+    }
+    // The composer writes no tag for an empty title, description or
+    // keywords.
+    for (std::string_view kind : {"title"sv, "description"sv, "keywords"sv})
+        if (const auto empty = found.find(kind); empty != found.end() && empty->second.empty()) {
+            values.Refused = "its " + std::string(kind) + " is empty, which the tool writes as no tag at all";
+            return values;
+        }
 
     const auto take = [&found](std::string_view kind) -> std::optional<std::string> {
         const auto at = found.find(kind);

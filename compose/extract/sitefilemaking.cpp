@@ -71,6 +71,12 @@ std::optional<std::set<std::string>> KeysToManage(const std::vector<ExtractedPag
     };
     std::set<std::string> unmanaged;
     for (const ExtractedPage& page : pages) {
+        // A URL the site file takes only absolute, http or https; apply
+        // writes a relative one resolved.
+        for (const char* key : {"url", "canonical", "image"})
+            if (const auto url = page.Keys.find(key);
+                url != page.Keys.end() && !IsAbsoluteHttpUrl(url->get_ref<const std::string&>()))
+                unmanaged.insert(key);
         if (!page.Keys.contains("url"))
             continue;
         for (const Implied& kind : implied) {

@@ -24,7 +24,9 @@ struct ExtractedPage {
 // keys name them or not, and og:image:width and :height with an image whose
 // file gives its size: where a page with a URL lacks one of those, the site
 // cannot manage its kind without adding it, and leaves that kind to the
-// pages.
+// pages. So does a URL of a page's (og:url, the canonical link, og:image)
+// that is not an absolute http(s) URL: the site file takes none, and apply
+// would write a relative one resolved.
 std::optional<std::set<std::string>> KeysToManage(const std::vector<ExtractedPage>& pages);
 
 // The URL below which every page that has a "url" has its file's URL as a

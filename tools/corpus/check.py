@@ -18,6 +18,11 @@ accepted page:
   --into-dir      writes each page as --into does, leaves nothing behind,
                   and a site with a refused page leaves the folder as it was
   Chromium        shows the title and description as given
+And on each folder's original pages, the take-up:
+  extract         exits 0 or 1, each page it leaves out named with why
+  check clean     check with extract's site file right after it: status 0,
+                  no diff
+  apply unchanged apply with it changes no byte, mode, owner or inode
 """
 
 import argparse
@@ -25,6 +30,7 @@ import collections
 import importlib.util
 import json
 import os
+import re
 import shutil
 import stat
 import subprocess
@@ -93,6 +99,7 @@ class Page:
         self.values = {}
         self.refusal = None
         self.written = None  # its bytes after --into
+        self.left_out = None  # why extract left it out of the site file
 
     @property
     def name(self):
@@ -372,6 +379,33 @@ class Checker:
             self.report.check(folder, "refused site kept", status == 2 and tree_state(refused_root) == original,
                               f"status {status} with {len(refused)} refused pages")
 
+    # --- a folder taken up with extract -----------------------------------------
+
+    def check_extract(self, folder, pages):
+        root = os.path.join(self.scratch, "extract", folder)
+        for page in pages:
+            self.place(page, root)
+        site_json = os.path.join(self.scratch, "json", folder + ".extracted.json")
+        status, _, errors = self.run(["extract", root, "-o", site_json], self.scratch)
+        if not self.report.check(folder, "extract", status in (0, 1) and os.path.exists(site_json),
+                                 f"status {status}: {errors.strip()[:300]}"):
+            return
+        by_path = {page.path: page for page in pages}
+        for line in errors.splitlines():
+            found = re.match(r'metatag-compose: left out "(.*?)": (.*)$', line)
+            if found and found.group(1) in by_path:
+                by_path[found.group(1)].left_out = found.group(2)
+        before = tree_state(root)
+        inodes = {page.path: file_state(os.path.join(root, page.path))["inode"] for page in pages}
+        status, diff, errors = self.run(["check", "--quiet", root, site_json], self.scratch)
+        self.report.check(folder, "extract: check clean", status == 0 and diff == b"",
+                          f"status {status}, {len(diff)} bytes of diff: {diff[:200]!r} {errors.strip()[:200]}")
+        status, _, errors = self.run(["apply", root, site_json], self.scratch)
+        unchanged = tree_state(root) == before and inodes == {
+            page.path: file_state(os.path.join(root, page.path))["inode"] for page in pages}
+        self.report.check(folder, "extract: apply unchanged", status in (0, 1) and unchanged,
+                          f"status {status}, {'nothing' if unchanged else 'pages'} changed: {errors.strip()[:200]}")
+
     def check_in_chromium(self, page, path):
         try:
             shown = self.chromium.read_page(path)
@@ -429,6 +463,20 @@ def print_report(pages, report, out):
     for reason, names in sorted(reasons.items(), key=lambda item: -len(item[1])):
         out.write(f"| {len(names)} | {cell(reason)} | {cell(', '.join(names[:3]))} |\n")
 
+    out.write("\nTaken up with extract:\n\n| Folder | Pages | In the site file | Left out |\n|---|---|---|---|\n")
+    for folder, members in folders.items():
+        left = sum(page.left_out is not None for page in members)
+        out.write(f"| {folder} | {len(members)} | {len(members) - left} | {left} |\n")
+    left = sum(page.left_out is not None for page in pages)
+    out.write(f"| all | {len(pages)} | {len(pages) - left} | {left} |\n\n")
+    kinds = collections.defaultdict(list)
+    for page in pages:
+        if page.left_out is not None:
+            kinds[re.sub(r"\d+", "N", re.sub(r'"(?:[^"\\]|\\.)*"', '"…"', page.left_out))].append(page.name)
+    out.write("Left out, by reason:\n\n| Pages | Reason | For example |\n|---|---|---|\n")
+    for reason, names in sorted(kinds.items(), key=lambda item: -len(item[1])):
+        out.write(f"| {len(names)} | {cell(reason)} | {cell(', '.join(names[:3]))} |\n")
+
     failed = collections.Counter(prop for _, prop, _ in report.failures)
     out.write("\nProperties:\n\n| Property | Checked | Failed |\n|---|---|---|\n")
     for prop in sorted(report.checked):
@@ -448,6 +496,8 @@ def run_check(compose, scratch, sources, limit, chromium_program):
     with browser.Chromium(chromium_program) as chromium:
         checker = Checker(compose, scratch, chromium)
         checker.prepare(pages)
+        for folder in dict.fromkeys(page.folder for page in pages):
+            checker.check_extract(folder, [page for page in pages if page.folder == folder])
         for page in pages:
             checker.check_single(page)
         for folder in dict.fromkeys(page.folder for page in pages):

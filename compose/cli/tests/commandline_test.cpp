@@ -163,7 +163,8 @@ TEST(CommandLine, TheProgramsHelpListsTheCommandsAndHidesTheOlderForms)
     const ProcessResult result = RunCompose(FreshWorkDir(), {"--help"});
     EXPECT_EQ(result.ExitStatus, 0) << result.Err;
     EXPECT_TRUE(StartsWith(result.Out, "Composes the HTML head block")) << result.Out;
-    for (const char* command : {"\n  extract ", "\n  apply ", "\n  check ", "\n  export ", "\n  audit ", "\n  sitemap "})
+    for (const char* command :
+         {"\n  extract ", "\n  apply ", "\n  check ", "\n  export ", "\n  audit ", "\n  sitemap "})
         EXPECT_NE(result.Out.find(command), std::string::npos) << command;
     for (const char* older : {"--into-dir ", "--out-dir DIR", "--json", "--force"})
         EXPECT_EQ(result.Out.find(older), std::string::npos) << older;

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -167,17 +168,17 @@ TEST_F(Extract, PagesItCannotHoldAreNamedWithWhy)
          "two elements of one kind (title)"},
         {"refresh.html", "<html><head><meta http-equiv=\"refresh\" content=\"0;url=index.html\"></head></html>\n",
          "meta refresh is not written \"SECONDS; URL=...\""},
-        // apply writes the canonical URL resolved, and drops a refresh whose
-        // seconds are no number.
-        {"relative-canonical.html",
-         "<html><head><link rel=\"canonical\" href=\"index.html\">"
-         "<meta property=\"og:url\" content=\"https://example.org/docs/relative-canonical.html\"></head></html>\n",
-         "apply would write its head otherwise, line 1: \"<link rel=\\\"canonical\\\" "
-         "href=\\\"https://example.org/docs/index.html\\\">"},
+        // apply drops a refresh whose seconds are no number.
         {"soon.html",
          "<html><head><title>Soon</title><meta http-equiv=\"refresh\" content=\"soon; "
          "URL=index.html\"></head></html>\n",
-         "apply would write its head otherwise, line 1: \"</head>"},
+         "apply would write its head otherwise, line 1 \"<html><head><title>Soon</title><meta "
+         "http-equiv=\\\"refresh\\\" "
+         "content=\\\"soon; URL=…\" would become \"<html><head><title>Soon</title></head></html>\""},
+        {"empty.html", "<html><head><title>E</title><meta name=\"description\" content=\"\"></head></html>\n",
+         "its description is empty, which the tool writes as no tag at all"},
+        {"bare.html", "<html><head><meta charset=\"utf-8\"></head><body>x</body></html>\n",
+         "it has none of the tags the tool writes"},
         {"bad-locale.html", "<html><head><meta property=\"og:locale\" content=\"en-US\"></head></html>\n",
          "the site file cannot hold its values"},
         {"utf16.html", std::string("\xFF\xFE<\0h\0", 6), "it is in UTF-16LE"},
@@ -194,7 +195,7 @@ TEST_F(Extract, PagesItCannotHoldAreNamedWithWhy)
         const std::string text = extracted.Err.substr(line, extracted.Err.find('\n', line) - line);
         EXPECT_NE(text.find(page.Why), std::string::npos) << text;
     }
-    EXPECT_NE(extracted.Err.find("4 pages in the site file, 6 left out\n"), std::string::npos) << extracted.Err;
+    EXPECT_NE(extracted.Err.find("4 pages in the site file, 7 left out\n"), std::string::npos) << extracted.Err;
     const nlohmann::json site = nlohmann::json::parse(extracted.Out);
     EXPECT_EQ(site["pages"].size(), 4u);
 
@@ -203,6 +204,40 @@ TEST_F(Extract, PagesItCannotHoldAreNamedWithWhy)
     const ProcessResult checked = RunCompose(dir, {"check", "--quiet", "site", "site.json"});
     EXPECT_EQ(checked.ExitStatus, 0) << checked.Err;
     EXPECT_EQ(checked.Out, "");
+}
+
+// A kind apply writes for every page with a URL, which one such page lacks,
+// or a URL the site file cannot hold (a relative canonical link), is left to
+// the pages: "manage" names every other key, and each page is taken.
+TEST_F(Extract, KindsThatPagesLackAreLeftToThePages)
+{
+    const std::string complete =
+        "<html><head><title>A</title>"
+        "<link rel=\"canonical\" href=\"https://example.org/a.html\">"
+        "<meta property=\"og:title\" content=\"A\"><meta property=\"og:type\" content=\"website\">"
+        "<meta property=\"og:url\" content=\"https://example.org/a.html\">"
+        "<meta name=\"twitter:card\" content=\"summary\"></head></html>\n";
+    WriteFile(root / "a.html", complete);
+    WriteFile(root / "b.html",
+              "<html><head><title>B</title><link rel=\"canonical\" href=\"a.html\">"
+              "<meta property=\"og:title\" content=\"B\"><meta property=\"og:type\" content=\"website\">"
+              "<meta property=\"og:url\" content=\"https://example.org/b.html\"></head></html>\n");
+    const ProcessResult extracted = RunCompose(dir, {"extract", "site"});
+    ASSERT_EQ(extracted.ExitStatus, 0) << extracted.Err;
+    const nlohmann::json site = nlohmann::json::parse(extracted.Out);
+    const std::vector<std::string> manage = site["defaults"]["manage"];
+    for (const char* left : {"canonical", "twitterCard"})
+        EXPECT_EQ(std::count(manage.begin(), manage.end(), left), 0) << left << " in " << extracted.Out;
+    for (const char* kept : {"title", "url", "socialTitle", "type", "redirect"})
+        EXPECT_EQ(std::count(manage.begin(), manage.end(), kept), 1) << kept << " not in " << extracted.Out;
+    WriteFile(dir / "site.json", extracted.Out);
+    const auto before = Snapshot(root);
+    const ProcessResult checked = RunCompose(dir, {"check", "site", "site.json"});
+    EXPECT_EQ(checked.ExitStatus, 0) << checked.Out;
+    EXPECT_EQ(checked.Out, "");
+    // Done, with the warnings of pages without an image.
+    EXPECT_EQ(RunCompose(dir, {"apply", "site", "site.json"}).ExitStatus, 1);
+    EXPECT_EQ(Snapshot(root), before);
 }
 
 TEST_F(Extract, RefusesWhatItCannotUse)
