@@ -53,8 +53,7 @@ std::string Head(int number)
         + n + ".'>\n    <link rel=\"canonical\" href=\"" + url
         + "\">\n    <link rel=\"stylesheet\" href=\"/style.css\">\n"
           "    <meta property=\"og:title\" content=\"Wooden toys &amp; puzzles, page "
-        + n
-        + "\">\n    <meta property=\"og:description\" content=\"Wooden toys made by hand in Devon, collection " + n
+        + n + "\">\n    <meta property=\"og:description\" content=\"Wooden toys made by hand in Devon, collection " + n
         + ".\">\n    <meta property=\"og:type\" content=\"website\">\n    <meta property=\"og:url\" content=\"" + url
         + "\">\n    <meta property=\"og:image\" content=\"https://cdn.toys.example/toy" + n
         + ".jpg\">\n    <meta property=\"og:site_name\" content=\"Wooden Toys\">\n"
@@ -114,8 +113,9 @@ void ExtractBesideParsing(benchmark::State& state)
             if (result.Pages != Pages || !result.LeftOut.empty())
                 throw std::runtime_error("extract took " + std::to_string(result.Pages) + " pages and left out "
                                          + std::to_string(result.LeftOut.size())
-                                         + (result.LeftOut.empty() ? "" : ", first " + result.LeftOut[0].File + ": "
-                                                                              + result.LeftOut[0].Why));
+                                         + (result.LeftOut.empty()
+                                                ? ""
+                                                : ", first " + result.LeftOut[0].File + ": " + result.LeftOut[0].Why));
             ParseMs.push_back(parseMs);
             ExtractMs.push_back(extractMs);
             state.SetIterationTime(extractMs / 1000);

@@ -93,6 +93,7 @@ int IntoPages(const std::filesystem::path& root, const std::vector<PageFile>& pa
     PageBlocks blocks(root);
     std::size_t changed = 0;
     std::string diffs;
+    std::vector<std::string> crAlone; // pages whose diff patch cannot apply
     PageWarnings warnings;
     for (const PageFile& page : pages) {
         ThrowIfStopRequested();
@@ -113,9 +114,13 @@ int IntoPages(const std::filesystem::path& root, const std::vector<PageFile>& pa
                                      + " names (hard links), and only this one would show the new page; nothing "
                                        "written");
         ++changed;
-        if (options.Check)
-            diffs += UnifiedDiff(page.Diff, before, after);
-        else
+        if (options.Check) {
+            // The older forms' diffs went to patch as they were.
+            diffs +=
+                UnifiedDiff(page.Diff, before, after, options.AsOlderForm ? CrLines::AsPatchReads : CrLines::Shown);
+            if (!options.AsOlderForm && LinesEndWithCrAlone(before))
+                crAlone.push_back(Quoted(page.Diff));
+        } else
             writer->stage(page.Relative, after, Existing::Require, page.Label, &read.Version);
     }
     if (writer)
@@ -130,6 +135,12 @@ int IntoPages(const std::filesystem::path& root, const std::vector<PageFile>& pa
                   << " unchanged\n";
     if (tell && options.Check && options.Page.empty())
         TellPagesNotInTheSite(root, pages);
+    if (options.Check && !crAlone.empty())
+        std::cerr << "metatag-compose: " << PagesCount(crAlone.size())
+                  << (crAlone.size() == 1 ? " ends its" : " end their")
+                  << " lines with CR alone: the diff shows each line, which patch cannot apply (it ends lines at "
+                     "LF alone): "
+                  << FirstFew(crAlone) << '\n';
 
     // check's status is about drift alone; the older forms' warnings make it
     // 1 as they always have.

@@ -8,11 +8,11 @@ namespace {
 
 constexpr std::size_t Context = 3;
 
-std::vector<std::string_view> Lines(std::string_view text)
+std::vector<std::string_view> Lines(std::string_view text, char lineEnd)
 {
     std::vector<std::string_view> lines;
     while (!text.empty()) {
-        const std::size_t end = std::min(text.find('\n'), text.size() - 1) + 1;
+        const std::size_t end = std::min(text.find(lineEnd), text.size() - 1) + 1;
         lines.push_back(text.substr(0, end));
         text.remove_prefix(end);
     }
@@ -126,11 +126,18 @@ std::string HeaderName(std::string_view prefix, std::string_view name)
 
 } // namespace
 
-std::string UnifiedDiff(std::string_view name, std::string_view before, std::string_view after)
+bool LinesEndWithCrAlone(std::string_view text)
+{
+    return text.find('\r') != std::string_view::npos && text.find('\n') == std::string_view::npos;
+}
+
+std::string UnifiedDiff(std::string_view name, std::string_view before, std::string_view after, CrLines crLines)
 {
     if (before == after)
         return {};
-    const std::vector<Edit> edits = Edits(Lines(before), Lines(after));
+    // Both texts are split alike, at the page's own line ends.
+    const char lineEnd = crLines == CrLines::Shown && LinesEndWithCrAlone(before) ? '\r' : '\n';
+    const std::vector<Edit> edits = Edits(Lines(before, lineEnd), Lines(after, lineEnd));
     std::string diff = "--- " + HeaderName("a/", name) + "\n+++ " + HeaderName("b/", name) + "\n";
 
     std::size_t at = 0;
@@ -163,7 +170,9 @@ std::string UnifiedDiff(std::string_view name, std::string_view before, std::str
         for (std::size_t i = start; i < end; ++i) {
             diff += edits[i].Kind == Op::Same ? ' ' : edits[i].Kind == Op::Removed ? '-' : '+';
             diff += edits[i].Line;
-            if (edits[i].Line.empty() || edits[i].Line.back() != '\n')
+            if (lineEnd == '\r' && !edits[i].Line.empty() && edits[i].Line.back() == '\r')
+                diff += '\n';
+            else if (edits[i].Line.empty() || edits[i].Line.back() != '\n')
                 diff += "\n\\ No newline at end of file\n";
         }
         lineA += countA;

@@ -906,6 +906,28 @@ TEST(ComposeInto, ManagedKindsAloneChange)
     EXPECT_EQ(Contents(dir / "site" / "index.html"), "<html><head>\n<title>New</title>\n</head><body></body></html>\n");
 }
 
+// check shows the lines of a page whose lines end with CR alone, and says
+// that patch cannot apply that diff; the older form's diff stays one line,
+// as patch reads the page.
+TEST(ComposeInto, CheckShowsTheLinesOfAPageWithCrLineEnds)
+{
+    const fs::path dir = FreshWorkDir();
+    const fs::path page = dir / "cr.html";
+    WriteFile(page,
+              "<html>\r<head>\r<title>Old</title>\r<meta name=\"robots\" content=\"INDEX,FOLLOW\">\r</head>\r"
+              "<body>x</body>\r</html>\r");
+    const ProcessResult check = Compose({"check", "--page", page.string()}, PageJson);
+    EXPECT_EQ(check.ExitStatus, 3) << check.Err;
+    EXPECT_NE(check.Out.find("\n-<title>Old</title>\r\n+<title>Home</title>\r\n"), std::string::npos) << check.Out;
+    EXPECT_NE(check.Err.find("1 page ends its lines with CR alone: the diff shows each line, which patch cannot apply"),
+              std::string::npos)
+        << check.Err;
+    const ProcessResult older = Compose({"--check", "--into", page.string()}, PageJson);
+    EXPECT_EQ(older.ExitStatus, 3) << older.Err;
+    EXPECT_NE(older.Out.find("@@ -1 +1 @@\n"), std::string::npos) << older.Out;
+    EXPECT_EQ(older.Err.find("CR alone"), std::string::npos) << older.Err;
+}
+
 // A page without a line end of its own takes the block's: CR LF, or LF with --lf.
 TEST(ComposeInto, LfAppliesToThePagesNewLines)
 {

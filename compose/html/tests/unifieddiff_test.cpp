@@ -120,3 +120,22 @@ TEST(UnifiedDiff, AnEmptyTextCountsFromLineZero)
 }
 
 } // namespace
+
+// Lines ended by CR alone are shown one a line, each CR kept; as patch reads
+// them, the whole text is one line. A text with an LF anywhere is split at
+// LF alone either way.
+TEST(UnifiedDiff, LinesEndedByCrAloneAreShownOrOneLineAsPatchReadsThem)
+{
+    const std::string before = "<html>\r<title>Old</title>\r</html>\r";
+    const std::string after = "<html>\r<title>New</title>\r</html>\r";
+    EXPECT_EQ(UnifiedDiff("cr.html", before, after),
+              "--- a/cr.html\n+++ b/cr.html\n@@ -1,3 +1,3 @@\n"
+              " <html>\r\n-<title>Old</title>\r\n+<title>New</title>\r\n </html>\r\n");
+    EXPECT_EQ(UnifiedDiff("cr.html", before, after, CrLines::AsPatchReads),
+              "--- a/cr.html\n+++ b/cr.html\n@@ -1 +1 @@\n-" + before + "\n\\ No newline at end of file\n+" + after
+                  + "\n\\ No newline at end of file\n");
+    EXPECT_EQ(UnifiedDiff("m.html", "a\rb\n", "a\rc\n"), "--- a/m.html\n+++ b/m.html\n@@ -1 +1 @@\n-a\rb\n+a\rc\n");
+    EXPECT_TRUE(LinesEndWithCrAlone(before));
+    EXPECT_FALSE(LinesEndWithCrAlone("a\rb\n"));
+    EXPECT_FALSE(LinesEndWithCrAlone("ab"));
+}
