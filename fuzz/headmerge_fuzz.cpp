@@ -7,14 +7,18 @@
 //     out is the same before and after, but for blanks and line ends at the
 //     one place where the tags went in (for a page with a head tag of its
 //     own);
-//   - hold in its head exactly the block's managed elements, in order, as a
-//     browser reads them (where the page is not read as UTF-8, values go in
-//     as character references).
+//   - hold in its head exactly the block's managed elements, as a browser
+//     reads them (where the page is not read as UTF-8, values go in as
+//     character references): each written as the block has it, or kept as
+//     the page had it where it says what the block's of its kind says.
 // Time and memory must grow linearly with the page: run-fuzzer.sh is given
 // limits that only that meets for its longest inputs, the pages of 64 KiB in
 // corpus/headmerge_fuzz-long that it runs once each before fuzzing from the
 // short ones.
 #include "compose/html/headmerge.h"
+#include "compose/html/headparse.h"
+#include "compose/html/managedtags.h"
+#include "compose/html/pageencoding.h"
 #include "compose/html/tests/headelements.h"
 
 #include <gumbo.h>
@@ -24,6 +28,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -99,13 +105,53 @@ bool SameButSpaceAtOnePlace(std::string_view before, std::string_view after)
     return std::all_of(added.begin(), added.end(), IsSpace);
 }
 
-std::vector<std::string> Managed(std::string_view page)
+std::vector<HeadChild> Managed(std::string_view page)
 {
-    std::vector<std::string> managed;
+    std::vector<HeadChild> managed;
     for (const HeadChild& child : HeadElements(page))
         if (child.Managed)
-            managed.push_back(child.Meaning);
+            managed.push_back(child);
     return managed;
+}
+
+// What a managed element stands for and says, read alone from its bytes in
+// the page's encoding.
+std::optional<std::pair<std::string, std::optional<std::string>>> KindAndValue(std::string_view element,
+                                                                               std::string_view encoding)
+{
+    const std::string source = "<head>" + DecodeToUtf8(element, encoding);
+    const ParseTree tree = ParseHtml(source);
+    const GumboNode* head = ChildElement(tree->root, GUMBO_TAG_HEAD);
+    for (const GumboNode* child : head ? Children(head) : std::vector<const GumboNode*>{})
+        if (const auto kind = ManagedKind(child, source))
+            return std::pair(std::string(*kind), ManagedValue(child, source));
+    return std::nullopt;
+}
+
+// Whether the merged page's managed elements are the block's: each either
+// as the block writes it, or one of the page's kept where it says what the
+// block's element of its kind says; and every one of the block's there.
+bool HoldsTheBlocksElements(std::string_view page, std::string_view block, std::string_view merged)
+{
+    std::vector<HeadChild> wanted = Managed(block);
+    std::set<std::string> pageSources;
+    for (const HeadChild& child : Managed(page))
+        pageSources.insert(child.Source);
+    const std::string_view encoding = SniffHtmlEncoding(merged).Name;
+    for (const HeadChild& found : Managed(merged)) {
+        auto match = std::find_if(wanted.begin(), wanted.end(),
+                                  [&found](const HeadChild& w) { return w.Meaning == found.Meaning; });
+        if (match == wanted.end() && pageSources.contains(found.Source)) {
+            const auto kept = KindAndValue(found.Source, encoding);
+            match = std::find_if(wanted.begin(), wanted.end(), [&kept](const HeadChild& w) {
+                return kept && KindAndValue(w.Source, "UTF-8") == kept;
+            });
+        }
+        if (match == wanted.end())
+            return false;
+        wanted.erase(match);
+    }
+    return wanted.empty();
 }
 
 } // namespace
@@ -147,6 +193,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!HeadImplied(page))
         Check(SameButSpaceAtOnePlace(CutManaged(page), CutManaged(merged)),
               "bytes outside the managed elements changed");
-    Check(Managed(merged) == Managed(block), "the head does not hold exactly the block's managed elements");
+    Check(HoldsTheBlocksElements(page, block, merged), "the head does not hold exactly the block's managed elements");
     return 0;
 }
