@@ -309,7 +309,7 @@ struct Cut {
 };
 
 // The text from `start` to `end`: alone with the line it stands on (blanks
-// around it), the line goes with it; else the blanks on one side. Only the blanks next to the text are
+// around it), the line goes with it. Only the blanks next to the text are
 // looked at, so that many elements on one long line cost no more than on
 // lines of their own.
 Cut CutOf(std::string_view page, std::size_t start, std::size_t end)
@@ -320,14 +320,8 @@ Cut CutOf(std::string_view page, std::size_t start, std::size_t end)
     std::size_t lineEnd = end;
     while (lineEnd < page.size() && IsBlank(page[lineEnd]))
         ++lineEnd;
-    const bool textBefore = lineStart > 0 && !IsLineEnd(page[lineStart - 1]);
-    const bool textAfter = lineEnd < page.size() && !IsLineEnd(page[lineEnd]);
-    // With more on its line, the blanks that parted it from what comes
-    // before go with it, or else those after it.
-    if (textBefore)
-        return {lineStart, end};
-    if (textAfter)
-        return {start, lineEnd};
+    if ((lineStart > 0 && !IsLineEnd(page[lineStart - 1])) || (lineEnd < page.size() && !IsLineEnd(page[lineEnd])))
+        return {start, end};
     return {lineStart, lineEnd + LineEndAt(page, lineEnd).size()};
 }
 

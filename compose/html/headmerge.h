@@ -51,8 +51,7 @@ enum class PageSyntax {
 //     byte for byte as the page has it (its quoting, case, attribute order,
 //     "/>"); one that says otherwise takes the block's bytes where it stands;
 //   - every other managed element of the page's head goes; one that stands
-//     alone on its line (with blanks around and between them) goes with it,
-//     else with the blanks on one side of it;
+//     alone on its line (with blanks around and between them) goes with it;
 //   - the block's elements that the page lacks go in, in the block's order,
 //     each on its own line: after the last of the page's that stays (on the
 //     lines after its own where it stands alone on one, indented like it);

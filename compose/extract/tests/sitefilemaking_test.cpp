@@ -43,10 +43,18 @@ void ExpectEachPageReadsAsItsOwnKeys(const std::vector<ExtractedPage>& pages, co
 TEST(SiteFileMaking, SharedKeysGoIntoTheDefaultsAndEveryPageReadsAsBefore)
 {
     const std::vector<ExtractedPage> pages{
-        Page("index.html", {{"title", "Home"}, {"author", "Ann"}, {"url", "https://e.example/"}, {"image", "card.png"},
-                            {"siteName", "Toys"}}),
-        Page("a/b.html", {{"title", "B"}, {"author", "Ann"}, {"url", "https://e.example/a/b.html"},
-                          {"image", "card.png"}, {"siteName", "Toys"}}),
+        Page("index.html",
+             {{"title", "Home"},
+              {"author", "Ann"},
+              {"url", "https://e.example/"},
+              {"image", "card.png"},
+              {"siteName", "Toys"}}),
+        Page("a/b.html",
+             {{"title", "B"},
+              {"author", "Ann"},
+              {"url", "https://e.example/a/b.html"},
+              {"image", "card.png"},
+              {"siteName", "Toys"}}),
         Page("c.html", {{"title", "C"}, {"author", "Bob"}, {"siteName", "Toys"}}),
         Page("d.html", {{"title", "D"}, {"keywords", "x"}}),
     };

@@ -448,12 +448,12 @@ const std::vector<Shape>& Shapes()
          "  <title>Old</title> <meta name=\"author\" content=\"x\">\n"
          "</head>\n",
          "<head>\n"
-         "  <title>Home</title>\n"
+         "  <title>Home</title> \n"
          "  <meta name=\"robots\" content=\"INDEX,FOLLOW\">\n"
          "  <meta name=\"description\" content=\"Our shop\">\n"
          "</head>\n"},
-        // The title stays where it stands; the meta goes from the next line
-        // with the blanks after it, which keeps its indentation and the link.
+        // The title stays where it stands; the meta goes from the next line,
+        // which keeps its blanks and the link.
         {"one_alone_on_its_line_and_one_beside_another_element", Block,
          "<head>\n"
          "    <title>Old</title>\n"
@@ -463,7 +463,7 @@ const std::vector<Shape>& Shapes()
          "    <title>Home</title>\n"
          "    <meta name=\"robots\" content=\"INDEX,FOLLOW\">\n"
          "    <meta name=\"description\" content=\"Our shop\">\n"
-         "  <link rel=\"stylesheet\" href=\"a.css\">\n"
+         "   <link rel=\"stylesheet\" href=\"a.css\">\n"
          "</head>\n"},
         {"three_on_one_line_between_others", Block,
          "<head>\n"
@@ -472,7 +472,7 @@ const std::vector<Shape>& Shapes()
          "\t<meta name=\"keywords\" content=\"k\"> <meta name=\"rating\" content=\"General\">  \n"
          "</head>\n",
          "<head>\n"
-         "\t<link rel=\"icon\" href=\"i.png\"> <title>Home</title> <meta name=\"robots\" "
+         "\t<link rel=\"icon\" href=\"i.png\"> <title>Home</title>\t <meta name=\"robots\" "
          "content=\"INDEX,FOLLOW\">\n"
          "\t<meta name=\"description\" content=\"Our shop\">\n"
          "\t <link rel=\"next\" href=\"b.html\">\n"
@@ -1086,8 +1086,8 @@ TEST(HeadMerge, ManyTagsOnOneLineGoWithTheirLine)
     const std::string line = "  " + Repeated("<meta name=\"keywords\" content=\"a, b, c\"> <title>x</title>", 50000);
     const std::string page = "<head>\n<link rel=\"icon\" href=\"i.png\">\n" + line + "\n</head>\n<body></body>\n";
     const std::string merged = MergeHead(page, Block);
-    EXPECT_TRUE(merged
-                == "<head>\n<link rel=\"icon\" href=\"i.png\">\n" + Indented("  ", RUN_LF) + "</head>\n<body></body>\n")
+    EXPECT_TRUE(
+        merged == "<head>\n<link rel=\"icon\" href=\"i.png\">\n" + Indented("   ", RUN_LF) + "</head>\n<body></body>\n")
         << merged.substr(0, 400);
 }
 
