@@ -69,10 +69,12 @@ Page MakePage(int number, std::size_t bodyBytes)
     const std::string oldTags = "    <title>Old title " + n + "</title>\n"
         + "    <meta name=\"description\" content=\"An old description of page " + n + "\">\n"
         + "    <meta name=\"keywords\" content=\"old, words\">\n";
+    // Each old tag takes its new value where it stands; the new ones come
+    // after the last of them.
     const std::string newTags = "    <title>Wooden Toys, page " + n + "</title>\n"
-        + "    <meta name=\"robots\" content=\"INDEX,FOLLOW\">\n"
         + "    <meta name=\"description\" content=\"Wooden toys made by hand, page " + n + ".\">\n"
         + "    <meta name=\"keywords\" content=\"wooden toys, puzzles, page " + n + "\">\n"
+        + "    <meta name=\"robots\" content=\"INDEX,FOLLOW\">\n"
         + "    <meta name=\"author\" content=\"Web Team\">\n";
     std::string body = "  <body>\n    <nav><a href=\"/\">Home</a> <a href=\"/shop/\">Shop</a></nav>\n    <main>\n";
     while (body.size() < bodyBytes)

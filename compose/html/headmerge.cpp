@@ -661,8 +661,12 @@ std::string WithEdits(std::string_view body, const std::vector<BlockElement>& el
     }
     if (coming.empty())
         return rest;
-    if (!alone && !AllBlank(text.substr(after.End, lineEnd - after.End)))
+    // What follows on the anchor's line goes on a line of its own, as does
+    // the end of a page that ends there.
+    if (!alone && lineEnd > after.End)
         coming.append(ending).append(indentation);
+    else if (!alone && lineEnd == text.size())
+        coming.append(ending);
     for (Cut& element : placed)
         if (element.Start >= at) {
             element.Start += coming.size();
