@@ -832,10 +832,13 @@ std::string MergeHead(std::string_view page, std::string_view block, PageSyntax 
 
     // The head as browsers with scripting off read it too: a charset meta in
     // a noscript is an element there, and may change the page's encoding.
+    // (A page without a noscript reads alike either way.)
     ElementWriting writing = WritingFor(encoding, syntax, head, body);
-    const ParseTree scriptingOff = ParseUpToBody(body);
-    if (const GumboNode* other = ChildElement(scriptingOff->root, GUMBO_TAG_HEAD); other && !writing.AsciiOnly)
-        writing = WritingFor(encoding, syntax, other, body);
+    if (!writing.AsciiOnly && FindIgnoringAsciiCase(body, "<noscript", 0) != std::string_view::npos) {
+        const ParseTree scriptingOff = ParseUpToBody(body);
+        if (const GumboNode* other = ChildElement(scriptingOff->root, GUMBO_TAG_HEAD))
+            writing = WritingFor(encoding, syntax, other, body);
+    }
     std::vector<std::string> written;
     written.reserve(elements.size());
     std::string merged;
