@@ -29,6 +29,11 @@ bool Manages(const ManagedKinds& kinds, std::string_view kind)
 std::size_t InvalidUtf8At(std::string_view text)
 {
     for (std::size_t at = 0; at < text.size();) {
+        // Most of a page is ASCII, each byte a whole sequence.
+        if (static_cast<unsigned char>(text[at]) < 0x80) {
+            ++at;
+            continue;
+        }
         const Utf8Sequence sequence = Utf8SequenceAt(text, at);
         if (!sequence.Whole)
             return at;
