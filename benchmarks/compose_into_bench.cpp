@@ -74,8 +74,7 @@ Page MakePage(int number, std::size_t bodyBytes)
     const std::string newTags = "    <title>Wooden Toys, page " + n + "</title>\n"
         + "    <meta name=\"description\" content=\"Wooden toys made by hand, page " + n + ".\">\n"
         + "    <meta name=\"keywords\" content=\"wooden toys, puzzles, page " + n + "\">\n"
-        + "    <meta name=\"robots\" content=\"INDEX,FOLLOW\">\n"
-        + "    <meta name=\"author\" content=\"Web Team\">\n";
+        + "    <meta name=\"robots\" content=\"INDEX,FOLLOW\">\n" + "    <meta name=\"author\" content=\"Web Team\">\n";
     std::string body = "  <body>\n    <nav><a href=\"/\">Home</a> <a href=\"/shop/\">Shop</a></nav>\n    <main>\n";
     while (body.size() < bodyBytes)
         body += "      <p>Our <em>hand-made</em> toys are cut from beech and maple, sanded smooth and finished "

@@ -68,7 +68,7 @@ public:
             extracted.push_back(page.Page);
         m_manage = KeysToManage(extracted);
         m_kinds = KindsManagedBy(m_manage ? &*m_manage : nullptr);
-        const std::optional<std::string> base = m_request.BaseUrl ? m_request.BaseUrl : SharedBaseUrl(extracted);
+        const std::optional<SiteAddress> address = addressOf(extracted);
 
         // Each page as the site file gives it alone: what apply would make of
         // it.
@@ -77,7 +77,7 @@ public:
             PageFolder folder(m_request.Root);
             for (ReadPage& page : pages) {
                 ThrowIfStopRequested();
-                if (std::optional<std::string> why = see(folder, page, base))
+                if (std::optional<std::string> why = see(folder, page, address))
                     result.LeftOut.push_back({page.Page.File, std::move(*why)});
                 else
                     taken.push_back(std::move(page));
@@ -90,9 +90,7 @@ public:
             extracted.clear();
             for (const ReadPage& page : taken)
                 extracted.push_back(page.Page);
-            const std::optional<std::string> siteBase =
-                m_request.BaseUrl ? m_request.BaseUrl : SharedBaseUrl(extracted);
-            result.SiteFile = SiteFileText(extracted, siteBase, m_manage);
+            result.SiteFile = SiteFileText(extracted, addressOf(extracted), m_manage);
             SitePageList read = ReadSiteFiles(result.SiteFile);
             std::vector<std::size_t> changed;
             PageFolder folder(m_request.Root);
@@ -118,6 +116,15 @@ public:
     }
 
 private:
+    // Where the site is served: at the base URL given, or as the pages' URLs
+    // show.
+    std::optional<SiteAddress> addressOf(const std::vector<ExtractedPage>& pages) const
+    {
+        if (m_request.BaseUrl)
+            return AddressAt(pages, *m_request.BaseUrl);
+        return SharedAddress(pages);
+    }
+
     // Every page's keys, or why a page has none.
     std::vector<ReadPage> readAll(std::vector<LeftOutPage>& leftOut)
     {
@@ -159,10 +166,10 @@ private:
     // Why the site file cannot hold the page so that apply leaves it as it
     // is, or nothing; its keys resolved as the site file alone with it
     // resolves them.
-    std::optional<std::string> see(PageFolder& folder, ReadPage& page, const std::optional<std::string>& base)
+    std::optional<std::string> see(PageFolder& folder, ReadPage& page, const std::optional<SiteAddress>& address)
     {
         try {
-            page.Resolved = std::move(ReadSiteFiles(SiteFileText({page.Page}, base, m_manage)).front());
+            page.Resolved = std::move(ReadSiteFiles(SiteFileText({page.Page}, address, m_manage)).front());
         } catch (const InputError& error) {
             return std::string("the site file cannot hold its values: ") + error.what();
         }

@@ -95,8 +95,23 @@ std::optional<std::set<std::string>> KeysToManage(const std::vector<ExtractedPag
     return managed;
 }
 
-std::optional<std::string> SharedBaseUrl(const std::vector<ExtractedPage>& pages)
+namespace {
+
+// The index names that many static hosts take for their folder besides
+// index.html.
+const std::vector<std::string> HostIndexFiles{"index.html", "index.htm", "index.xhtml"};
+
+std::vector<std::string_view> Views(const std::vector<std::string>& names)
 {
+    return {names.begin(), names.end()};
+}
+
+// The URL below which every page that has a "url" has its file's URL with
+// those index names, if there is one.
+std::optional<std::string> SharedBaseUrl(const std::vector<ExtractedPage>& pages,
+                                         const std::vector<std::string>& indexFiles)
+{
+    const std::vector<std::string_view> names = Views(indexFiles);
     std::optional<std::string> shared;
     for (const ExtractedPage& page : pages) {
         const auto url = page.Keys.find("url");
@@ -105,22 +120,47 @@ std::optional<std::string> SharedBaseUrl(const std::vector<ExtractedPage>& pages
         // The file's URL below any base ends with the same text: the base
         // is what stands before it.
         constexpr std::string_view probe = "http://base.invalid/";
-        const std::string below = FileUrl(probe, page.File).substr(probe.size());
+        const std::string below = FileUrl(probe, page.File, names).substr(probe.size());
         const std::string& given = url->get_ref<const std::string&>();
         if (given.size() < below.size() || given.compare(given.size() - below.size(), below.size(), below) != 0)
             return std::nullopt;
         const std::string base = given.substr(0, given.size() - below.size());
         if (!IsAbsoluteHttpUrl(base) || base.find_first_of("?#") != std::string::npos
-            || FileUrl(base, page.File) != given || (shared && *shared != base))
+            || FileUrl(base, page.File, names) != given || (shared && *shared != base))
             return std::nullopt;
         shared = base;
     }
     return shared;
 }
 
-std::string SiteFileText(const std::vector<ExtractedPage>& pages, const std::optional<std::string>& baseUrl,
+} // namespace
+
+std::optional<SiteAddress> SharedAddress(const std::vector<ExtractedPage>& pages)
+{
+    for (const std::vector<std::string>& indexFiles : {SiteAddress{}.IndexFiles, HostIndexFiles})
+        if (std::optional<std::string> base = SharedBaseUrl(pages, indexFiles))
+            return SiteAddress{std::move(*base), indexFiles};
+    return std::nullopt;
+}
+
+SiteAddress AddressAt(const std::vector<ExtractedPage>& pages, const std::string& baseUrl)
+{
+    const std::vector<std::string_view> names = Views(HostIndexFiles);
+    for (const ExtractedPage& page : pages) {
+        const std::string_view name = std::string_view(page.File).substr(page.File.rfind('/') + 1);
+        const auto url = page.Keys.find("url");
+        if (name != "index.html" && std::find(names.begin(), names.end(), name) != names.end() && url != page.Keys.end()
+            && url->get_ref<const std::string&>() == FileUrl(baseUrl, page.File, names))
+            return {baseUrl, HostIndexFiles};
+    }
+    return {baseUrl};
+}
+
+std::string SiteFileText(const std::vector<ExtractedPage>& pages, const std::optional<SiteAddress>& address,
                          const std::optional<std::set<std::string>>& manage)
 {
+    const std::vector<std::string> indexNames = address ? address->IndexFiles : SiteAddress{}.IndexFiles;
+    const std::vector<std::string_view> indexFiles = Views(indexNames);
     std::vector<ordered_json> keysOfPages;
     keysOfPages.reserve(pages.size());
     for (const ExtractedPage& page : pages) {
@@ -129,19 +169,22 @@ std::string SiteFileText(const std::vector<ExtractedPage>& pages, const std::opt
             for (const auto& [name, value] : page.Keys.items())
                 if (!manage->contains(name))
                     keys.erase(name);
-        if (baseUrl) {
+        if (address) {
             const auto url = keys.find("url");
             if (url == keys.end())
                 keys["url"] = nullptr;
-            else if (url->get_ref<const std::string&>() == FileUrl(*baseUrl, page.File))
+            else if (url->get_ref<const std::string&>() == FileUrl(address->BaseUrl, page.File, indexFiles))
                 keys.erase(url);
         }
         keysOfPages.push_back(std::move(keys));
     }
 
     ordered_json defaults = ordered_json::object();
-    if (baseUrl)
-        defaults["baseUrl"] = *baseUrl;
+    if (address) {
+        defaults["baseUrl"] = address->BaseUrl;
+        if (address->IndexFiles != SiteAddress{}.IndexFiles)
+            defaults["indexFiles"] = address->IndexFiles;
+    }
     if (manage) {
         std::vector<std::string> keys(manage->begin(), manage->end());
         std::stable_sort(keys.begin(), keys.end(),

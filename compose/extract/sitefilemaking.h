@@ -29,14 +29,27 @@ struct ExtractedPage {
 // would write a relative one resolved.
 std::optional<std::set<std::string>> KeysToManage(const std::vector<ExtractedPage>& pages);
 
-// The URL below which every page that has a "url" has its file's URL as a
-// static host serves it (FileUrl), when there is one such page and one
-// such URL; nothing otherwise.
-std::optional<std::string> SharedBaseUrl(const std::vector<ExtractedPage>& pages);
+// Where a static host serves the site: the URL of its folder, and the
+// names of the files that stand for their folder (FileUrl).
+struct SiteAddress {
+    std::string BaseUrl;
+    std::vector<std::string> IndexFiles{"index.html"};
+};
+
+// The address below which every page that has a "url" has its file's URL as
+// a static host serves it, when there is one such page and one such URL:
+// with index.html standing for its folder, else with index.htm and
+// index.xhtml too; nothing otherwise.
+std::optional<SiteAddress> SharedAddress(const std::vector<ExtractedPage>& pages);
+
+// The address of a site served at `baseUrl`: index.htm and index.xhtml stand
+// for their folders too where a page of those names has its folder's URL.
+SiteAddress AddressAt(const std::vector<ExtractedPage>& pages, const std::string& baseUrl);
 
 // The site file's text (JSON, indented by two, ending with a line end) that
 // gives each page exactly its keys (of those `manage` names, when given):
-//   - "defaults" has `baseUrl` when given; each page whose "url" is its
+//   - "defaults" has the address's "baseUrl" when given (and its
+//     "indexFiles" but for index.html alone); each page whose "url" is its
 //     file's URL below it leaves its "url" out, each page without one has
 //     "url": null;
 //   - a key with one value on more than half of the pages (two at least) is
@@ -46,5 +59,5 @@ std::optional<std::string> SharedBaseUrl(const std::vector<ExtractedPage>& pages
 //   - pages in the order given, each with "file" first, keys in the order
 //     of KeyRank().
 //   - "defaults" has "manage" when given, its keys in that order;
-std::string SiteFileText(const std::vector<ExtractedPage>& pages, const std::optional<std::string>& baseUrl,
+std::string SiteFileText(const std::vector<ExtractedPage>& pages, const std::optional<SiteAddress>& address,
                          const std::optional<std::set<std::string>>& manage);

@@ -115,6 +115,7 @@ enum class Slot {
     RedirectUrl,
     RedirectSeconds,
     Manage,
+    IndexFiles,
     Defaults,
     Sections,
     Pages
@@ -168,6 +169,7 @@ public:
         if (!m_sections.empty() && !m_files)
             throw InputError("\"sections\" choose pages by their \"file\", which only a site for apply and check "
                              "has");
+        const std::vector<std::string_view> indexFiles(m_defaultsIndexFiles.begin(), m_defaultsIndexFiles.end());
         std::vector<const Section*> matching;
         for (std::size_t index = 0; index < m_pages.size(); ++index) {
             SitePage& page = m_pages[index];
@@ -194,7 +196,7 @@ public:
             if (titleTemplate && !page.Input.Title.empty())
                 page.Input.Title = Templated(*titleTemplate, page.Input.Title);
             if (m_baseUrl && !m_givenOfPages[index][FirstSocialKey] && !page.Social.Url)
-                page.Social.Url = FileUrl(*m_baseUrl, page.Name);
+                page.Social.Url = FileUrl(*m_baseUrl, page.Name, indexFiles);
             // An image the page takes from the defaults or a section is the
             // site's: a relative one is below the site's folder, not each
             // page's.
@@ -228,6 +230,8 @@ public:
             m_baseUrl.reset();
         else if (m_slot == Slot::Manage)
             m_manage.reset();
+        else if (m_slot == Slot::IndexFiles)
+            m_indexFiles.reset();
         else if (m_slot == Slot::TitleTemplate)
             m_template.reset();
         else
@@ -251,8 +255,14 @@ public:
             m_manage->insert(value);
             return true;
         }
-        if ((m_level != Level::Page && m_level != Level::Redirect) || m_slot == Slot::Redirect
-            || m_slot == Slot::Manage)
+        if (m_level == Level::IndexFiles) {
+            if (!IsPlainFileName(value))
+                fail("\"indexFiles\" names " + Quoted(value) + ", which is no plain file name");
+            m_indexFiles->push_back(value);
+            return true;
+        }
+        if ((m_level != Level::Page && m_level != Level::Redirect) || m_slot == Slot::Redirect || m_slot == Slot::Manage
+            || m_slot == Slot::IndexFiles)
             refuseValue("a string");
         switch (m_slot) {
         case Slot::Text:
@@ -296,6 +306,7 @@ public:
             break;
         case Slot::Redirect: // refused above
         case Slot::Manage:
+        case Slot::IndexFiles:
         case Slot::Defaults: // at the site's level
         case Slot::Sections:
         case Slot::Pages:
@@ -317,6 +328,7 @@ public:
             m_inDefaults = true;
             m_baseUrl.reset();
             m_manage.reset();
+            m_indexFiles.reset();
         } else if (m_level == Level::Sections) {
             startPage();
             m_inSection = true;
@@ -373,6 +385,10 @@ public:
             if (!m_inDefaults)
                 fail("\"manage\" belongs in the site's \"defaults\"");
             m_slot = Slot::Manage;
+        } else if (key == "indexFiles") {
+            if (!m_inDefaults)
+                fail("\"indexFiles\" belongs in the site's \"defaults\"");
+            m_slot = Slot::IndexFiles;
         } else if (key == "titleTemplate") {
             if (!m_inDefaults && !m_inSection)
                 fail("\"titleTemplate\" belongs in the site's \"defaults\" or a section");
@@ -403,6 +419,7 @@ public:
                 m_defaultsManage = std::make_shared<const std::set<std::string>>(std::move(*m_manage));
             else
                 m_defaultsManage.reset();
+            m_defaultsIndexFiles = m_indexFiles.value_or(std::vector<std::string>{"index.html"});
             m_inDefaults = false;
             m_level = Level::SiteObject;
         } else if (m_inSection) {
@@ -431,6 +448,9 @@ public:
             // As with any key given twice, the last "manage" counts, wholly.
             m_level = Level::Manage;
             m_manage.emplace();
+        } else if (m_level == Level::Page && m_slot == Slot::IndexFiles) {
+            m_level = Level::IndexFiles;
+            m_indexFiles.emplace();
         } else if (m_level == Level::SiteObject && m_slot == Slot::Sections) {
             // The last "sections" counts, wholly.
             m_level = Level::Sections;
@@ -448,6 +468,12 @@ public:
         if (m_level == Level::Manage) {
             if (m_manage->empty())
                 fail("\"manage\" names no key: leave it out for every kind, or name the keys of the kinds to manage");
+            m_level = Level::Page;
+            return true;
+        }
+        if (m_level == Level::IndexFiles) {
+            if (m_indexFiles->empty())
+                fail("\"indexFiles\" names no file: leave it out for index.html alone");
             m_level = Level::Page;
             return true;
         }
@@ -478,7 +504,7 @@ public:
 private:
     // SiteObject: a site given as {"defaults": {...}, "sections": [...],
     // "pages": [...]}; Sections: in its array of sections.
-    enum class Level { Document, SiteObject, Sections, Site, Page, Redirect, Manage, Done };
+    enum class Level { Document, SiteObject, Sections, Site, Page, Redirect, Manage, IndexFiles, Done };
 
     // A section of the site: the keys it gives the pages its glob matches.
     struct Section {
@@ -529,9 +555,13 @@ private:
                 fail("the value of \"redirect\" is " + found + ", not an object");
             if (m_slot == Slot::Manage)
                 fail("the value of \"manage\" is " + found + ", not an array of keys");
+            if (m_slot == Slot::IndexFiles)
+                fail("the value of \"indexFiles\" is " + found + ", not an array of file names");
             fail("the value of " + Quoted(m_key) + " is " + found + ", not a string");
         case Level::Manage:
             fail("each of \"manage\" is a key's name, not " + found);
+        case Level::IndexFiles:
+            fail("each of \"indexFiles\" is a file name, not " + found);
         case Level::Redirect:
         case Level::Done:
             break;
@@ -624,6 +654,8 @@ private:
     std::optional<std::string> m_baseUrl;
     std::optional<std::set<std::string>> m_manage; // as read
     std::shared_ptr<const std::set<std::string>> m_defaultsManage;
+    std::optional<std::vector<std::string>> m_indexFiles; // as read
+    std::vector<std::string> m_defaultsIndexFiles{"index.html"};
 
     // The site's sections, in order, and the one being read.
     std::vector<Section> m_sections;

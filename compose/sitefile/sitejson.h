@@ -58,6 +58,8 @@ SitePage ReadPage(std::string_view json);
 // key of a page but "name" and "file", and one of its own, "baseUrl", which
 // only a site of files (below) can have: each page that gives no "url" (not
 // even null) has the URL of its file below baseUrl, as FileUrl() gives it.
+// "indexFiles", an array of file names (at least one; without it
+// "index.html" alone): a file of one of those names has its folder's URL.
 // And "manage", an array of the names of a page's keys (at least one):
 // only the kinds of tags those keys write are managed, every other kind
 // stays in each page as the page has it (SitePage::Managed).

@@ -157,7 +157,7 @@ std::string ResolveUrl(std::string_view base, std::string_view reference)
     return std::string(parts.Origin) + WithoutDotSegments(merged) + std::string(reference.substr(restStart));
 }
 
-std::string FileUrl(std::string_view base, std::string_view path)
+std::string FileUrl(std::string_view base, std::string_view path, std::span<const std::string_view> indexFiles)
 {
     std::string url(base);
     if (url.back() != '/')
@@ -166,7 +166,7 @@ std::string FileUrl(std::string_view base, std::string_view path)
         const std::size_t end = std::min(path.find('/', start), path.size());
         const std::string_view part = path.substr(start, end - start);
         const bool last = end == path.size();
-        if (!(last && part == "index.html"))
+        if (!(last && std::find(indexFiles.begin(), indexFiles.end(), part) != indexFiles.end()))
             url += PercentEncoded(part);
         if (!last)
             url += '/';

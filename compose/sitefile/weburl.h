@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -25,9 +26,12 @@ std::string ResolveUrl(std::string_view base, std::string_view reference);
 // The URL at which a static host serves a file below its root, whose URL is
 // `base` (an absolute http(s) URL without query or fragment; a "/" is added
 // after it when missing): each "/"-separated part of `path` percent-encoded
-// (only letters, digits and -._~!$&'()*+,;=:@ stay as they are), and
-// "index.html" standing for its folder ("docs/index.html" is "docs/").
-std::string FileUrl(std::string_view base, std::string_view path);
+// (only letters, digits and -._~!$&'()*+,;=:@ stay as they are), and a
+// file of one of the names in `indexFiles` standing for its folder
+// ("docs/index.html" is "docs/").
+inline constexpr std::string_view IndexHtmlOnly[]{"index.html"};
+std::string FileUrl(std::string_view base, std::string_view path,
+                    std::span<const std::string_view> indexFiles = IndexHtmlOnly);
 
 // The file below a static host's root, whose URL is `base`, that an
 // absolute http(s) URL names: its path below the base's, "/"-separated,

@@ -79,21 +79,46 @@ TEST(SiteFileMaking, BaseUrlIsFoundWhereEveryPagesUrlIsItsFiles)
         Page("c.html", {{"title", "C"}, {"url", "https://toys.example/shop/c.html"}}),
         Page("d.html", {{"title", "No URL"}}),
     };
-    const std::optional<std::string> base = SharedBaseUrl(agreeing);
-    ASSERT_TRUE(base);
-    EXPECT_EQ(*base, "https://toys.example/shop/");
-    const std::string text = SiteFileText(agreeing, base, std::nullopt);
+    const std::optional<SiteAddress> address = SharedAddress(agreeing);
+    ASSERT_TRUE(address);
+    EXPECT_EQ(address->BaseUrl, "https://toys.example/shop/");
+    EXPECT_EQ(address->IndexFiles, std::vector<std::string>{"index.html"});
+    const std::string text = SiteFileText(agreeing, address, std::nullopt);
     const ordered_json site = ordered_json::parse(text);
     EXPECT_EQ(site["defaults"]["baseUrl"], "https://toys.example/shop/");
+    EXPECT_FALSE(site["defaults"].contains("indexFiles")) << text;
     EXPECT_FALSE(site["pages"][2].contains("url")) << text;
     EXPECT_EQ(site["pages"][3]["url"], nullptr) << "a page without a URL gets none from the base";
     ExpectEachPageReadsAsItsOwnKeys(agreeing, text);
 
     std::vector<ExtractedPage> disagreeing = agreeing;
     disagreeing[2].Keys["url"] = "https://toys.example/elsewhere/c.html";
-    EXPECT_EQ(SharedBaseUrl(disagreeing), std::nullopt);
-    EXPECT_EQ(SharedBaseUrl({Page("d.html", {{"title", "No URL"}})}), std::nullopt);
-    EXPECT_EQ(SharedBaseUrl({Page("c.html", {{"url", "https://toys.example/c.htm"}})}), std::nullopt);
+    EXPECT_FALSE(SharedAddress(disagreeing));
+    EXPECT_FALSE(SharedAddress({Page("d.html", {{"title", "No URL"}})}));
+    EXPECT_FALSE(SharedAddress({Page("c.html", {{"url", "https://toys.example/c.htm"}})}));
+}
+
+// A site whose hosts serve index.htm (or index.xhtml) for its folder: the
+// site file says so, and its pages read with their own URLs.
+TEST(SiteFileMaking, IndexFilesOtherThanIndexHtmlAreFoundAndWritten)
+{
+    const std::vector<ExtractedPage> pages{
+        Page("index.htm", {{"title", "Home"}, {"url", "https://toys.example/"}}),
+        Page("docs/index.xhtml", {{"title", "Docs"}, {"url", "https://toys.example/docs/"}}),
+        Page("docs/a.html", {{"title", "A"}, {"url", "https://toys.example/docs/a.html"}}),
+    };
+    const std::optional<SiteAddress> address = SharedAddress(pages);
+    ASSERT_TRUE(address);
+    EXPECT_EQ(address->BaseUrl, "https://toys.example/");
+    const std::string text = SiteFileText(pages, address, std::nullopt);
+    const ordered_json site = ordered_json::parse(text);
+    EXPECT_EQ(site["defaults"]["indexFiles"], (ordered_json{"index.html", "index.htm", "index.xhtml"})) << text;
+    for (const auto& page : site["pages"])
+        EXPECT_FALSE(page.contains("url")) << text;
+    ExpectEachPageReadsAsItsOwnKeys(pages, text);
+
+    EXPECT_EQ(AddressAt(pages, "https://toys.example/").IndexFiles, address->IndexFiles);
+    EXPECT_EQ(AddressAt({pages[2]}, "https://toys.example/").IndexFiles, std::vector<std::string>{"index.html"});
 }
 
 // What apply writes for every page with a URL, and a URL the site file

@@ -36,6 +36,7 @@ GOOD = [
      "pages": [{"name": "index", "title": "Home"}, {"name": "about", "author": None}]},
     {"pages": [{"file": "index.html"}], "defaults": {"baseUrl": "https://example.com/site", "twitter": "@example"}},
     {"pages": [{"file": "index.html", "title": "Home"}], "defaults": {"manage": ["title", "redirect", "socialTitle"]}},
+    {"pages": [{"file": "index.htm"}], "defaults": {"baseUrl": "https://e.example/", "indexFiles": ["index.htm"]}},
     {"defaults": {"titleTemplate": "{title} | Toys"},
      "sections": [{"files": "blog/**", "author": "Ann", "titleTemplate": "{title} (blog)"},
                   {"files": "**/index.html", "titleTemplate": None}, {"files": "docs/*.html"}],
@@ -48,6 +49,7 @@ GOOD = [
 BAD = [
     ("manage naming no key of a page", {"defaults": {"manage": ["titles"]}, "pages": []}),
     ("manage naming nothing", {"defaults": {"manage": []}, "pages": []}),
+    ("indexFiles naming a path", {"defaults": {"indexFiles": ["a/index.htm"]}, "pages": []}),
     ("an unknown key", {"keyword": "misspelt"}),
     ("a value that is not a string", {"title": 5}),
     ("a boolean", {"title": True}),

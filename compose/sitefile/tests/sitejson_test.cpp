@@ -155,6 +155,12 @@ TEST(Sections, AreRefusedWithOneLineSayingWhy)
         {Site(R"({"manage": [["title"]]})", "[]", "[]"), R"(defaults: each of "manage" is a key's name, not an array)"},
         {Site("{}", R"([{"files": "*", "manage": ["title"]}])", "[]"),
          R"(section 1: "manage" belongs in the site's "defaults")"},
+        {Site(R"({"indexFiles": ["index.htm", "a/index.htm"]})", "[]", "[]"),
+         R"(defaults: "indexFiles" names "a/index.htm", which is no plain file name)"},
+        {Site(R"({"indexFiles": []})", "[]", "[]"),
+         R"(defaults: "indexFiles" names no file: leave it out for index.html alone)"},
+        {Site(R"({"indexFiles": "index.htm"})", "[]", "[]"),
+         R"(defaults: the value of "indexFiles" is a string, not an array of file names)"},
     };
     for (const Refused& c : cases) {
         try {
@@ -172,6 +178,23 @@ TEST(Sections, AreRefusedWithOneLineSayingWhy)
                      "\"sections\" choose pages by their \"file\", which only a site for apply and "
                      "check has");
     }
+}
+
+// "indexFiles" names the files that stand for their folder in the URLs that
+// baseUrl gives; without it, index.html alone does.
+TEST(IndexFiles, NameTheFilesWhoseUrlIsTheirFolders)
+{
+    const SitePageList pages = ReadSiteFiles(
+        R"({"defaults": {"baseUrl": "https://e.example/", "indexFiles": ["index.htm", "default.html"]},
+            "pages": [{"file": "index.htm"}, {"file": "docs/default.html"}, {"file": "docs/index.html"}]})");
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_EQ(pages[0].Social.Url, "https://e.example/");
+    EXPECT_EQ(pages[1].Social.Url, "https://e.example/docs/");
+    EXPECT_EQ(pages[2].Social.Url, "https://e.example/docs/index.html");
+    EXPECT_EQ(ReadSiteFiles(R"({"defaults": {"baseUrl": "https://e.example/"}, "pages": [{"file": "a/index.htm"}]})")
+                  .front()
+                  .Social.Url,
+              "https://e.example/a/index.htm");
 }
 
 // "manage" names the keys whose kinds a site manages; every page has them,
