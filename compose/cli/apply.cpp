@@ -7,31 +7,21 @@
 #include "compose/files/pagefolder.h"
 #include "compose/files/sitewriter.h"
 #include "compose/html/headmerge.h"
-#include "compose/html/htmltext.h"
 #include "compose/html/unifieddiff.h"
 #include "compose/messages/quoting.h"
 #include "compose/sitefile/sitejson.h"
 
 #include <iostream>
-#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 namespace {
-
-// Browsers open a page named .xhtml or .xht as XML.
-PageSyntax SyntaxOf(const std::filesystem::path& page)
-{
-    const std::string extension = AsciiLowered(page.extension().string());
-    return extension == ".xhtml" || extension == ".xht" ? PageSyntax::Xhtml : PageSyntax::Html;
-}
 
 // The page's bytes with the block's tags in its head. Throws
 // std::runtime_error naming the page when it cannot have them.
@@ -39,7 +29,7 @@ std::string Merged(std::string_view page, std::string_view block, const std::fil
                    const std::string& label, const ManagedKinds& kinds)
 {
     try {
-        return MergeHead(page, block, SyntaxOf(path), &ThrowIfStopRequested, kinds);
+        return MergeHead(page, block, SyntaxOfPageFile(path.string()), &ThrowIfStopRequested, kinds);
     } catch (const MergeRefused& error) {
         throw std::runtime_error(label + ": " + error.what());
     }

@@ -18,28 +18,23 @@
 
 namespace {
 
-PageSyntax SyntaxOf(std::string_view file)
-{
-    const std::string extension = AsciiLowered(std::filesystem::path(file).extension().string());
-    return extension == ".xhtml" || extension == ".xht" ? PageSyntax::Xhtml : PageSyntax::Html;
-}
-
 // The line (from 1) on which two texts first differ, as each has it, for a
-// message.
+// message. A line ends with CR LF, LF or CR.
 std::string FirstDifference(std::string_view before, std::string_view after)
 {
-    const auto [inBefore, inAfter] = std::mismatch(before.begin(), before.end(), after.begin(), after.end());
-    const std::size_t at = static_cast<std::size_t>(inBefore - before.begin());
-    const std::size_t lineEnd = at == 0 ? std::string_view::npos : before.find_last_of("\r\n", at - 1);
-    const std::size_t start = lineEnd == std::string_view::npos ? 0 : lineEnd + 1;
+    const std::size_t at = static_cast<std::size_t>(
+        std::mismatch(before.begin(), before.end(), after.begin(), after.end()).first - before.begin());
+    std::size_t start = 0;
+    std::size_t line = 1;
+    for (std::size_t next = 0; next < at; ++next)
+        if (before[next] == '\n' || (before[next] == '\r' && before.substr(next + 1, 1) != "\n")) {
+            ++line;
+            start = next + 1;
+        }
     const auto lineOf = [start](std::string_view text) {
         const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
         return Quoted(Printable(TrimHtmlSpace(text.substr(start, end - start)), 100));
     };
-    const std::size_t line = 1
-        + static_cast<std::size_t>(
-                                 std::count(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(start), '\n'));
-    (void)inAfter;
     return "line " + std::to_string(line) + " " + lineOf(before) + " would become " + lineOf(after);
 }
 
@@ -141,7 +136,7 @@ private:
             }
             const std::string& bytes = read.Bytes;
             const PageEncoding encoding =
-                SyntaxOf(file) == PageSyntax::Xhtml ? SniffXhtmlEncoding(bytes) : SniffHtmlEncoding(bytes);
+                SyntaxOfPageFile(file) == PageSyntax::Xhtml ? SniffXhtmlEncoding(bytes) : SniffHtmlEncoding(bytes);
             if (!IsAsciiCompatible(encoding.Name)) {
                 leftOut.push_back({file, "it is in " + std::string(encoding.Name) + ", which apply does not change"});
                 continue;
@@ -192,7 +187,7 @@ private:
         const ComposedBlock block = m_blocks.compose(page.Resolved.Input, page.Resolved.Social, WindowValues::AsText);
         try {
             const std::string merged =
-                MergeHead(read.Bytes, block.Text, SyntaxOf(file), &ThrowIfStopRequested, m_kinds);
+                MergeHead(read.Bytes, block.Text, SyntaxOfPageFile(file), &ThrowIfStopRequested, m_kinds);
             if (merged == read.Bytes)
                 return std::nullopt;
             return "apply would write its head otherwise, " + FirstDifference(read.Bytes, merged);

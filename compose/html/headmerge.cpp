@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -784,6 +785,12 @@ std::string WithRun(const RunPlace& run, const std::vector<std::string>& written
 }
 
 } // namespace
+
+PageSyntax SyntaxOfPageFile(std::string_view name)
+{
+    const std::string extension = AsciiLowered(std::filesystem::path(name).extension().string());
+    return extension == ".xhtml" || extension == ".xht" ? PageSyntax::Xhtml : PageSyntax::Html;
+}
 
 std::string MergeHead(std::string_view page, std::string_view block, PageSyntax syntax,
                       const std::function<void()>& checkpoint, const ManagedKinds& kinds)

@@ -24,6 +24,10 @@ enum class PageSyntax {
     Xhtml, // opened as XML
 };
 
+// How browsers read a page file of that name: a page named .xhtml or .xht
+// (in any case) as XML.
+PageSyntax SyntaxOfPageFile(std::string_view name);
+
 // The elements that the block manages in a page's head, as a browser with
 // scripting on sees the head (the content of a noscript element is text):
 //   - the title element;

@@ -82,16 +82,6 @@ std::optional<ExistingFile> ReadIfThere(const fs::path& folder, const std::strin
     return file;
 }
 
-// Browsers open a page named .xhtml or .xht as XML.
-PageSyntax SyntaxOf(const std::string& path)
-{
-    std::string extension = fs::path(path).extension().string();
-    for (char& c : extension)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return extension == ".xhtml" || extension == ".xht" ? PageSyntax::Xhtml : PageSyntax::Html;
-}
-
 // A URL's path and query, from the "/" after its host.
 std::string_view PathOfUrl(std::string_view url)
 {
@@ -279,7 +269,7 @@ SitemapOutcome RunSitemap(const SitemapRequest& request)
             continue;
         }
 
-        const PageSyntax syntax = SyntaxOf(path);
+        const PageSyntax syntax = SyntaxOfPageFile(path);
         std::string text;
         PageSnippet snippet;
         try {
