@@ -141,6 +141,14 @@ private:
                 leftOut.push_back({file, "it is in " + std::string(encoding.Name) + ", which apply does not change"});
                 continue;
             }
+            // Its text is what a browser's guess makes of it, which may not
+            // be what the tool reads.
+            if (EncodingIsGuessed(bytes, SyntaxOfPageFile(file))) {
+                leftOut.push_back({file,
+                                   "it declares no encoding and has characters outside ASCII, which browsers "
+                                   "read in an encoding they guess: declare the one it is written in"});
+                continue;
+            }
             HeadValues values;
             try {
                 values = ReadHeadValues(

@@ -26,6 +26,11 @@ bool Manages(const ManagedKinds& kinds, std::string_view kind)
     return kinds.empty() || std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
 }
 
+bool IsAscii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 // Where the first byte of a sequence that is not UTF-8 stands, or npos.
 std::size_t InvalidUtf8At(std::string_view text)
 {
@@ -786,6 +791,11 @@ std::string WithRun(const RunPlace& run, const std::vector<std::string>& written
 
 } // namespace
 
+bool EncodingIsGuessed(std::string_view page, PageSyntax syntax)
+{
+    return syntax == PageSyntax::Html && SniffHtmlEncoding(page).Source == EncodingSource::Fallback && !IsAscii(page);
+}
+
 PageSyntax SyntaxOfPageFile(std::string_view name)
 {
     const std::string extension = AsciiLowered(std::filesystem::path(name).extension().string());
@@ -841,6 +851,12 @@ std::string MergeHead(std::string_view page, std::string_view block, PageSyntax 
     const Matching matching = Match(elements, managed);
     if (matching.Unchanged)
         return std::string(page);
+    // New tags may change the guess, and with it every character outside
+    // ASCII, which only a declaration keeps as the author sees it.
+    if (EncodingIsGuessed(page, syntax))
+        throw MergeRefused("the page declares no encoding and has characters outside ASCII, which browsers read in "
+                           "the encoding they guess from its text, and new tags can change the guess: declare the "
+                           "encoding it is written in first in its head (<meta charset=\"windows-1252\">, say)");
 
     // The head as browsers with scripting off read it too: a charset meta in
     // a noscript is an element there, and may change the page's encoding.

@@ -24,6 +24,12 @@ enum class PageSyntax {
     Xhtml, // opened as XML
 };
 
+// Whether browsers guess the page's encoding from its text, each its own
+// way (Chromium's detector, Firefox's by the locale): an HTML page that
+// declares none (no byte order mark, no charset in its first 1024 bytes)
+// and has bytes outside ASCII. (XML that declares none is UTF-8.)
+bool EncodingIsGuessed(std::string_view page, PageSyntax syntax);
+
 // How browsers read a page file of that name: a page named .xhtml or .xht
 // (in any case) as XML.
 PageSyntax SyntaxOfPageFile(std::string_view name);
@@ -98,7 +104,8 @@ PageSyntax SyntaxOfPageFile(std::string_view name);
 // where it stands, pushing the charset declaration beyond the first 1024
 // bytes, say), a page whose <head> start
 // tag comes after its head or body began (the message names both lines),
-// a head that nests elements more
+// a page whose encoding browsers guess (EncodingIsGuessed) and that would
+// change, a head that nests elements more
 // than 512 deep (the page is parsed only as far as its head, and never
 // deeper than that), a head element without an end tag (a title, script,
 // style, noscript or template that would run to the end of the page), and a

@@ -60,9 +60,10 @@ void WriteSite(const fs::path& root)
               "<meta name=\"twitter:card\" content=\"summary_large_image\">\n"
               "<link rel=\"stylesheet\" href=\"../s.css\">\n"
               "</HEAD>\n<body><p>Intro</p></body>\n</html>\n");
-    // windows-1252, declared nowhere: a browser falls back to it.
+    // windows-1252, by its old name.
     WriteFile(root / "old.html",
-              "<html><head><title>Caf\xE9 menu</title>\n"
+              "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\">\n"
+              "<title>Caf\xE9 menu</title>\n"
               "<meta http-equiv=\"refresh\" content=\"5; URL=index.html\">\n"
               "<meta name=\"keywords\" content=\"caf\xE9, menu\">\n"
               "</head><body>Caf\xE9</body></html>\n");
@@ -182,6 +183,8 @@ TEST_F(Extract, PagesItCannotHoldAreNamedWithWhy)
         {"bad-locale.html", "<html><head><meta property=\"og:locale\" content=\"en-US\"></head></html>\n",
          "the site file cannot hold its values"},
         {"utf16.html", std::string("\xFF\xFE<\0h\0", 6), "it is in UTF-16LE"},
+        {"guessed.html", "<html><head><title>Caf\xE9</title></head></html>\n",
+         "it declares no encoding and has characters outside ASCII"},
     };
     for (const LeftOut& page : cases)
         WriteFile(root / page.File, page.Page);
@@ -195,7 +198,7 @@ TEST_F(Extract, PagesItCannotHoldAreNamedWithWhy)
         const std::string text = extracted.Err.substr(line, extracted.Err.find('\n', line) - line);
         EXPECT_NE(text.find(page.Why), std::string::npos) << text;
     }
-    EXPECT_NE(extracted.Err.find("4 pages in the site file, 7 left out\n"), std::string::npos) << extracted.Err;
+    EXPECT_NE(extracted.Err.find("4 pages in the site file, 8 left out\n"), std::string::npos) << extracted.Err;
     const nlohmann::json site = nlohmann::json::parse(extracted.Out);
     EXPECT_EQ(site["pages"].size(), 4u);
 

@@ -649,8 +649,8 @@ const std::vector<Shape>& EncodingShapes()
         {"latin1_declared_after_the_body_start", UnicodeBlock,
          "<head>\n<title>Old</title>\n</head>\n<body>\n<meta charset=iso-8859-1>\n<p>Caf\xE9</p>\n</body>\n",
          "<head>\n" UNICODE_RUN_IN_ASCII "</head>\n<body>\n<meta charset=iso-8859-1>\n<p>Caf\xE9</p>\n</body>\n"},
-        {"nothing_declared", UnicodeBlock, "<head>\n<title>Old</title>\n</head>\n<body><p>Caf\xE9</p></body>\n",
-         "<head>\n" UNICODE_RUN_IN_ASCII "</head>\n<body><p>Caf\xE9</p></body>\n"},
+        {"nothing_declared", UnicodeBlock, "<head>\n<title>Old</title>\n</head>\n<body><p>Cafe</p></body>\n",
+         "<head>\n" UNICODE_RUN_IN_ASCII "</head>\n<body><p>Cafe</p></body>\n"},
         {"utf8_declared_beyond_the_first_1024_bytes", UnicodeBlock,
          "<head>\n<title>Old</title>\n<!-- " + std::string(1000, '-') + " -->\n<meta charset=\"utf-8\">\n</head>\n",
          "<head>\n" UNICODE_RUN_IN_ASCII "<!-- " + std::string(1000, '-')
@@ -848,6 +848,10 @@ const std::vector<Refusal>& RefusalCases()
         {"latin1_declaration_pushed_beyond_1024_bytes", LongTitleBlock,
          "<head>\n<title>Old</title>\n<!-- " + std::string(950, '-') + " -->\n<meta charset=\"iso-8859-1\">\n</head>\n",
          "would push the page's charset declaration beyond its first 1024 bytes"},
+        // Browsers guess the encoding of such a page from its text, and the
+        // new tags may change the guess.
+        {"nothing_declared_and_text_outside_ascii", Block,
+         "<head>\n<title>Old</title>\n</head>\n<body><p>Caf\xE9</p></body>\n", "declares no encoding"},
         {"title_holding_a_declaration", "<head>\r\n<title><meta charset=\"koi8-r\"></title>\r\n</head>",
          "<head>\n</head>\n", "would change the encoding that browsers read the page in, from windows-1252 to KOI8-R"},
         {"script_without_end_tag", Block, "<head>\n<script>var a = 1;</scrip>\n</head>\n<body>x</body>\n",
