@@ -26,7 +26,7 @@ namespace {
 // The pages below ROOT that no --exclude glob matches.
 std::vector<std::string> AuditedPages(const AuditRequest& request)
 {
-    std::vector<std::string> pages = SitePages(request.Root);
+    std::vector<std::string> pages = SitePages(request.Root, PageFiles::HtmlAndXhtml);
     std::erase_if(pages, [&request](const std::string& page) {
         return std::any_of(request.Exclude.begin(), request.Exclude.end(),
                            [&page](const std::string& glob) { return GlobMatches(glob, page); });

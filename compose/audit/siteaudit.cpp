@@ -1,5 +1,6 @@
 #include "compose/audit/siteaudit.h"
 
+#include "compose/html/headmerge.h"
 #include "compose/html/htmltext.h"
 #include "compose/html/pageencoding.h"
 #include "compose/sitefile/weburl.h"
@@ -207,7 +208,8 @@ PageAudit SiteAudit::audit(const std::string& path, std::string_view page)
 {
     PageAudit audit;
     audit.Path = path;
-    const PageEncoding encoding = SniffHtmlEncoding(page);
+    const PageSyntax syntax = SyntaxOfPageFile(path);
+    const PageEncoding encoding = syntax == PageSyntax::Xhtml ? SniffXhtmlEncoding(page) : SniffHtmlEncoding(page);
     audit.Snippet = ReadSnippet(DecodeToUtf8(page.substr(encoding.ByteOrderMarkLength), encoding.Name));
     const PageSnippet& snippet = audit.Snippet;
     audit.Title = measure(snippet.Titles, TitlePixelSize, m_limits.TitlePixels);
@@ -257,10 +259,10 @@ PageAudit SiteAudit::audit(const std::string& path, std::string_view page)
         find(FindingKind::OpenGraphWithoutImage, "Open Graph tags without og:image");
     else if (!snippet.OpenGraphImage.empty() && !HasScheme(snippet.OpenGraphImage))
         find(FindingKind::OpenGraphImageRelative, "og:image " + Quoted(snippet.OpenGraphImage));
-    if (encoding.Source == EncodingSource::Fallback
-        && std::any_of(page.begin(), page.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+    if (EncodingIsGuessed(page, syntax))
         find(FindingKind::EncodingUndeclared,
-             "no encoding declared for its bytes outside ASCII, read as " + std::string(encoding.Name));
+             "no encoding declared for its bytes outside ASCII: browsers guess one (read here as "
+                 + std::string(encoding.Name) + ")");
 
     if (m_sitemapPages.contains(path) && (!shown || elsewhere))
         find(FindingKind::SitemapListsExcluded,

@@ -247,6 +247,14 @@ TEST(PageAudit, FindsAnUndeclaredEncodingOfBytesOutsideAscii)
     EXPECT_EQ(Codes(site.audit("bom.html", "\xEF\xBB\xBF<title>Caf\xC3\xA9</title>" + Description + Canonical))
                   .count("encoding-undeclared"),
               0u);
+    // XML that declares no encoding is UTF-8, and read so.
+    const PageAudit xhtml =
+        site.audit("book/ch1.xhtml",
+                   "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>Caf\xC3\xA9 menu, page one of the "
+                   "book</title>"
+                       + Description + Canonical + "</head><body><p>\xC3\xA9</p></body></html>\n");
+    EXPECT_EQ(xhtml.Title.Text, "Caf\xC3\xA9 menu, page one of the book");
+    EXPECT_EQ(Codes(xhtml).count("encoding-undeclared"), 0u);
 }
 
 // Pages kept out of results, or that send readers on, share no title or

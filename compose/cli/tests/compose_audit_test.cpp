@@ -276,6 +276,20 @@ TEST(AuditJson, GivesEachPageItsMeasuresAndTheSitesDuplicates)
         "description-missing": 2, "canonical-missing": 1})"));
 }
 
+// XHTML pages are audited too (the issue's site of 199 XHTML pages gave
+// "0 pages").
+TEST(AuditJson, AuditsXhtmlPages)
+{
+    const fs::path root = FreshWorkDir() / "site";
+    WriteSite(root, {{"index.html", CleanHead}, {"book/ch1.xhtml", "<title>Chapter one</title>"}});
+    const ProcessResult result = Audit({"audit", root.string(), "--json"});
+    ASSERT_EQ(result.ExitStatus, 3) << result.Err;
+    const nlohmann::json audit = nlohmann::json::parse(result.Out);
+    ASSERT_EQ(audit["pages"].size(), 2u) << result.Out;
+    EXPECT_EQ(audit["pages"][0]["path"], "book/ch1.xhtml");
+    EXPECT_EQ(audit["pages"][0]["title"]["text"], "Chapter one");
+}
+
 // The report in a browser: pages with findings first, each result's title
 // cut where measured, nothing fetched and no script.
 TEST(AuditReport, ShowsEachPagesResultAndCardInChromium)
