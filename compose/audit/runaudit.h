@@ -1,4 +1,4 @@
-// metatag-compose audit: every HTML page below a folder audited, the
+// metatag-compose audit: every HTML and XHTML page below a folder audited, the
 // findings written to standard output as a table or JSON, and an HTML report
 // on request.
 #pragma once
