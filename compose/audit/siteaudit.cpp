@@ -54,9 +54,13 @@ constexpr FindingText Texts[] = {
      "declare the page's encoding (<meta charset=\"utf-8\"> first in the head): browsers guess it otherwise"},
     {"sitemap-lists-excluded", Severity::Warning,
      "leave the page out of the sitemap, or let it be indexed: a sitemap lists the pages to index"},
+    {"og-url-not-canonical", Severity::Warning,
+     "give og:url the page's canonical URL: a shared link counts and shows the object at that URL"},
+    {"viewport-missing", Severity::Warning,
+     "add <meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">: phones show the page shrunk"},
+    {"lang-missing", Severity::Notice, "give the html element a lang attribute (<html lang=\"en\">)"},
 };
-static_assert(std::size(Texts) == static_cast<std::size_t>(FindingKind::SitemapListsExcluded) + 1,
-              "a text for each finding");
+static_assert(std::size(Texts) == static_cast<std::size_t>(FindingKind::LangMissing) + 1, "a text for each finding");
 
 // The findings of a title, or of a description.
 struct TextKinds {
@@ -259,6 +263,14 @@ PageAudit SiteAudit::audit(const std::string& path, std::string_view page)
         find(FindingKind::OpenGraphWithoutImage, "Open Graph tags without og:image");
     else if (!snippet.OpenGraphImage.empty() && !HasScheme(snippet.OpenGraphImage))
         find(FindingKind::OpenGraphImageRelative, "og:image " + Quoted(snippet.OpenGraphImage));
+    if (!snippet.OpenGraphUrl.empty() && snippet.Canonical && HasScheme(snippet.OpenGraphUrl)
+        && ResolveUrl(snippet.OpenGraphUrl, *snippet.Canonical) != snippet.OpenGraphUrl)
+        find(FindingKind::OpenGraphUrlNotCanonical,
+             "og:url " + Quoted(snippet.OpenGraphUrl) + ", canonical " + Quoted(*snippet.Canonical));
+    if (!snippet.Viewport)
+        find(FindingKind::ViewportMissing, "no viewport meta tag");
+    if (!snippet.Lang || TrimHtmlSpace(*snippet.Lang).empty())
+        find(FindingKind::LangMissing, "no lang on the html element");
     if (EncodingIsGuessed(page, syntax))
         find(FindingKind::EncodingUndeclared,
              "no encoding declared for its bytes outside ASCII: browsers guess one (read here as "

@@ -52,6 +52,9 @@ enum class FindingKind {
     OpenGraphImageRelative,
     EncodingUndeclared,
     SitemapListsExcluded,
+    OpenGraphUrlNotCanonical,
+    ViewportMissing,
+    LangMissing,
 };
 
 // How much a finding matters, least first: a notice is worth knowing, a

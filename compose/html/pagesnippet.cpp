@@ -59,6 +59,8 @@ void ReadMeta(const GumboNode* meta, PageSnippet& snippet)
         snippet.NoIndex = true;
     if (LoweredAttribute(meta, "http-equiv") == "refresh")
         snippet.Refresh = true;
+    if (name == "viewport")
+        snippet.Viewport = true;
     if (property.rfind("og:", 0) == 0) {
         snippet.OpenGraph = true;
         const std::string value = CollapsedWhitespace(content ? content : "");
@@ -68,6 +70,8 @@ void ReadMeta(const GumboNode* meta, PageSnippet& snippet)
             snippet.OpenGraphDescription = value;
         else if ((property == "og:image" || property == "og:image:url") && snippet.OpenGraphImage.empty())
             snippet.OpenGraphImage = value;
+        else if (property == "og:url" && snippet.OpenGraphUrl.empty())
+            snippet.OpenGraphUrl = value;
     }
 }
 
@@ -102,6 +106,10 @@ PageSnippet ReadSnippet(std::string_view page)
             if (IsElement(child, GUMBO_TAG_HEAD))
                 head = child;
         }
+        if (const char* lang = Attribute(root, "lang"))
+            snippet.Lang = lang;
+        else if (const char* xmlLang = Attribute(root, "xml:lang"))
+            snippet.Lang = xmlLang;
         if (!head)
             return;
         const GumboVector& children = head->v.element.children;

@@ -20,7 +20,9 @@ struct PageSnippet {
     std::optional<std::string> Canonical; // the first canonical link's href
     std::vector<std::string> Canonicals;  // every canonical link's href, in order
     bool OpenGraph = false;               // any og: property
-    std::string OpenGraphTitle, OpenGraphDescription, OpenGraphImage;
+    std::string OpenGraphTitle, OpenGraphDescription, OpenGraphImage, OpenGraphUrl;
+    bool Viewport = false;           // a viewport meta
+    std::optional<std::string> Lang; // the html element's lang (or xml:lang), as given
 };
 
 // The snippet of a page whose bytes are UTF-8, read from as much of the page

@@ -14,7 +14,9 @@ namespace {
 
 std::string Page(const std::string& head)
 {
-    return "<!DOCTYPE html>\n<html><head>\n" + head + "\n</head><body><p>Text</p></body></html>\n";
+    return "<!DOCTYPE html>\n<html lang=\"en\"><head>\n<meta name=\"viewport\" content=\"width=device-width, "
+           "initial-scale=1\">\n"
+        + head + "\n</head><body><p>Text</p></body></html>\n";
 }
 
 // A head that has nothing to find: a title and a description that fit, and
@@ -230,6 +232,36 @@ TEST(PageAudit, LimitsCanBeSet)
     EXPECT_TRUE(audit.Title.Shown.ends_with("…"));
 }
 
+// og:url, the object's URL on ogp.me, is the canonical one; a page that
+// phones would show at desktop width; a page without a language.
+TEST(PageAudit, FindsOgUrlOtherThanTheCanonicalAndAMissingViewportAndLang)
+{
+    SiteAudit site(AuditLimits{});
+    const auto codes = [&site](const std::string& page) { return Codes(site.audit("index.html", page)); };
+    const std::string image = "<meta property=\"og:image\" content=\"https://example.com/card.png\">";
+    const auto ogUrl = [&image](const std::string& url) {
+        return "<meta property=\"og:url\" content=\"" + url + "\">" + image;
+    };
+    EXPECT_EQ(codes(Page(Clean + ogUrl("https://example.com/"))), (std::set<std::string>{}));
+    // The same page, but another URL for it.
+    EXPECT_EQ(codes(Page(Clean + ogUrl("https://example.com/index.html"))),
+              (std::set<std::string>{"og-url-not-canonical"}));
+    EXPECT_EQ(codes(Page(Title + Description + "<link rel=\"canonical\" href=\"other.html\">"
+                         + ogUrl("https://example.com/other.html")))
+                  .count("og-url-not-canonical"),
+              0u)
+        << "a relative canonical link resolves against og:url";
+    EXPECT_EQ(codes("<!DOCTYPE html>\n<html><head>\n" + Clean + "</head><body></body></html>\n"),
+              (std::set<std::string>{"viewport-missing", "lang-missing"}));
+    EXPECT_EQ(codes("<!DOCTYPE html>\n<html lang=\" \"><head>\n<meta name=\"Viewport\" content=\"width=device-width\">"
+                    + Clean + "</head><body></body></html>\n"),
+              (std::set<std::string>{"lang-missing"}));
+    EXPECT_EQ(codes("<html xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"de\"><head>\n<meta name=\"viewport\" "
+                    "content=\"width=device-width\">"
+                    + Clean + "</head><body></body></html>\n"),
+              (std::set<std::string>{}));
+}
+
 // A page that declares no encoding is read as windows-1252; where it holds
 // bytes outside ASCII, a browser only guesses them.
 TEST(PageAudit, FindsAnUndeclaredEncodingOfBytesOutsideAscii)
@@ -237,8 +269,9 @@ TEST(PageAudit, FindsAnUndeclaredEncodingOfBytesOutsideAscii)
     SiteAudit site(AuditLimits{});
     const auto codes = [&site](const std::string& head, const std::string& body) {
         return Codes(site.audit("index.html",
-                                "<!DOCTYPE html>\n<html><head>\n" + head + Clean + "\n</head><body><p>" + body
-                                    + "</p></body></html>\n"));
+                                "<!DOCTYPE html>\n<html lang=\"en\"><head>\n<meta name=\"viewport\" "
+                                "content=\"width=device-width, initial-scale=1\">\n"
+                                    + head + Clean + "\n</head><body><p>" + body + "</p></body></html>\n"));
     };
     EXPECT_EQ(codes("", "Caf\xE9 \xA9 2005"), (std::set<std::string>{"encoding-undeclared"}));
     EXPECT_EQ(codes("", "Cafe (c) 2005"), (std::set<std::string>{}));

@@ -24,8 +24,10 @@ void WriteSite(const fs::path& root, const Site& site)
     fs::create_directories(root);
     for (const auto& [path, head] : site) {
         fs::create_directories((root / path).parent_path());
-        std::ofstream(root / path, std::ios::binary) << "<!DOCTYPE html>\n<html><head>\n"
-                                                     << head << "\n</head><body><p>Text</p></body></html>\n";
+        std::ofstream(root / path, std::ios::binary)
+            << "<!DOCTYPE html>\n<html lang=\"en\"><head>\n<meta name=\"viewport\" content=\"width=device-width, "
+               "initial-scale=1\">\n"
+            << head << "\n</head><body><p>Text</p></body></html>\n";
     }
 }
 
