@@ -3,7 +3,9 @@
 #include "compose/cli/commandio.h"
 #include "compose/cli/commands.h"
 #include "compose/files/sitewriter.h"
+#include "compose/messages/quoting.h"
 #include "compose/sitefile/fileglob.h"
+#include "compose/sitefile/weburl.h"
 
 #include <map>
 #include <memory>
@@ -14,6 +16,9 @@ int AuditSite(const AuditRequest& request)
     // Pages that cannot be read are told and passed over; the audit of the
     // others still counts, but the run is not a clean one.
     return RunReportingFailures(InputName("-"), [&request] {
+        if (!request.Limits.BaseUrl.empty() && !IsBaseUrl(request.Limits.BaseUrl))
+            throw InputError("--base-url is not an absolute http(s) URL without query or fragment: "
+                             + Quoted(request.Limits.BaseUrl));
         InstallStopSignals();
         const AuditOutcome outcome = RunAudit(request);
         if (outcome.Unreadable > 0)

@@ -214,8 +214,7 @@ private:
 
 ExtractResult ExtractSite(const ExtractRequest& request)
 {
-    if (request.BaseUrl
-        && (!IsAbsoluteHttpUrl(*request.BaseUrl) || request.BaseUrl->find_first_of("?#") != std::string::npos))
+    if (request.BaseUrl && !IsBaseUrl(*request.BaseUrl))
         throw InputError("--base-url is not an absolute http(s) URL without query or fragment: "
                          + Quoted(*request.BaseUrl));
     return Extraction(request).run();

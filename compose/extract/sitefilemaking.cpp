@@ -125,8 +125,7 @@ std::optional<std::string> SharedBaseUrl(const std::vector<ExtractedPage>& pages
         if (given.size() < below.size() || given.compare(given.size() - below.size(), below.size(), below) != 0)
             return std::nullopt;
         const std::string base = given.substr(0, given.size() - below.size());
-        if (!IsAbsoluteHttpUrl(base) || base.find_first_of("?#") != std::string::npos
-            || FileUrl(base, page.File, names) != given || (shared && *shared != base))
+        if (!IsBaseUrl(base) || FileUrl(base, page.File, names) != given || (shared && *shared != base))
             return std::nullopt;
         shared = base;
     }

@@ -291,7 +291,7 @@ public:
             m_filesGiven = true;
             break;
         case Slot::BaseUrl:
-            if (!IsAbsoluteHttpUrl(value) || value.find_first_of("?#") != std::string::npos)
+            if (!IsBaseUrl(value))
                 fail("\"baseUrl\" is not an absolute http(s) URL without query or fragment: " + Quoted(value));
             m_baseUrl = value;
             break;

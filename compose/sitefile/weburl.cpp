@@ -157,6 +157,11 @@ std::string ResolveUrl(std::string_view base, std::string_view reference)
     return std::string(parts.Origin) + WithoutDotSegments(merged) + std::string(reference.substr(restStart));
 }
 
+bool IsBaseUrl(std::string_view url)
+{
+    return IsAbsoluteHttpUrl(url) && url.find_first_of("?#") == std::string_view::npos;
+}
+
 std::string FileUrl(std::string_view base, std::string_view path, std::span<const std::string_view> indexFiles)
 {
     std::string url(base);

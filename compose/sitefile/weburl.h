@@ -13,6 +13,10 @@
 // anywhere.
 bool IsAbsoluteHttpUrl(std::string_view url);
 
+// Whether a text can be the URL a site's folder is served at: an absolute
+// http(s) URL without query or fragment.
+bool IsBaseUrl(std::string_view url);
+
 // Whether a text starts with a URL scheme ("https:", "mailto:"): a URL that
 // is not relative to another.
 bool HasScheme(std::string_view url);

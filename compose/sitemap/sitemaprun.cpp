@@ -139,7 +139,7 @@ std::vector<std::string> OtherNumberedSitemaps(const fs::path& root, std::size_t
 
 void CheckBaseUrl(const std::string& baseUrl)
 {
-    if (!IsAbsoluteHttpUrl(baseUrl) || baseUrl.find_first_of("?#") != std::string::npos)
+    if (!IsBaseUrl(baseUrl))
         throw InputError("--base-url is not an absolute http(s) URL without query or fragment: " + Quoted(baseUrl));
 }
 
