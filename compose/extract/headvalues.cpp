@@ -33,20 +33,13 @@ std::optional<std::string> SecondsOf(std::string_view milliseconds)
     return std::string(text.data(), written.ptr);
 }
 
-// The redirect script's setTimeout line: setTimeout("location.href=('URL')", "MS");
+// The redirect of the redirect script's setTimeout line.
 std::optional<nlohmann::ordered_json> ScriptRedirect(std::string_view line)
 {
-    const std::string_view url = RedirectScriptUrl(line);
-    constexpr std::string_view opening = "setTimeout(\"location.href=('"sv;
-    constexpr std::string_view middle = "')\", \""sv;
-    constexpr std::string_view closing = "\");"sv;
-    const std::size_t from = opening.size() + url.size() + middle.size();
-    if (line.size() < from + closing.size())
-        return std::nullopt;
-    const std::optional<std::string> seconds = SecondsOf(line.substr(from, line.size() - from - closing.size()));
+    const std::optional<std::string> seconds = SecondsOf(RedirectScriptMilliseconds(line));
     if (!seconds)
         return std::nullopt;
-    return nlohmann::ordered_json{{"type", "javascript"}, {"url", url}, {"seconds", *seconds}};
+    return nlohmann::ordered_json{{"type", "javascript"}, {"url", RedirectScriptUrl(line)}, {"seconds", *seconds}};
 }
 
 } // namespace

@@ -107,6 +107,12 @@ std::string_view RedirectScriptUrl(std::string_view line)
     return inner.substr(0, inner.find('"') - ScriptMiddle.find('"'));
 }
 
+std::string_view RedirectScriptMilliseconds(std::string_view line)
+{
+    const std::size_t from = ScriptOpening.size() + RedirectScriptUrl(line).size() + ScriptMiddle.size();
+    return line.substr(from, line.size() - from - ScriptClosing.size());
+}
+
 std::optional<std::string_view> ManagedKind(const GumboNode* node, std::string_view source)
 {
     if (IsElement(node, GUMBO_TAG_TITLE))

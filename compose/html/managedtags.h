@@ -35,3 +35,7 @@ std::string_view RedirectScriptLine(std::string_view text);
 
 // The URL of a setTimeout line that RedirectScriptLine() gave.
 std::string_view RedirectScriptUrl(std::string_view line);
+
+// The milliseconds of a setTimeout line that RedirectScriptLine() gave, as
+// written.
+std::string_view RedirectScriptMilliseconds(std::string_view line);

@@ -243,7 +243,8 @@ TEST(AuditStatus, IsTwoWhenTheAuditCannotBeDone)
              {"a limit of 0", {"audit", root, "--title-px", "0"}, "--title-px"},
              {"a report below a file", {"audit", root, "--report", root + "/index.html/report.html"}, "index.html"},
              {"--audit with --into", {"--audit", root, "--into", root + "/index.html"}, "excludes"},
-             {"a base URL without a scheme", {"audit", root, "--base-url", "example.com/"},
+             {"a base URL without a scheme",
+              {"audit", root, "--base-url", "example.com/"},
               "--base-url is not an absolute http(s) URL without query or fragment: \"example.com/\""},
              {"a base URL of FTP", {"audit", root, "--base-url", "ftp://example.com/"}, "--base-url is not"},
          }) {
