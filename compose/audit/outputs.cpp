@@ -38,11 +38,13 @@ public:
             line(audit.Path, finding.Kind, finding.Detail);
     }
 
+    // Each duplicate once, under its first page, naming the others: a
+    // finding of each of its pages.
     void finish(const std::vector<SiteAudit::Duplicate>& duplicates) override
     {
         for (const SiteAudit::Duplicate& duplicate : duplicates)
-            for (const std::string& page : duplicate.Pages)
-                line(page, duplicate.Kind, DuplicateDetail(duplicate, page));
+            line(duplicate.Pages.front(), duplicate.Kind, DuplicateDetail(duplicate, duplicate.Pages.front()),
+                 duplicate.Pages.size());
         if (m_hidden > 0)
             Write(m_out,
                   std::to_string(m_hidden) + (m_hidden == 1 ? " finding" : " findings") + " below "
@@ -51,10 +53,10 @@ public:
     }
 
 private:
-    void line(const std::string& page, FindingKind kind, const std::string& detail)
+    void line(const std::string& page, FindingKind kind, const std::string& detail, std::size_t findings = 1)
     {
         if (FindingSeverity(kind) < m_shown) {
-            ++m_hidden;
+            m_hidden += findings;
             return;
         }
         constexpr std::size_t CodeWidth = 22; // the longest code, and a space
@@ -143,10 +145,16 @@ private:
 
 std::string DuplicateDetail(const SiteAudit::Duplicate& duplicate, const std::string& page)
 {
+    // The first few, so that a text shared by hundreds of pages stays one
+    // line.
+    constexpr std::size_t Named = 5;
     std::string others;
+    std::size_t count = 0;
     for (const std::string& other : duplicate.Pages)
-        if (other != page)
+        if (other != page && count++ < Named)
             others += (others.empty() ? "" : ", ") + other;
+    if (count > Named)
+        others += " and " + std::to_string(count - Named) + " more";
     return "\"" + duplicate.Text + "\", also on " + others;
 }
 

@@ -35,12 +35,14 @@ private:
     std::size_t m_total = 0;
 };
 
-// What a page's duplicate finding says: the text, and the other pages.
+// What a page's duplicate finding says: the text, and the other pages (the
+// first five, then how many more).
 std::string DuplicateDetail(const SiteAudit::Duplicate& duplicate, const std::string& page);
 
 // One line per finding at or above `shown`: the page, the finding's code,
 // what was found and what to do; the page column as wide as the longest of
-// `pages`. A last line counts the findings below it, where there are any.
+// `pages`. A duplicate is one line, under its first page, naming the others.
+// A last line counts the findings below it, where there are any.
 std::unique_ptr<AuditOutput> TerminalTable(std::FILE* out, const std::vector<std::string>& pages,
                                            Severity shown = Severity::Notice);
 

@@ -195,7 +195,10 @@ TEST(AuditBaseline, ReportsOnlyWhatIsNewAndCountsWhatIsGone)
     const ProcessResult next = Audit({"audit", root.string(), "--baseline", baseline, "--fail-on", "notice"});
     EXPECT_EQ(next.ExitStatus, 3);
     EXPECT_TRUE(HasLine(next.Out, "new.html", "title-missing")) << next.Out;
-    EXPECT_TRUE(HasLine(next.Out, "oak.html", "duplicate-title")) << next.Out;
+    // The duplicate is told once, whole, under its first page.
+    EXPECT_TRUE(HasLine(next.Out, "index.html", "duplicate-title")) << next.Out;
+    EXPECT_NE(next.Out.find("\"Handmade oak tables\", also on oak.html"), std::string::npos) << next.Out;
+    EXPECT_FALSE(HasLine(next.Out, "oak.html", "duplicate-title")) << next.Out;
     EXPECT_EQ(next.Out.find("about.html"), std::string::npos) << next.Out;
     EXPECT_EQ(next.Err, "metatag-compose: 1 of the baseline's 4 findings gone\n");
 
@@ -282,7 +285,32 @@ TEST(AuditJson, GivesEachPageItsMeasuresAndTheSitesDuplicates)
         "description-missing": 2, "canonical-missing": 1})"));
 }
 
-// XHTML pages are audited too (the issue's site of 199 XHTML pages gave
+// A text shared by many pages is one line of the table, naming the first
+// five others and how many more; each of its pages counts as a finding.
+TEST(AuditStatus, ADuplicateIsOneLineOfTheTable)
+{
+    const fs::path root = FreshWorkDir() / "site";
+    Site site;
+    for (int page = 1; page <= 8; ++page) {
+        const std::string name = "p" + std::to_string(page) + ".html";
+        site[name] = "<title>Handmade oak tables</title>"
+                     "<meta name=\"description\" content=\"Tables made to order in Devon.\">"
+                     "<link rel=\"canonical\" href=\""
+            + name + "\">";
+    }
+    WriteSite(root, site);
+    const ProcessResult result = Audit({"audit", root.string()});
+    EXPECT_EQ(result.ExitStatus, 3) << result.Err;
+    EXPECT_EQ(result.Out,
+              "p1.html  duplicate-title       \"Handmade oak tables\", also on p2.html, p3.html, p4.html, "
+              "p5.html, p6.html and 2 more: give each page a title of its own\n"
+              "p1.html  duplicate-description \"Tables made to order in Devon.\", also on p2.html, p3.html, "
+              "p4.html, p5.html, p6.html and 2 more: give each page a description of its own\n");
+    const ProcessResult errorsOnly = Audit({"audit", root.string(), "--fail-on", "error"});
+    EXPECT_EQ(errorsOnly.Out, "16 findings below error not shown\n");
+}
+
+// XHTML pages are audited too// XHTML pages are audited too (the issue's site of 199 XHTML pages gave
 // "0 pages").
 TEST(AuditJson, AuditsXhtmlPages)
 {
