@@ -11,6 +11,7 @@
 // Usage: audit_bench
 #include "support/abortnotingreporter.h"
 #include "support/childprocess.h"
+#include "support/elapsed.h"
 #include "support/files.h"
 #include "support/medians.h"
 #include "support/peakmemory.h"
@@ -91,11 +92,6 @@ std::vector<std::string> Bodies(std::size_t pageBytes)
 std::string PageName(int number)
 {
     return "page" + std::to_string(number) + ".html";
-}
-
-double MillisecondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 std::vector<double> AuditMs, ParseMs;

@@ -13,6 +13,7 @@
 // Usage: compose_into_bench
 #include "support/abortnotingreporter.h"
 #include "support/childprocess.h"
+#include "support/elapsed.h"
 #include "support/files.h"
 #include "support/medians.h"
 
@@ -147,8 +148,7 @@ Sample RunProgram(const std::vector<std::string>& arguments)
     const auto start = std::chrono::steady_clock::now();
     const double cpu = ChildrenCpuMs();
     const ProcessResult result = RunProcess(arguments);
-    const Sample sample{std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
-                        ChildrenCpuMs() - cpu};
+    const Sample sample{MillisecondsSince(start), ChildrenCpuMs() - cpu};
     if (result.ExitStatus != 0)
         throw std::runtime_error("metatag-compose failed (status " + std::to_string(result.ExitStatus) + ", signal "
                                  + std::to_string(result.TermSignal) + "): " + result.Err);
@@ -173,7 +173,7 @@ double RunBaseline(const std::vector<Page>& pages)
     fs::remove(Staging);
     SyncFileSystem(Root);
     benchmark::DoNotOptimize(read);
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return MillisecondsSince(start);
 }
 
 // The time the HTML parser takes over every page, whole, in this process.
@@ -185,7 +185,7 @@ double ParseMs(const std::vector<Page>& pages)
         benchmark::DoNotOptimize(output);
         gumbo_destroy_output(&kGumboDefaultOptions, output);
     }
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return MillisecondsSince(start);
 }
 
 // The time of the merge itself (parsing included), in this process.
@@ -194,7 +194,7 @@ double MergeMs(const std::vector<Page>& pages, const std::string& block)
     const auto start = std::chrono::steady_clock::now();
     for (const Page& page : pages)
         benchmark::DoNotOptimize(MergeHead(page.Before, block));
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return MillisecondsSince(start);
 }
 
 std::vector<double> ProgramMs, ProgramCpuMs, BaselineMs, ParserMs, MergerMs;

@@ -6,6 +6,7 @@
 //
 // Usage: extract_bench
 #include "support/abortnotingreporter.h"
+#include "support/elapsed.h"
 #include "support/files.h"
 #include "support/medians.h"
 
@@ -84,11 +85,6 @@ std::vector<std::string> WriteSite(const fs::path& root)
         WriteWhole(root / PagePath(number), written.back());
     }
     return written;
-}
-
-double MillisecondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 std::vector<double> ExtractMs, ParseMs;

@@ -16,6 +16,7 @@
 // Usage: sitemap_bench
 #include "support/abortnotingreporter.h"
 #include "support/childprocess.h"
+#include "support/elapsed.h"
 #include "support/files.h"
 #include "support/medians.h"
 #include "support/peakmemory.h"
@@ -99,11 +100,6 @@ std::vector<std::string> WriteSite(const fs::path& root, int pages, std::size_t 
         WriteWhole(root / PagePath(number), written.back());
     }
     return written;
-}
-
-double MillisecondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 // The run, its summary line on standard error left out of the benchmark's

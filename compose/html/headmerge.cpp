@@ -494,8 +494,7 @@ std::vector<PageElement> ManagedElementsOf(const GumboNode* head, std::string_vi
             continue;
         PageElement element{WhereInSource(child), *kind, ManagedValue(child, body)};
         const std::string_view source = body.substr(element.Where.Start, element.Where.End - element.Where.Start);
-        if (encoding.Name != "UTF-8"
-            && std::any_of(source.begin(), source.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        if (encoding.Name != "UTF-8" && !IsAscii(source))
             element.Value = DecodedValue(source, encoding.Name);
         managed.push_back(std::move(element));
     }

@@ -3,6 +3,7 @@
 // does.
 #include "compose/cli/tests/runcompose.h"
 #include "compose/testsupport/foldersnapshot.h"
+#include "compose/testsupport/testfiles.h"
 #include "compose/testsupport/workdir.h"
 
 #include <gtest/gtest.h>
@@ -15,12 +16,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-void WriteFile(const fs::path& path, const std::string& text)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 bool StartsWith(const std::string& text, const std::string& start)
 {

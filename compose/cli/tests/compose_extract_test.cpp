@@ -3,6 +3,7 @@
 // each page it leaves out is named with why.
 #include "compose/cli/tests/runcompose.h"
 #include "compose/testsupport/foldersnapshot.h"
+#include "compose/testsupport/testfiles.h"
 #include "compose/testsupport/workdir.h"
 
 #include <gtest/gtest.h>
@@ -17,18 +18,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-void WriteFile(const fs::path& path, const std::string& text)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string Contents(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // Pages as sites have them, each writing its tags its own way: references,
 // quoting, case, a social property by its name, a legacy encoding, XHTML,

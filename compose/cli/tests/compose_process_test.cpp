@@ -3,6 +3,7 @@
 // Expected blocks and messages are those of the generator window.
 #include "compose/cli/tests/runcompose.h"
 #include "compose/testsupport/addresssanitizer.h"
+#include "compose/testsupport/testfiles.h"
 #include "compose/testsupport/workdir.h"
 
 #include <gtest/gtest.h>
@@ -38,12 +39,6 @@ const std::string FullBlock = "<head>\r\n"
                               "setTimeout(\"location.href=('next.html')\", \"5000\");\r\n"
                               "</script>\r\n"
                               "</head>";
-
-std::string Contents(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 void WriteText(const fs::path& path, const std::string& text)
 {

@@ -1,6 +1,7 @@
 // metatag-compose sitemap as a user runs it: the files it writes, its check,
 // the base URL from the command line or a site file, the dates it gives.
 #include "compose/testsupport/foldersnapshot.h"
+#include "compose/testsupport/testfiles.h"
 #include "compose/testsupport/workdir.h"
 #include "support/childprocess.h"
 
@@ -14,18 +15,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-void WriteFile(const fs::path& path, const std::string& text)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string Contents(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 std::string Page(const std::string& head, const std::string& body = "<p>Text</p>")
 {

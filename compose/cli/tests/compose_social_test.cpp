@@ -2,6 +2,7 @@
 // the exit status and messages, pages changed all together or not at all,
 // and what a browser reads from the tags put into a page.
 #include "compose/cli/tests/runcompose.h"
+#include "compose/testsupport/testfiles.h"
 #include "compose/testsupport/workdir.h"
 
 #include <gtest/gtest.h>
@@ -19,12 +20,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Contents(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 void WriteText(const fs::path& path, const std::string& text)
 {

@@ -1,6 +1,7 @@
 // The walk of a site's folder and the reading of a page below it, which
 // never leave the folder.
 #include "compose/files/pagefolder.h"
+#include "compose/testsupport/testfiles.h"
 #include "compose/testsupport/workdir.h"
 
 #include <gtest/gtest.h>
@@ -16,12 +17,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string APage = "<!DOCTYPE html>\n<html><head><title>A page</title></head><body></body></html>\n";
-
-void WriteFile(const fs::path& path, const std::string& text)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 TEST(SitePages, FindsHtmlPagesBelowTheFolderAndFollowsNoLink)
 {

@@ -1,6 +1,7 @@
 #include "compose/files/blockfiles.h"
 #include "compose/files/pagefolder.h"
 #include "compose/files/sitewriter.h"
+#include "compose/testsupport/testfiles.h"
 #include "compose/testsupport/workdir.h"
 
 #include <gtest/gtest.h>
@@ -25,12 +26,6 @@ namespace fs = std::filesystem;
 using Mode = unsigned;
 
 namespace {
-
-std::string Contents(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 std::set<std::string> FileNames(const fs::path& dir)
 {

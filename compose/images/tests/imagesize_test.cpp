@@ -1,6 +1,7 @@
 // The size of an image from its header, for images that ImageMagick makes in
 // each format and its variants, and for files that are none or end early.
 #include "compose/images/imagesize.h"
+#include "compose/testsupport/testfiles.h"
 #include "compose/testsupport/workdir.h"
 #include "support/childprocess.h"
 
@@ -14,12 +15,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Contents(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 struct MadeImage {
     const char* File;

@@ -5,6 +5,7 @@
 #include "compose/messages/quoting.h"
 #include "compose/sitemap/sitemaprun.h"
 #include "compose/testsupport/casename.h"
+#include "compose/testsupport/testfiles.h"
 #include "compose/testsupport/workdir.h"
 #include "support/childprocess.h"
 
@@ -32,21 +33,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string Base = "https://example.com/";
-
-void WriteFile(const fs::path& path, const std::string& bytes)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-    out.close();
-    ASSERT_TRUE(out) << path;
-}
-
-std::string Contents(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::string Page(const std::string& head, const std::string& body = "<p>Wooden toys</p>",
                  const std::string& title = "Toys")
