@@ -1,4 +1,4 @@
-// metatag-compose apply on a site of 10,000 pages of about 5 KB each,
+// metatag-compose apply on a site of 10,000 pages of about 30 KB each,
 // from the start of the process until every changed page is replaced and on
 // disk, beside a baseline that copies the same pages the same durable way:
 // reads each page, writes the new bytes (made ready beforehand) into a
@@ -43,8 +43,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double RatioLimit = 3.0;
+constexpr double RatioLimit = 2.5;
 constexpr int Pages = 10000;
+constexpr std::size_t PageBytes = 30 * 1024;
 constexpr int Rounds = 5;
 
 const fs::path WorkDir = BENCH_WORK_DIR;
@@ -58,7 +59,7 @@ struct Page {
     std::string After; // written by hand, not by the program's code
 };
 
-// A page of about 5 KB as a web author keeps it: a head with its own title
+// A page as a web author keeps it: a head with its own title
 // and meta tags, then the body.
 Page MakePage(int number, std::size_t bodyBytes)
 {
@@ -211,7 +212,7 @@ void Site(benchmark::State& state)
     try {
         std::vector<Page> pages;
         for (int number = 1; number <= Pages; ++number)
-            pages.push_back(MakePage(number, 4400));
+            pages.push_back(MakePage(number, PageBytes - 600)); // its head is about 600 bytes
         MakeSite(pages);
         const std::vector<std::string> arguments{COMPOSE_PROGRAM, "apply", Root.string(), SiteFile.string()};
         PutBack(pages);
@@ -276,7 +277,8 @@ BENCHMARK(LargePage)->Iterations(5)->UseManualTime()->Unit(benchmark::kMilliseco
 int main(int argc, char** argv)
 {
     return RunBenchmarks(argc, argv, [] {
-        std::cout << "\nA site of " << Pages << " pages of about 5 KB, apply, to every page on disk:\n";
+        std::cout << "\nA site of " << Pages << " pages of about " << PageBytes / 1024
+                  << " KB, apply, to every page on disk:\n";
         PrintRatio(std::cout, "  elapsed", ProgramMs, BaselineMs, "copying the same pages, synced", "ms", RatioLimit);
         if (!ProgramMs.empty())
             std::cout << std::fixed << std::setprecision(1) << "  parser's share: parsing every page whole takes "

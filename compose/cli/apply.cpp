@@ -9,8 +9,10 @@
 #include "compose/html/headmerge.h"
 #include "compose/html/unifieddiff.h"
 #include "compose/messages/quoting.h"
+#include "compose/parallel/foreachindex.h"
 #include "compose/sitefile/sitejson.h"
 
+#include <exception>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -67,6 +69,21 @@ void TellPagesNotInTheSite(const std::filesystem::path& root, const std::vector<
                   << (missing.size() == 1 ? " is" : " are") << " not in the site file: " << FirstFew(missing) << '\n';
 }
 
+// A page on its way through the merge: its block, its file as read, the
+// page merged; or what went wrong with it.
+struct PageMerge {
+    ComposedBlock Block;
+    PageFileRead Read;
+    std::string After;
+    std::exception_ptr Failure;
+};
+
+// As many pages as are merged at once: enough to keep every thread busy,
+// few enough bytes to hold.
+constexpr std::size_t BatchPages = 256;
+constexpr std::size_t BatchBytes = 32 << 20;
+constexpr std::size_t PagesPerThread = 16; // a thread costs about what merging a few pages does
+
 // Puts each page's tags into its file. With check nothing is written: the
 // diff of each page that would change goes to standard output. Otherwise the
 // changed pages are replaced all at once, or none of them: their folder
@@ -85,33 +102,67 @@ int IntoPages(const std::filesystem::path& root, const std::vector<PageFile>& pa
     std::string diffs;
     std::vector<std::string> crAlone; // pages whose diff patch cannot apply
     PageWarnings warnings;
-    for (const PageFile& page : pages) {
-        ThrowIfStopRequested();
-        const ComposedBlock result =
-            blocks.compose(page.Input, page.Social, options.AsOlderForm ? WindowValues::AsHtml : WindowValues::AsText);
-        const PageFileRead read = folder.read(page.Relative, page.Label);
-        const std::string& before = read.Bytes;
-        const std::string after =
-            Merged(before, WithLineBreaks(result.Text, options.LfLineBreaks), page.Path, page.Label, page.Kinds);
-        warnings.add(page.Label, result.Warnings);
-        if (after == before)
-            continue;
-        // A page is replaced by a new file: another name of the old one
-        // would go on showing the old page.
-        if (read.Links > 1)
-            throw std::runtime_error(page.Label + ": " + QuotedPath(page.Path.string()) + " has "
-                                     + std::to_string(read.Links)
-                                     + " names (hard links), and only this one would show the new page; nothing "
-                                       "written");
-        ++changed;
-        if (options.Check) {
-            // The older forms' diffs went to patch as they were.
-            diffs +=
-                UnifiedDiff(page.Diff, before, after, options.AsOlderForm ? CrLines::AsPatchReads : CrLines::Shown);
-            if (!options.AsOlderForm && LinesEndWithCrAlone(before))
-                crAlone.push_back(Quoted(page.Diff));
-        } else
-            writer->stage(page.Relative, after, Existing::Require, page.Label, &read.Version);
+    // A batch of pages is read in turn, merged on every thread there is, and
+    // then written in turn: what goes wrong with a page is told when its turn
+    // comes, as if each page were done whole before the next.
+    for (std::size_t first = 0; first < pages.size();) {
+        std::vector<PageMerge> batch;
+        std::size_t bytes = 0;
+        while (first + batch.size() < pages.size() && batch.size() < BatchPages && bytes < BatchBytes) {
+            ThrowIfStopRequested();
+            const PageFile& page = pages[first + batch.size()];
+            PageMerge& merge = batch.emplace_back();
+            try {
+                merge.Block = blocks.compose(page.Input, page.Social,
+                                             options.AsOlderForm ? WindowValues::AsHtml : WindowValues::AsText);
+                merge.Read = folder.read(page.Relative, page.Label);
+                bytes += merge.Read.Bytes.size();
+            } catch (...) {
+                merge.Failure = std::current_exception();
+                break;
+            }
+        }
+        ForEachIndex(
+            batch.size(),
+            [&](std::size_t index) {
+                PageMerge& merge = batch[index];
+                if (merge.Failure)
+                    return;
+                const PageFile& page = pages[first + index];
+                try {
+                    merge.After = Merged(merge.Read.Bytes, WithLineBreaks(merge.Block.Text, options.LfLineBreaks),
+                                         page.Path, page.Label, page.Kinds);
+                } catch (...) {
+                    merge.Failure = std::current_exception();
+                }
+            },
+            PagesPerThread);
+        for (PageMerge& merge : batch) {
+            const PageFile& page = pages[first++];
+            if (merge.Failure)
+                std::rethrow_exception(merge.Failure);
+            const std::string& before = merge.Read.Bytes;
+            const std::string& after = merge.After;
+            warnings.add(page.Label, merge.Block.Warnings);
+            if (after == before)
+                continue;
+            // A page is replaced by a new file: another name of the old one
+            // would go on showing the old page.
+            if (merge.Read.Links > 1)
+                throw std::runtime_error(page.Label + ": " + QuotedPath(page.Path.string()) + " has "
+                                         + std::to_string(merge.Read.Links)
+                                         + " names (hard links), and only this one would show the new page; "
+                                           "nothing written");
+            ++changed;
+            if (options.Check) {
+                // The older forms' diffs went to patch as they were.
+                diffs +=
+                    UnifiedDiff(page.Diff, before, after, options.AsOlderForm ? CrLines::AsPatchReads : CrLines::Shown);
+                if (!options.AsOlderForm && LinesEndWithCrAlone(before))
+                    crAlone.push_back(Quoted(page.Diff));
+            } else
+                writer->stage(page.Relative, after, Existing::Require, page.Label, &merge.Read.Version);
+        }
     }
     if (writer)
         writer->commit();

@@ -7,14 +7,15 @@
 #include "compose/files/sitewriter.h"
 #include "compose/html/headmerge.h"
 #include "compose/html/htmltext.h"
-#include "compose/html/pageencoding.h"
 #include "compose/messages/quoting.h"
+#include "compose/parallel/foreachindex.h"
 #include "compose/sitefile/sitejson.h"
 #include "compose/sitefile/weburl.h"
 
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
+#include <variant>
 
 namespace {
 
@@ -38,11 +39,12 @@ std::string FirstDifference(std::string_view before, std::string_view after)
     return "line " + std::to_string(line) + " " + lineOf(before) + " would become " + lineOf(after);
 }
 
-// One page read, and once taken into the site file, what the site file
-// makes of it.
+// One page read: its keys, its managed elements as apply reads them, and,
+// once taken into the site file, what the site file makes of it.
 struct ReadPage {
     ExtractedPage Page;
     FileVersion Version;
+    std::vector<ManagedElement> Managed;
     SitePage Resolved;
 };
 
@@ -120,50 +122,69 @@ private:
         return SharedAddress(pages);
     }
 
-    // Every page's keys, or why a page has none.
+    // Every page's keys, or why a page has none. The files are read in
+    // turn, so that one read under two names is told of the same way each
+    // time, and parsed a batch at a time on every thread there is.
     std::vector<ReadPage> readAll(std::vector<LeftOutPage>& leftOut)
     {
-        std::vector<ReadPage> pages;
+        constexpr std::size_t BatchPages = 256;
+        constexpr std::size_t PagesPerThread = 16; // a thread costs about what parsing a few heads does
+        const std::vector<std::string> files = SitePages(m_request.Root, PageFiles::HtmlAndXhtml);
         PageFolder folder(m_request.Root);
-        for (const std::string& file : SitePages(m_request.Root, PageFiles::HtmlAndXhtml)) {
-            ThrowIfStopRequested();
-            PageFileRead read;
-            try {
-                read = folder.read(file, Quoted(file));
-            } catch (const std::runtime_error& error) {
-                leftOut.push_back({file, error.what()});
-                continue;
+        std::vector<ReadPage> pages;
+        for (std::size_t first = 0; first < files.size(); first += BatchPages) {
+            const std::size_t count = std::min(BatchPages, files.size() - first);
+            std::vector<std::variant<PageFileRead, ReadPage, LeftOutPage>> batch(count);
+            for (std::size_t index = 0; index < count; ++index) {
+                ThrowIfStopRequested();
+                const std::string& file = files[first + index];
+                try {
+                    batch[index] = folder.read(file, Quoted(file));
+                } catch (const std::runtime_error& error) {
+                    batch[index] = LeftOutPage{file, error.what()};
+                }
             }
-            const std::string& bytes = read.Bytes;
-            const PageEncoding encoding =
-                SyntaxOfPageFile(file) == PageSyntax::Xhtml ? SniffXhtmlEncoding(bytes) : SniffHtmlEncoding(bytes);
-            if (!IsAsciiCompatible(encoding.Name)) {
-                leftOut.push_back({file, "it is in " + std::string(encoding.Name) + ", which apply does not change"});
-                continue;
+            ForEachIndex(
+                count,
+                [&](std::size_t index) {
+                    if (const PageFileRead* read = std::get_if<PageFileRead>(&batch[index]))
+                        batch[index] = takeUp(files[first + index], *read);
+                },
+                PagesPerThread);
+            for (auto& page : batch) {
+                if (ReadPage* taken = std::get_if<ReadPage>(&page))
+                    pages.push_back(std::move(*taken));
+                else
+                    leftOut.push_back(std::move(std::get<LeftOutPage>(page)));
             }
-            // Its text is what a browser's guess makes of it, which may not
-            // be what the tool reads.
-            if (EncodingIsGuessed(bytes, SyntaxOfPageFile(file))) {
-                leftOut.push_back({file,
-                                   "it declares no encoding and has characters outside ASCII, which browsers "
-                                   "read in an encoding they guess: declare the one it is written in"});
-                continue;
-            }
-            HeadValues values;
-            try {
-                values = ReadHeadValues(
-                    DecodeToUtf8(std::string_view(bytes).substr(encoding.ByteOrderMarkLength), encoding.Name));
-            } catch (const MergeRefused& error) {
-                leftOut.push_back({file, error.what()});
-                continue;
-            }
-            if (values.Refused) {
-                leftOut.push_back({file, std::move(*values.Refused)});
-                continue;
-            }
-            pages.push_back({{file, std::move(values.Keys), std::move(values.Kinds)}, read.Version, {}});
         }
         return pages;
+    }
+
+    // The keys of a page as read, or why it has none.
+    static std::variant<PageFileRead, ReadPage, LeftOutPage> takeUp(const std::string& file, const PageFileRead& read)
+    {
+        ThrowIfStopRequested();
+        const std::string& bytes = read.Bytes;
+        const PageSyntax syntax = SyntaxOfPageFile(file);
+        // Its text is what a browser's guess makes of it, which may not be
+        // what the tool reads.
+        if (EncodingIsGuessed(bytes, syntax))
+            return LeftOutPage{file,
+                               "it declares no encoding and has characters outside ASCII, which browsers read "
+                               "in an encoding they guess: declare the one it is written in"};
+        std::optional<std::vector<ManagedElement>> managed;
+        try {
+            managed = ReadManagedElements(bytes, syntax, &ThrowIfStopRequested);
+        } catch (const MergeRefused& error) {
+            return LeftOutPage{file, std::string("apply would refuse it: ") + error.what()};
+        }
+        if (!managed)
+            return LeftOutPage{file, "it has no <head> start tag, which apply would write"};
+        HeadValues values = HeadValuesOf(*managed);
+        if (values.Refused)
+            return LeftOutPage{file, std::move(*values.Refused)};
+        return ReadPage{{file, std::move(values.Keys), std::move(values.Kinds)}, read.Version, std::move(*managed), {}};
     }
 
     // Why the site file cannot hold the page so that apply leaves it as it
@@ -183,6 +204,14 @@ private:
     // is, or nothing.
     std::optional<std::string> verify(PageFolder& folder, const ReadPage& page)
     {
+        const ComposedBlock block = m_blocks.compose(page.Resolved.Input, page.Resolved.Social, WindowValues::AsText);
+        try {
+            if (MergeLeavesAsIs(page.Managed, block.Text, m_kinds))
+                return std::nullopt;
+        } catch (const MergeRefused& error) {
+            return std::string("apply would refuse it: ") + error.what();
+        }
+        // What apply would write instead, for the message.
         const std::string& file = page.Page.File;
         PageFileRead read;
         try {
@@ -192,7 +221,6 @@ private:
         }
         if (!(read.Version == page.Version))
             return "it changed while extract read it";
-        const ComposedBlock block = m_blocks.compose(page.Resolved.Input, page.Resolved.Social, WindowValues::AsText);
         try {
             const std::string merged =
                 MergeHead(read.Bytes, block.Text, SyntaxOfPageFile(file), &ThrowIfStopRequested, m_kinds);

@@ -1,7 +1,6 @@
 #include "compose/extract/headvalues.h"
 
 #include "compose/block/pageblock.h"
-#include "compose/html/headparse.h"
 #include "compose/html/managedtags.h"
 
 #include <algorithm>
@@ -52,29 +51,20 @@ std::size_t KeyRank(std::string_view key)
         - keyKinds.begin());
 }
 
-HeadValues ReadHeadValues(std::string_view page)
+HeadValues HeadValuesOf(const std::vector<ManagedElement>& managed)
 {
     HeadValues values;
     std::map<std::string_view, std::string> found; // by kind
-    VisitParsedHead(page, [&](const ParsedHead& parsed) {
-        const GumboNode* head = ChildElement(parsed.Tree.root, GUMBO_TAG_HEAD);
-        if (!head)
-            return;
-        for (const GumboNode* child : Children(head)) {
-            const std::optional<std::string_view> kind = ManagedKind(child, parsed.Source);
-            if (!kind)
-                continue;
-            const std::optional<std::string> value = ManagedValue(child, parsed.Source);
-            if (!value) {
-                values.Refused = "its " + std::string(*kind) + " element says nothing (no content or href)";
-                return;
-            }
-            if (!found.emplace(*kind, *value).second) {
-                values.Refused = "it has two elements of one kind (" + std::string(*kind) + ")";
-                return;
-            }
+    for (const ManagedElement& element : managed) {
+        if (!element.Value) {
+            values.Refused = "its " + std::string(element.Kind) + " element says nothing (no content or href)";
+            return values;
         }
-    });
+        if (!found.emplace(element.Kind, *element.Value).second) {
+            values.Refused = "it has two elements of one kind (" + std::string(element.Kind) + ")";
+            return values;
+        }
+    }
     if (values.Refused)
         return values;
     if (found.empty()) {

@@ -1,7 +1,9 @@
 // What a page's head says in the keys of a site file: each managed element
 // (managedtags.h) read as a browser reads it, as the key that writes it.
-// Standard C++, gumbo and nlohmann-json; texts are UTF-8.
+// Standard C++ and nlohmann-json; texts are UTF-8.
 #pragma once
+
+#include "compose/html/headmerge.h"
 
 #include <nlohmann/json.hpp>
 
@@ -10,6 +12,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A page's keys, in the order the site file's reference gives them:
 //   title, description, keywords, revisit, robots, classification, rating,
@@ -41,6 +44,6 @@ struct HeadValues {
 // of them).
 std::size_t KeyRank(std::string_view key);
 
-// The keys of a page (UTF-8) whose head can be read as the merge reads it.
-// Throws MergeRefused for a head that cannot be read so.
-HeadValues ReadHeadValues(std::string_view page);
+// The keys of a page whose head holds these managed elements, as the merge
+// reads them (ReadManagedElements).
+HeadValues HeadValuesOf(const std::vector<ManagedElement>& managed);

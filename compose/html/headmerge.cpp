@@ -461,12 +461,10 @@ void CheckEncodingKept(const PageEncoding& before, const PageEncoding& after)
                        + std::string(before.Name) + " to " + std::string(after.Name));
 }
 
-// A managed element of the page: where it stands, what it stands for and
-// what it says.
-struct PageElement {
+// A managed element of the page: what it stands for and says, and where it
+// stands.
+struct PageElement : ManagedElement {
     SourceElement Where;
-    std::string_view Kind;
-    std::optional<std::string> Value;
 };
 
 // What an element of a page that browsers do not read as UTF-8 says: its
@@ -492,7 +490,7 @@ std::vector<PageElement> ManagedElementsOf(const GumboNode* head, std::string_vi
         const std::optional<std::string_view> kind = ManagedKind(child, body);
         if (!kind || !Manages(kinds, *kind))
             continue;
-        PageElement element{WhereInSource(child), *kind, ManagedValue(child, body)};
+        PageElement element{{*kind, ManagedValue(child, body)}, WhereInSource(child)};
         const std::string_view source = body.substr(element.Where.Start, element.Where.End - element.Where.Start);
         if (encoding.Name != "UTF-8" && !IsAscii(source))
             element.Value = DecodedValue(source, encoding.Name);
@@ -511,7 +509,8 @@ struct Matching {
     bool Unchanged = false;                         // each the other's, saying the same: the page stays as it is
 };
 
-Matching Match(const std::vector<BlockElement>& elements, const std::vector<PageElement>& managed)
+template <typename Element> // a ManagedElement, or a PageElement
+Matching Match(const std::vector<BlockElement>& elements, const std::vector<Element>& managed)
 {
     Matching matching;
     matching.PageOf.resize(elements.size());
@@ -788,7 +787,94 @@ std::string WithRun(const RunPlace& run, const std::vector<std::string>& written
     return merged;
 }
 
+// The block's managed elements of those kinds, in its order.
+std::vector<BlockElement> ReadManagedBlock(std::string_view block, const ManagedKinds& kinds)
+{
+    if (InvalidUtf8At(block) != std::string_view::npos)
+        throw MergeRefused("the composed tags are not UTF-8");
+    std::vector<BlockElement> elements = ReadBlock(block);
+    std::erase_if(elements, [&kinds](const BlockElement& element) { return !Manages(kinds, element.Kind); });
+    return elements;
+}
+
+PageEncoding SniffPage(std::string_view page, PageSyntax syntax)
+{
+    return syntax == PageSyntax::Xhtml ? SniffXhtmlEncoding(page) : SniffHtmlEncoding(page);
+}
+
+// A page read as far as its head: its encoding, its byte order mark and
+// what follows it, and the parse of that.
+struct PageRead {
+    PageEncoding Encoding;
+    std::string_view Mark;
+    std::string_view Body;
+    std::string Reading; // what the tree was parsed from
+    ParseTree Tree;
+    const GumboNode* Head; // as the parser has it: of the page's own start tag, or put in by the parser, or nullptr
+
+    bool HasHeadStartTag() const { return Head && (Head->parse_flags & GUMBO_INSERTION_BY_PARSER) == 0; }
+};
+
+PageRead ReadPage(std::string_view page, PageSyntax syntax)
+{
+    const PageEncoding encoding = SniffPage(page, syntax);
+    if (!IsAsciiCompatible(encoding.Name))
+        throw MergeRefused("the page is in " + std::string(encoding.Name)
+                           + ", which does not write ASCII as ASCII: only pages in UTF-8 or an encoding such as "
+                             "windows-1252 are changed");
+    const std::string_view mark = page.substr(0, encoding.ByteOrderMarkLength);
+    const std::string_view body = page.substr(mark.size());
+    if (encoding.Name == "UTF-8")
+        if (const std::size_t invalid = InvalidUtf8At(body); invalid != std::string_view::npos)
+            throw MergeRefused("the page is not UTF-8 (byte " + std::to_string(invalid + mark.size() + 1) + ")");
+
+    if (page.size() >= std::numeric_limits<unsigned int>::max())
+        throw MergeRefused("the page is too large (4 GiB or more)");
+    std::string reading;
+    ParseTree tree = ParseHead(body, reading);
+    const GumboNode* head = ChildElement(tree->root, GUMBO_TAG_HEAD);
+    return {encoding, mark, body, std::move(reading), std::move(tree), head};
+}
+
+// A page without a <head> start tag with one where browsers imply its head;
+// refused where its tag comes too late, or where the tag put in would not be
+// read as one (in an unclosed comment): a merge with it would find a late
+// tag.
+std::string WithImpliedHeadOrRefused(const PageRead& read)
+{
+    if (!read.Head || HeadStartTagAfter(read.Body, 0) != std::string_view::npos)
+        RefuseWithoutHead(read.Body, *read.Tree);
+    std::string withHead = std::string(read.Mark) + WithImpliedHead(read.Body, read.Head);
+    if (HeadStartTagAfter(withHead, read.Mark.size()) == std::string_view::npos)
+        RefuseWithoutHead(read.Body, *read.Tree);
+    return withHead;
+}
+
 } // namespace
+
+std::optional<std::vector<ManagedElement>> ReadManagedElements(std::string_view page, PageSyntax syntax,
+                                                               const std::function<void()>& checkpoint)
+{
+    const ParseCheckpoint inUse(checkpoint);
+    const PageRead read = ReadPage(page, syntax);
+    if (!read.HasHeadStartTag()) {
+        // What MergeHead would refuse in the page with its head.
+        ReadManagedElements(WithImpliedHeadOrRefused(read), syntax, checkpoint);
+        return std::nullopt;
+    }
+    CheckClosed(read.Head);
+    std::vector<ManagedElement> managed;
+    for (PageElement& element : ManagedElementsOf(read.Head, read.Body, read.Encoding, {}))
+        managed.push_back(std::move(element));
+    return managed;
+}
+
+bool MergeLeavesAsIs(const std::vector<ManagedElement>& page, std::string_view block, const ManagedKinds& kinds)
+{
+    std::vector<ManagedElement> managed = page;
+    std::erase_if(managed, [&kinds](const ManagedElement& element) { return !Manages(kinds, element.Kind); });
+    return Match(ReadManagedBlock(block, kinds), managed).Unchanged;
+}
 
 bool EncodingIsGuessed(std::string_view page, PageSyntax syntax)
 {
@@ -806,43 +892,19 @@ std::string MergeHead(std::string_view page, std::string_view block, PageSyntax 
 {
     const ParseCheckpoint inUse(checkpoint);
 
-    if (InvalidUtf8At(block) != std::string_view::npos)
-        throw MergeRefused("the composed tags are not UTF-8");
-    std::vector<BlockElement> elements = ReadBlock(block);
-    std::erase_if(elements, [&kinds](const BlockElement& element) { return !Manages(kinds, element.Kind); });
+    const std::vector<BlockElement> elements = ReadManagedBlock(block, kinds);
     std::string_view blockLineEnd = FirstLineEnd(block);
     if (blockLineEnd.empty())
         blockLineEnd = "\r\n";
 
-    const auto sniff = syntax == PageSyntax::Xhtml ? SniffXhtmlEncoding : SniffHtmlEncoding;
-    const PageEncoding encoding = sniff(page);
-    if (!IsAsciiCompatible(encoding.Name))
-        throw MergeRefused("the page is in " + std::string(encoding.Name)
-                           + ", which does not write ASCII as ASCII: only pages in UTF-8 or an encoding such as "
-                             "windows-1252 are changed");
-    const std::string_view mark = page.substr(0, encoding.ByteOrderMarkLength);
-    const std::string_view body = page.substr(mark.size());
-    if (encoding.Name == "UTF-8")
-        if (const std::size_t invalid = InvalidUtf8At(body); invalid != std::string_view::npos)
-            throw MergeRefused("the page is not UTF-8 (byte " + std::to_string(invalid + mark.size() + 1) + ")");
-
-    if (page.size() >= std::numeric_limits<unsigned int>::max())
-        throw MergeRefused("the page is too large (4 GiB or more)");
-    std::string reading;
-    const ParseTree tree = ParseHead(body, reading);
-    const GumboNode* head = ChildElement(tree->root, GUMBO_TAG_HEAD);
-    if (!head || (head->parse_flags & GUMBO_INSERTION_BY_PARSER) != 0) {
-        // A page that has no <head> start tag gets one where browsers imply
-        // its head, and is merged with it; one whose tag comes too late is
-        // refused. So is one where the tag put in would not be read as one
-        // (in an unclosed comment): the merge with it would find a late tag.
-        if (!head || HeadStartTagAfter(body, 0) != std::string_view::npos)
-            RefuseWithoutHead(body, *tree);
-        const std::string withHead = WithImpliedHead(body, head);
-        if (HeadStartTagAfter(withHead, 0) == std::string_view::npos)
-            RefuseWithoutHead(body, *tree);
-        const std::string merged = MergeHead(std::string(mark) + withHead, block, syntax, checkpoint, kinds);
-        CheckEncodingKept(encoding, sniff(merged));
+    const PageRead read = ReadPage(page, syntax);
+    const PageEncoding& encoding = read.Encoding;
+    const std::string_view mark = read.Mark;
+    const std::string_view body = read.Body;
+    const GumboNode* head = read.Head;
+    if (!read.HasHeadStartTag()) {
+        const std::string merged = MergeHead(WithImpliedHeadOrRefused(read), block, syntax, checkpoint, kinds);
+        CheckEncodingKept(encoding, SniffPage(merged, syntax));
         return merged;
     }
     CheckClosed(head);
@@ -885,7 +947,7 @@ std::string MergeHead(std::string_view page, std::string_view block, PageSyntax 
     // New elements put before the page's charset declaration may push it
     // out of the first 1024 bytes, where browsers look for it: they go after
     // it then.
-    if (encoding.Source == EncodingSource::Declaration && sniff(std::string(mark) + merged) != encoding)
+    if (encoding.Source == EncodingSource::Declaration && SniffPage(std::string(mark) + merged, syntax) != encoding)
         if (const GumboNode* declaration = DeclaringMeta(head)) {
             placed.clear();
             merged =
@@ -893,6 +955,6 @@ std::string MergeHead(std::string_view page, std::string_view block, PageSyntax 
         }
     CheckPlaced(merged, placed, kinds);
     merged.insert(0, mark);
-    CheckEncodingKept(encoding, sniff(merged));
+    CheckEncodingKept(encoding, SniffPage(merged, syntax));
     return merged;
 }

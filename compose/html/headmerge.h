@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -122,3 +123,27 @@ PageSyntax SyntaxOfPageFile(std::string_view name);
 using ManagedKinds = std::vector<std::string_view>;
 std::string MergeHead(std::string_view page, std::string_view block, PageSyntax syntax = PageSyntax::Html,
                       const std::function<void()>& checkpoint = {}, const ManagedKinds& kinds = {});
+
+// One of a page's managed elements as MergeHead reads the page: what it
+// stands for (ManagedKind) and what it says, as a browser reads it
+// (ManagedValue; in a page not read as UTF-8, its bytes decoded first).
+struct ManagedElement {
+    std::string_view Kind; // one of ManagedKind's names, which live as long as the program
+    std::optional<std::string> Value;
+};
+
+// What MergeHead reads of a page before it looks at a block: the managed
+// elements of its head, in the page's order; nothing for a page without a
+// <head> start tag, to which MergeHead gives one. Throws MergeRefused for a
+// page that MergeHead refuses whatever the block (its encoding, bytes that
+// are not UTF-8, a <head> start tag that comes too late, a head element
+// without an end tag, nesting too deep), and what `checkpoint` throws.
+std::optional<std::vector<ManagedElement>> ReadManagedElements(std::string_view page,
+                                                               PageSyntax syntax = PageSyntax::Html,
+                                                               const std::function<void()>& checkpoint = {});
+
+// Whether MergeHead(page, block, syntax, checkpoint, kinds) returns the page
+// as it is, for a page of these managed elements (ReadManagedElements), so
+// that a reader who has them need not parse the page again. Throws
+// MergeRefused for a block that MergeHead refuses.
+bool MergeLeavesAsIs(const std::vector<ManagedElement>& page, std::string_view block, const ManagedKinds& kinds = {});

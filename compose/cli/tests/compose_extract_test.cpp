@@ -171,7 +171,13 @@ TEST_F(Extract, PagesItCannotHoldAreNamedWithWhy)
          "it has none of the tags the tool writes"},
         {"bad-locale.html", "<html><head><meta property=\"og:locale\" content=\"en-US\"></head></html>\n",
          "the site file cannot hold its values"},
-        {"utf16.html", std::string("\xFF\xFE<\0h\0", 6), "it is in UTF-16LE"},
+        {"utf16.html", std::string("\xFF\xFE<\0h\0", 6), "apply would refuse it: the page is in UTF-16LE"},
+        {"not-utf8.html", "<html><head><meta charset=\"utf-8\"><title>Caf\xE9</title></head></html>\n",
+         "apply would refuse it: the page is not UTF-8 (byte 45)"},
+        {"unclosed.html", "<html><head><title>Open</head><body>x</body></html>\n",
+         "apply would refuse it: the <title> in the page's head has no end tag"},
+        // apply gives it a head, so it would change.
+        {"no-head.html", "<!DOCTYPE html>\n<title>T</title>\n<p>x\n", "it has no <head> start tag"},
         {"guessed.html", "<html><head><title>Caf\xE9</title></head></html>\n",
          "it declares no encoding and has characters outside ASCII"},
     };
@@ -187,7 +193,7 @@ TEST_F(Extract, PagesItCannotHoldAreNamedWithWhy)
         const std::string text = extracted.Err.substr(line, extracted.Err.find('\n', line) - line);
         EXPECT_NE(text.find(page.Why), std::string::npos) << text;
     }
-    EXPECT_NE(extracted.Err.find("4 pages in the site file, 8 left out\n"), std::string::npos) << extracted.Err;
+    EXPECT_NE(extracted.Err.find("4 pages in the site file, 11 left out\n"), std::string::npos) << extracted.Err;
     const nlohmann::json site = nlohmann::json::parse(extracted.Out);
     EXPECT_EQ(site["pages"].size(), 4u);
 

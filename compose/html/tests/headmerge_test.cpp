@@ -957,6 +957,69 @@ INSTANTIATE_TEST_SUITE_P(
                  PageSyntax::Xhtml}),
     [](const testing::TestParamInfo<SameTags>& info) { return std::string(info.param.Name); });
 
+// A reader that has a page's managed elements is told, without parsing the
+// page again, what MergeHead tells by returning the page as it is.
+struct AsIs {
+    const char* Name;
+    std::string Page;
+    ManagedKinds Kinds;
+    bool Stays; // as the block and the page say
+};
+
+void PrintTo(const AsIs& asIs, std::ostream* out)
+{
+    *out << asIs.Name;
+}
+
+class LeftAsIs : public testing::TestWithParam<AsIs> {};
+
+TEST_P(LeftAsIs, AsMergeHeadLeavesIt)
+{
+    const AsIs& asIs = GetParam();
+    const std::optional<std::vector<ManagedElement>> managed = ReadManagedElements(asIs.Page);
+    ASSERT_TRUE(managed.has_value());
+    EXPECT_EQ(MergeHead(asIs.Page, Block, PageSyntax::Html, {}, asIs.Kinds) == asIs.Page, asIs.Stays);
+    EXPECT_EQ(MergeLeavesAsIs(*managed, Block, asIs.Kinds), asIs.Stays);
+}
+
+const std::string SameAsBlock = "<head><meta content='Our shop' name=description><title>Home</title>"
+                                "<META NAME=robots CONTENT=INDEX,FOLLOW></head>";
+
+INSTANTIATE_TEST_SUITE_P(
+    HeadMerge, LeftAsIs,
+    testing::Values(AsIs{"saying_the_same_in_its_own_way", SameAsBlock, {}, true},
+                    AsIs{"another_title",
+                         "<head><title>Away</title><meta name=description content='Our shop'>"
+                         "<meta name=robots content=INDEX,FOLLOW></head>",
+                         {},
+                         false},
+                    AsIs{"a_tag_the_block_lacks", SameAsBlock + "<meta name=keywords content=toys>", {}, false},
+                    AsIs{"a_tag_twice", SameAsBlock + "<title>Home</title>", {}, false},
+                    AsIs{"a_tag_the_block_has_missing",
+                         "<head><title>Home</title><meta name=description content='Our shop'></head>",
+                         {},
+                         false},
+                    AsIs{"another_description_not_managed",
+                         "<head><title>Home</title><meta name=description content=Other></head>",
+                         {"title"},
+                         true},
+                    AsIs{"another_description_managed",
+                         "<head><title>Home</title><meta name=description content=Other></head>",
+                         {"title", "description"},
+                         false},
+                    AsIs{"a_page_not_read_as_utf8",
+                         "<head><meta charset=windows-1252><title>Home</title><meta name=description content="
+                         "'Our shop'><meta name=robots content='INDEX,FOLLOW'></head>",
+                         {},
+                         true}),
+    [](const testing::TestParamInfo<AsIs>& info) { return std::string(info.param.Name); });
+
+TEST(HeadMerge, APageWithoutHeadStartTagHasNoElementsToKeep)
+{
+    EXPECT_FALSE(ReadManagedElements("<!DOCTYPE html>\n<title>Home</title>\n<p>x\n").has_value());
+    EXPECT_THROW(ReadManagedElements("<head><title>Open</head>"), MergeRefused);
+}
+
 // Only what changes is written: a tag whose value changes takes the
 // block's bytes where it stands, one that goes leaves with its line, and
 // one that comes goes in after the last that stays; every other byte,
