@@ -206,7 +206,8 @@ private:
         while (at < path.size()) {
             const std::size_t end = std::min(path.find('/', at), path.size());
             const std::string_view part = std::string_view(path).substr(at, end - at);
-            if (!(end == path.size() && (part == "index.html" || part == "index.htm")))
+            const std::vector<std::string>& indexFiles = m_limits.IndexFiles;
+            if (!(end == path.size() && std::find(indexFiles.begin(), indexFiles.end(), part) != indexFiles.end()))
                 crumb += " &#8250; " + EscapedForHtml(part);
             at = end + 1;
         }

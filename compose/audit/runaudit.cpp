@@ -36,7 +36,7 @@ std::vector<std::string> AuditedPages(const AuditRequest& request)
 
 // The pages below ROOT that ROOT/sitemap.xml lists (and the sitemaps of its
 // index, below ROOT too), where the site's URL is known: a URL of a folder
-// stands for its index.html.
+// stands for the first of its index files that is there.
 std::set<std::string> SitemapPages(const AuditRequest& request)
 {
     std::set<std::string> pages;
@@ -49,10 +49,14 @@ std::set<std::string> SitemapPages(const AuditRequest& request)
             return {};
         }
     };
-    const auto fileOf = [&request](std::string url) {
-        if (url.ends_with('/'))
-            url += "index.html";
-        return FileBelow(request.Limits.BaseUrl, url);
+    const auto fileOf = [&request](const std::string& url) -> std::optional<std::string> {
+        if (!url.ends_with('/'))
+            return FileBelow(request.Limits.BaseUrl, url);
+        for (const std::string& index : request.Limits.IndexFiles)
+            if (std::optional<std::string> file = FileBelow(request.Limits.BaseUrl, url + index);
+                file && std::filesystem::is_regular_file(request.Root / *file))
+                return file;
+        return std::nullopt;
     };
     for (const std::string& location : read("sitemap.xml")) {
         const std::optional<std::string> file = fileOf(location);

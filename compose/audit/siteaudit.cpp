@@ -101,9 +101,9 @@ UrlParts SplitAbsolute(std::string_view url)
     return parts;
 }
 
-// A path with its "." and ".." segments resolved, and "index.html" (or .htm)
+// A path with its "." and ".." segments resolved, and one of `indexFiles`
 // at its end standing for its folder.
-std::string NormalPath(std::string_view path)
+std::string NormalPath(std::string_view path, const std::vector<std::string>& indexFiles)
 {
     std::vector<std::string_view> segments;
     std::size_t at = 1;
@@ -120,7 +120,7 @@ std::string NormalPath(std::string_view path)
             segments.emplace_back();
         at = end + 1;
     }
-    if (!segments.empty() && (segments.back() == "index.html" || segments.back() == "index.htm"))
+    if (!segments.empty() && std::find(indexFiles.begin(), indexFiles.end(), segments.back()) != indexFiles.end())
         segments.back() = {};
     std::string normal;
     for (std::string_view segment : segments)
@@ -158,7 +158,8 @@ std::string_view FindingAdvice(FindingKind kind)
     return Texts[static_cast<std::size_t>(kind)].Advice;
 }
 
-bool CanonicalIsPage(std::string_view href, const std::string& path, std::string_view baseUrl)
+bool CanonicalIsPage(std::string_view href, const std::string& path, std::string_view baseUrl,
+                     const std::vector<std::string>& indexFiles)
 {
     UrlParts page = baseUrl.empty() ? UrlParts{} : SplitAbsolute(baseUrl);
     if (page.Path.empty() || page.Path.back() != '/')
@@ -185,7 +186,8 @@ bool CanonicalIsPage(std::string_view href, const std::string& path, std::string
     // The page's path is its file's name; the canonical's, a URL's, which
     // may percent-encode the same bytes either way.
     return sameOrigin
-        && NormalPercentEncoding(NormalPath(canonical.Path)) == NormalPercentEncoding(NormalPath(page.Path));
+        && NormalPercentEncoding(NormalPath(canonical.Path, indexFiles))
+        == NormalPercentEncoding(NormalPath(page.Path, indexFiles));
 }
 
 SiteAudit::SiteAudit(AuditLimits limits)
@@ -251,7 +253,8 @@ PageAudit SiteAudit::audit(const std::string& path, std::string_view page)
         find(FindingKind::NoIndex, "a robots meta tag with noindex");
     if (snippet.Refresh || snippet.RedirectScript)
         find(FindingKind::Redirect, snippet.Refresh ? "a meta refresh" : "a redirect script");
-    const bool elsewhere = snippet.Canonical && !CanonicalIsPage(*snippet.Canonical, path, m_limits.BaseUrl);
+    const bool elsewhere =
+        snippet.Canonical && !CanonicalIsPage(*snippet.Canonical, path, m_limits.BaseUrl, m_limits.IndexFiles);
     if (!snippet.Canonical)
         find(FindingKind::CanonicalMissing, "no canonical link");
     else if (elsewhere)

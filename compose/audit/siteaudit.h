@@ -25,6 +25,8 @@ struct AuditLimits {
     // The site's address, for the canonical URLs and breadcrumbs; none:
     // canonical URLs are compared by their paths.
     std::string BaseUrl;
+    // The file names that stand for their folder, in URLs and breadcrumbs.
+    std::vector<std::string> IndexFiles{"index.html", "index.htm"};
 };
 
 constexpr double TitlePixelSize = 20;
@@ -129,6 +131,8 @@ private:
 };
 
 // Whether a canonical href names the page at `path` below the site: compared
-// as URLs resolved against the page's address, "index.html" (or .htm)
-// standing for its folder; without a base URL, by their paths alone.
-bool CanonicalIsPage(std::string_view href, const std::string& path, std::string_view baseUrl);
+// as URLs resolved against the page's address, a file of one of the names
+// `indexFiles` gives ("index.html") standing for its folder; without a base
+// URL, by their paths alone.
+bool CanonicalIsPage(std::string_view href, const std::string& path, std::string_view baseUrl,
+                     const std::vector<std::string>& indexFiles);

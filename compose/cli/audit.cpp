@@ -5,17 +5,24 @@
 #include "compose/files/sitewriter.h"
 #include "compose/messages/quoting.h"
 #include "compose/sitefile/fileglob.h"
+#include "compose/sitefile/sitejson.h"
 #include "compose/sitefile/weburl.h"
 
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
-int AuditSite(const AuditRequest& request)
+int AuditSite(AuditRequest request, const std::string& site)
 {
     // Pages that cannot be read are told and passed over; the audit of the
     // others still counts, but the run is not a clean one.
-    return RunReportingFailures(InputName("-"), [&request] {
+    return RunReportingFailures(InputName(site.empty() ? "-" : site), [&request, &site] {
+        if (!site.empty()) {
+            SiteServing serving = ReadSiteServing(ReadInput(site));
+            request.Limits.BaseUrl = serving.BaseUrl.value_or("");
+            request.Limits.IndexFiles = std::move(serving.IndexFiles);
+        }
         if (!request.Limits.BaseUrl.empty() && !IsBaseUrl(request.Limits.BaseUrl))
             throw InputError("--base-url is not an absolute http(s) URL without query or fragment: "
                              + Quoted(request.Limits.BaseUrl));
@@ -49,12 +56,23 @@ void AddAuditOptions(CLI::App& parser, AuditRequest& request, const std::functio
 Command AddAuditCommand(CLI::App& program)
 {
     auto request = std::make_shared<AuditRequest>();
+    auto site = std::make_shared<std::string>();
     CLI::App* command = program.add_subcommand(
         "audit",
         "Audit every HTML page below ROOT as search results and shared links show it; exit 3 for a finding "
         "at or above --fail-on");
     command->add_option("ROOT", request->Root, "The site's folder")->type_name("")->required();
-    AddAuditOptions(*command, *request, [](CLI::Option*) {});
+    CLI::Option* baseUrl = nullptr;
+    AddAuditOptions(*command, *request, [&baseUrl](CLI::Option* option) {
+        if (option->get_name() == "--base-url")
+            baseUrl = option;
+    });
+    command
+        ->add_option("--site", *site,
+                     "Take the address of ROOT from SITE's \"baseUrl\", and the pages that stand for their folder "
+                     "from its \"indexFiles\"")
+        ->option_text("SITE")
+        ->excludes(baseUrl);
     const std::map<std::string, Severity> severities{
         {"error", Severity::Error}, {"warning", Severity::Warning}, {"notice", Severity::Notice}};
     command
@@ -79,5 +97,5 @@ Command AddAuditCommand(CLI::App& program)
     command
         ->add_option("--write-baseline", request->WriteBaseline, "Write this audit's findings to FILE, for --baseline")
         ->option_text("FILE");
-    return {command, [request] { return AuditSite(*request); }};
+    return {command, [request, site] { return AuditSite(*request, *site); }};
 }

@@ -83,8 +83,9 @@ int ExtractSiteFile(const ExtractOptions& options);
 Command AddExtractCommand(CLI::App& program);
 
 // metatag-compose audit ROOT: the site's pages as search results and shared
-// links show them.
-int AuditSite(const AuditRequest& request);
+// links show them; `site`, when given, names the site file whose defaults
+// give the base URL and the index files.
+int AuditSite(AuditRequest request, const std::string& site = {});
 Command AddAuditCommand(CLI::App& program);
 
 // The options of an audit but its ROOT, on the subcommand or, for the older

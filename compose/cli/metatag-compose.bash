@@ -64,7 +64,7 @@ _metatag_compose()
     export) options='--force --lf --help' ;;
     sitemap) options='--base-url --site --dates --check --help' ;;
     extract) options='--base-url --output --quiet --help' ;;
-    audit) options='--json --report --base-url --title-px --description-px --title-chars --description-chars --fail-on --exclude --baseline --write-baseline --help' ;;
+    audit) options='--json --report --base-url --site --title-px --description-px --title-chars --description-chars --fail-on --exclude --baseline --write-baseline --help' ;;
     *) options='--lf --help --version' ;;
     esac
     if [[ $cur == -* ]]; then

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <utility>
 
 int WriteSitemap(const SitemapOptions& options)
 {
@@ -20,10 +21,11 @@ int WriteSitemap(const SitemapOptions& options)
         request.Root = options.Root;
         request.BaseUrl = options.BaseUrl;
         if (!options.Site.empty()) {
-            const std::optional<std::string> baseUrl = ReadSiteBaseUrl(ReadInput(options.Site));
-            if (!baseUrl)
+            SiteServing serving = ReadSiteServing(ReadInput(options.Site));
+            if (!serving.BaseUrl)
                 throw InputError("the site's \"defaults\" give no \"baseUrl\": the URL of ROOT, for the sitemap");
-            request.BaseUrl = *baseUrl;
+            request.BaseUrl = std::move(*serving.BaseUrl);
+            request.IndexFiles = std::move(serving.IndexFiles);
         }
         request.Dates = options.Dates;
         request.Check = options.Check;
@@ -49,8 +51,11 @@ Command AddSitemapCommand(CLI::App& program)
     CLI::Option* baseUrl =
         command->add_option("--base-url", options->BaseUrl, "The URL at which ROOT is served (https://example.com/)")
             ->option_text("URL");
-    CLI::Option* site =
-        command->add_option("--site", options->Site, "Take the base URL from SITE's \"baseUrl\"")->option_text("SITE");
+    CLI::Option* site = command
+                            ->add_option("--site", options->Site,
+                                         "Take the base URL from SITE's \"baseUrl\", and the pages that stand for "
+                                         "their folder from its \"indexFiles\"")
+                            ->option_text("SITE");
     baseUrl->excludes(site);
     command
         ->add_option("--dates", options->Dates,

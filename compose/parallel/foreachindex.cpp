@@ -31,7 +31,8 @@ void TakeNoSignals()
 void ForEachIndex(std::size_t count, const std::function<void(std::size_t)>& work, std::size_t indexesPerThread)
 {
     const std::size_t wanted = count / std::max<std::size_t>(indexesPerThread, 1);
-    const std::size_t threads = std::clamp<std::size_t>(std::min<std::size_t>(std::thread::hardware_concurrency(), wanted), 1, 64);
+    const std::size_t threads =
+        std::clamp<std::size_t>(std::min<std::size_t>(std::thread::hardware_concurrency(), wanted), 1, 64);
 
     std::atomic<std::size_t> next = 0;
     std::mutex failing;

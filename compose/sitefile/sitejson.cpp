@@ -218,6 +218,8 @@ public:
 
     // The defaults' baseUrl, once the site is read.
     const std::optional<std::string>& baseUrl() const { return m_baseUrl; }
+    // And its indexFiles.
+    const std::vector<std::string>& indexFiles() const { return m_defaultsIndexFiles; }
 
     // A null takes a key back to its value in a new window: in a page, so
     // that the site's default does not apply. No other value of these types
@@ -712,11 +714,11 @@ SitePageList ReadSiteFiles(std::string_view json)
     return ReadPages(events, json);
 }
 
-std::optional<std::string> ReadSiteBaseUrl(std::string_view json)
+SiteServing ReadSiteServing(std::string_view json)
 {
     PageEvents events(true, true);
     ReadPages(events, json);
-    return events.baseUrl();
+    return {events.baseUrl(), events.indexFiles()};
 }
 
 bool IsPagePath(std::string_view path)

@@ -72,10 +72,18 @@ SitePageList ReadSite(std::string_view json);
 // IsPagePath), which no other page has. SitePage::Name holds it.
 SitePageList ReadSiteFiles(std::string_view json);
 
-// The "baseUrl" of a site of files (ReadSiteFiles, which reads the site
-// whole and throws as it does): the URL at which its folder is served, or
-// nothing when its defaults give none.
-std::optional<std::string> ReadSiteBaseUrl(std::string_view json);
+// How a site of files is served, as its defaults say: the URL of its
+// folder ("baseUrl"; nothing when they give none), and the names of the
+// files that stand for their folder ("indexFiles"; index.html when they give
+// none), in their order.
+struct SiteServing {
+    std::optional<std::string> BaseUrl;
+    std::vector<std::string> IndexFiles;
+};
+
+// How a site of files is served (ReadSiteFiles, which reads the site whole
+// and throws as it does).
+SiteServing ReadSiteServing(std::string_view json);
 
 // Whether a path names a file below a folder, one way only: not empty, not
 // absolute, no NUL character, and its "/"-separated parts none of them

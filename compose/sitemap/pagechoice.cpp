@@ -19,7 +19,7 @@ char AsciiLower(char c)
 }
 
 // A URL as the web compares it; see CanonicalNamesUrl.
-std::string ComparedUrl(std::string_view url)
+std::string ComparedUrl(std::string_view url, std::span<const std::string_view> indexFiles)
 {
     url = url.substr(0, url.find('#'));
     const std::size_t schemeEnd = url.find("://");
@@ -40,8 +40,9 @@ std::string ComparedUrl(std::string_view url)
     std::string compared = rest.starts_with("//") ? origin + rest : ResolveUrl(origin + "/", rest);
     const std::size_t queryStart = std::min(compared.find('?', origin.size()), compared.size());
     const std::string_view path = std::string_view(compared).substr(0, queryStart);
-    if (path.ends_with("/index.html"))
-        compared.erase(queryStart - 10, 10);
+    const std::string_view last = path.substr(path.rfind('/') + 1);
+    if (std::find(indexFiles.begin(), indexFiles.end(), last) != indexFiles.end())
+        compared.erase(queryStart - last.size(), last.size());
     return compared;
 }
 
@@ -65,7 +66,7 @@ bool IsNotFoundPage(std::string_view path)
         && std::equal(name.begin(), name.end(), notFound.begin(), [](char a, char b) { return AsciiLower(a) == b; });
 }
 
-bool CanonicalNamesUrl(std::string_view href, std::string_view pageUrl)
+bool CanonicalNamesUrl(std::string_view href, std::string_view pageUrl, std::span<const std::string_view> indexFiles)
 {
     // As a browser's URL parser reads an attribute's URL: C0 controls and
     // spaces around it go, and tabs and line ends anywhere in it.
@@ -76,16 +77,17 @@ bool CanonicalNamesUrl(std::string_view href, std::string_view pageUrl)
     std::string cleaned;
     std::copy_if(href.begin(), href.end(), std::back_inserter(cleaned),
                  [](char c) { return c != '\t' && c != '\n' && c != '\r'; });
-    return ComparedUrl(ResolveUrl(pageUrl, cleaned)) == ComparedUrl(pageUrl);
+    return ComparedUrl(ResolveUrl(pageUrl, cleaned), indexFiles) == ComparedUrl(pageUrl, indexFiles);
 }
 
-std::optional<LeftOut> LeftOutByHead(const PageSnippet& snippet, std::string_view pageUrl)
+std::optional<LeftOut> LeftOutByHead(const PageSnippet& snippet, std::string_view pageUrl,
+                                     std::span<const std::string_view> indexFiles)
 {
     if (snippet.NoIndex)
         return LeftOut::NoIndex;
     if (snippet.Refresh || snippet.RedirectScript)
         return LeftOut::Redirect;
-    if (snippet.Canonical && !CanonicalNamesUrl(*snippet.Canonical, pageUrl))
+    if (snippet.Canonical && !CanonicalNamesUrl(*snippet.Canonical, pageUrl, indexFiles))
         return LeftOut::CanonicalElsewhere;
     return std::nullopt;
 }

@@ -3,9 +3,11 @@
 #pragma once
 
 #include "compose/html/pagesnippet.h"
+#include "compose/sitefile/weburl.h"
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string_view>
 
 // Why a page is not listed. A page with several reasons counts under the
@@ -36,12 +38,14 @@ bool IsNotFoundPage(std::string_view path);
 // and tabs and line ends in it dropped), and the two compared as the web
 // compares URLs: scheme and host in any case, a port that is the scheme's
 // own left out, "." and ".." segments resolved, percent-encoding normalised
-// (NormalPercentEncoding), a fragment ignored, and a path that ends in
-// "/index.html" the same as its folder's (as FileUrl gives an index page's
-// URL). A query counts: "page.html?print=1" is another URL.
-bool CanonicalNamesUrl(std::string_view href, std::string_view pageUrl);
+// (NormalPercentEncoding), a fragment ignored, and a path that ends in one
+// of `indexFiles` ("/index.html") the same as its folder's (as FileUrl gives
+// an index page's URL). A query counts: "page.html?print=1" is another URL.
+bool CanonicalNamesUrl(std::string_view href, std::string_view pageUrl,
+                       std::span<const std::string_view> indexFiles = IndexHtmlOnly);
 
 // Why a page whose head reads as `snippet` is left out, or nothing when it
 // is listed. A robots meta tag for one crawler alone (name="googlebot") does
 // not leave the page out: other search engines may index it.
-std::optional<LeftOut> LeftOutByHead(const PageSnippet& snippet, std::string_view pageUrl);
+std::optional<LeftOut> LeftOutByHead(const PageSnippet& snippet, std::string_view pageUrl,
+                                     std::span<const std::string_view> indexFiles = IndexHtmlOnly);

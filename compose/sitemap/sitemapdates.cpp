@@ -180,21 +180,10 @@ private:
 
 std::string PageKey(std::string_view path)
 {
-    // FileUrl writes an index page as its folder; the key names the file.
+    // The URL that names the file itself, whichever names stand for their
+    // folder.
     constexpr std::string_view base = "http://host/";
-    std::string url = FileUrl(base, path);
-    if (url.back() == '/')
-        url += "index.html";
-    return url.substr(base.size());
-}
-
-std::string PageKeyOfUrl(std::string_view pageUrl, std::string_view baseUrl)
-{
-    const std::size_t baseLength = baseUrl.size() + (baseUrl.ends_with('/') ? 0 : 1);
-    std::string key(pageUrl.substr(baseLength));
-    if (key.empty() || key.back() == '/')
-        key += "index.html";
-    return key;
+    return FileUrl(base, path, {}).substr(base.size());
 }
 
 bool IsDate(std::string_view text)

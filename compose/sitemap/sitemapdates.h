@@ -47,11 +47,9 @@ struct PageDate {
 using PageDates = std::map<std::string, PageDate>;
 
 // A page's key: its path below the site's folder, each "/"-separated part
-// percent-encoded as its URL writes it (FileUrl), "index.html" included.
+// percent-encoded as its URL writes it (FileUrl), an index file's name
+// ("index.html") included.
 std::string PageKey(std::string_view path);
-
-// The key of the page whose URL FileUrl gave below that base URL.
-std::string PageKeyOfUrl(std::string_view pageUrl, std::string_view baseUrl);
 
 // The dates file's text read. Throws InputError, saying what is wrong, for
 // text that is not such a file.

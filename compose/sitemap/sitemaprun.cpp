@@ -252,9 +252,10 @@ SitemapOutcome RunSitemap(const SitemapRequest& request)
     SitemapOutcome outcome;
     SitemapBuilder sitemap;
     PageDatesWriter newDates;
+    const std::vector<std::string_view> indexFiles(request.IndexFiles.begin(), request.IndexFiles.end());
     for (const std::string& path : SitePages(request.Root, PageFiles::HtmlAndXhtml)) {
         ThrowIfStopRequested();
-        const std::string url = FileUrl(request.BaseUrl, path);
+        const std::string url = FileUrl(request.BaseUrl, path, indexFiles);
         const auto leaveOut = [&outcome](LeftOut reason) { ++outcome.LeftOut[static_cast<std::size_t>(reason)]; };
         if (IsNotFoundPage(path)) {
             leaveOut(LeftOut::NotFoundPage);
@@ -287,7 +288,7 @@ SitemapOutcome RunSitemap(const SitemapRequest& request)
             ++outcome.Unreadable;
             continue;
         }
-        if (const std::optional<LeftOut> reason = LeftOutByHead(snippet, url)) {
+        if (const std::optional<LeftOut> reason = LeftOutByHead(snippet, url, indexFiles)) {
             leaveOut(*reason);
             continue;
         }

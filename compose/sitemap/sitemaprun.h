@@ -53,13 +53,15 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 struct SitemapRequest {
     std::filesystem::path Root;
-    std::string BaseUrl;         // the URL at which ROOT is served
-    std::filesystem::path Dates; // the dates file; none when empty
-    bool Check = false;          // write nothing; show what would change
-    std::string Today;           // YYYY-MM-DD (RunDate), for the pages that changed; needed with Dates
+    std::string BaseUrl;                               // the URL at which ROOT is served
+    std::vector<std::string> IndexFiles{"index.html"}; // the file names that stand for their folder
+    std::filesystem::path Dates;                       // the dates file; none when empty
+    bool Check = false;                                // write nothing; show what would change
+    std::string Today; // YYYY-MM-DD (RunDate), for the pages that changed; needed with Dates
 };
 
 struct SitemapOutcome {

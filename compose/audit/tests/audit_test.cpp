@@ -337,7 +337,7 @@ class CanonicalUrl : public testing::TestWithParam<CanonicalCase> {};
 TEST_P(CanonicalUrl, NamesThePageOrNot)
 {
     const CanonicalCase& test = GetParam();
-    EXPECT_EQ(CanonicalIsPage(test.Href, test.Path, test.BaseUrl), test.Same)
+    EXPECT_EQ(CanonicalIsPage(test.Href, test.Path, test.BaseUrl, AuditLimits().IndexFiles), test.Same)
         << test.Href << " for " << test.Path << " at " << test.BaseUrl;
 }
 

@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
         HelpCase{"audit",
                  {"ROOT", "--json", "--report FILE", "--base-url URL", "--title-px", "--description-px",
                   "--title-chars", "--description-chars", "--fail-on SEVERITY", "--exclude GLOB", "--baseline FILE",
-                  "--write-baseline FILE"},
+                  "--write-baseline FILE", "--site SITE"},
                  {"--page", "--force", "--lf", "--audit"}},
         HelpCase{"sitemap",
                  {"ROOT", "--base-url URL", "--site SITE", "--dates FILE", "--check"},

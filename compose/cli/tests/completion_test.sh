@@ -43,7 +43,7 @@ expect '--help\n--lf\n--version' metatag-compose -
 expect '--help\n--lf\n--page\n--quiet' metatag-compose apply -
 expect '--help\n--lf\n--page\n--quiet' metatag-compose check --lf -
 expect '--force\n--help\n--lf' metatag-compose export -
-expect '--base-url\n--baseline\n--description-chars\n--description-px\n--exclude\n--fail-on\n--help\n--json\n--report\n--title-chars\n--title-px\n--write-baseline' metatag-compose audit -
+expect '--base-url\n--baseline\n--description-chars\n--description-px\n--exclude\n--fail-on\n--help\n--json\n--report\n--site\n--title-chars\n--title-px\n--write-baseline' metatag-compose audit -
 expect 'my pages\nother.json\nsite\nsite.json\nwith space.json' metatag-compose audit site --baseline ''
 expect 'my pages\nsite' metatag-compose audit --exclude 'drafts/**' ''
 expect 'warning' metatag-compose audit site --fail-on w

@@ -154,6 +154,43 @@ TEST(AuditExclude, LeavesOutThePagesItsGlobsMatch)
     EXPECT_EQ(Audit({"audit", root.string(), "--exclude", "../*.html"}).ExitStatus, 2);
 }
 
+// The site file says where the site is served and which files stand for
+// their folder: a canonical link to the folder of an index.xhtml names the
+// page then, and one to another host does not.
+TEST(AuditSite, TakesTheBaseUrlAndIndexFilesFromTheSiteFile)
+{
+    const fs::path dir = FreshWorkDir();
+    const fs::path root = dir / "site";
+    const std::string describe = "<meta name=\"description\" content=\"Tables made to order in Devon.\">";
+    WriteSite(root,
+              {{"shop/index.xhtml",
+                "<title>Handmade oak tables</title>" + describe
+                    + "<link rel=\"canonical\" href=\"https://example.com/shop/\">"},
+               {"about.html",
+                "<title>About our workshop</title>" + describe
+                    + "<link rel=\"canonical\" href=\"https://example.org/about.html\">"}});
+    const fs::path site = dir / "site.json";
+    WriteText(site,
+              R"({"defaults": {"baseUrl": "https://example.com/", "indexFiles": ["index.xhtml"]},)"
+              R"( "pages": []})");
+    const ProcessResult audit = Audit({"audit", root.string(), "--site", site.string(), "--json"});
+    EXPECT_EQ(audit.ExitStatus, 3) << audit.Err;
+    const nlohmann::json report = nlohmann::json::parse(audit.Out);
+    std::map<std::string, std::vector<std::string>> codes;
+    for (const nlohmann::json& page : report["pages"])
+        for (const nlohmann::json& finding : page["findings"])
+            codes[page["path"]].push_back(finding["code"]);
+    EXPECT_EQ(codes["shop/index.xhtml"], std::vector<std::string>{}) << audit.Out;
+    EXPECT_EQ(codes["about.html"], std::vector<std::string>{"canonical-elsewhere"}) << audit.Out;
+
+    EXPECT_EQ(Audit({"audit", root.string(), "--site", site.string(), "--base-url", "https://example.com/"}).ExitStatus,
+              2);
+    WriteText(site, R"({"defaults": {"indexFiles": []}, "pages": []})");
+    const ProcessResult bad = Audit({"audit", root.string(), "--site", site.string()});
+    EXPECT_EQ(bad.ExitStatus, 2);
+    EXPECT_NE(bad.Err.find("\"indexFiles\" names no file"), std::string::npos) << bad.Err;
+}
+
 // A baseline holds today's findings; an audit against it reports only new
 // ones, whatever else changed in the pages, and says how many of its
 // findings are gone.

@@ -124,6 +124,34 @@ TEST_F(SitemapProgram, ThePagesItListsAndTheIndexKeepsOutAreAnAuditsFinding)
         << found.Out;
 }
 
+// A host that serves index.htm for its folder: the site file says so, and
+// the sitemap names the folder, which the page's canonical link names too.
+TEST_F(SitemapProgram, TakesTheSiteFilesIndexFilesForTheirFolders)
+{
+    fs::remove(dir / "www" / "index.html");
+    WriteFile(dir / "www" / "index.htm", Page("<title>Home</title><link rel=\"canonical\" href=\"/index.htm\">"));
+    WriteFile(dir / "www" / "docs" / "index.htm",
+              Page("<title>Docs</title><link rel=\"canonical\" href=\"https://example.com/docs/\">"));
+    WriteFile(dir / "site.json",
+              R"({"defaults": {"baseUrl": "https://example.com/", "indexFiles": ["index.htm"]}, "pages": []})");
+    const ProcessResult run = Sitemap(dir, {"www", "--site", "site.json"});
+    ASSERT_EQ(run.ExitStatus, 0) << run.Err;
+    EXPECT_NE(run.Err.find("3 pages listed"), std::string::npos) << run.Err;
+    const std::string sitemap = Contents(dir / "www" / "sitemap.xml");
+    for (const char* url : {"<loc>https://example.com/</loc>", "<loc>https://example.com/docs/</loc>",
+                            "<loc>https://example.com/about.html</loc>"})
+        EXPECT_NE(sitemap.find(url), std::string::npos) << url << " not in\n" << sitemap;
+    EXPECT_EQ(sitemap.find("index.htm"), std::string::npos) << sitemap;
+
+    // Without the site file's word, index.htm is a page of its own, whose
+    // canonical link names another URL.
+    const ProcessResult plain = Sitemap(dir, {"www", "--base-url", "https://example.com/"});
+    ASSERT_EQ(plain.ExitStatus, 0) << plain.Err;
+    EXPECT_NE(Contents(dir / "www" / "sitemap.xml").find("<loc>https://example.com/index.htm</loc>"),
+              std::string::npos);
+    EXPECT_NE(plain.Err.find("1 canonical-elsewhere"), std::string::npos) << plain.Err;
+}
+
 TEST_F(SitemapProgram, RefusesAnUnusableBaseUrlWithNothingWritten)
 {
     const auto before = Snapshot(dir);
