@@ -78,12 +78,6 @@ struct PageMerge {
     std::exception_ptr Failure;
 };
 
-// As many pages as are merged at once: enough to keep every thread busy,
-// few enough bytes to hold.
-constexpr std::size_t BatchPages = 256;
-constexpr std::size_t BatchBytes = 32 << 20;
-constexpr std::size_t PagesPerThread = 16; // a thread costs about what merging a few pages does
-
 // Puts each page's tags into its file. With check nothing is written: the
 // diff of each page that would change goes to standard output. Otherwise the
 // changed pages are replaced all at once, or none of them: their folder

@@ -127,23 +127,24 @@ private:
     // time, and parsed a batch at a time on every thread there is.
     std::vector<ReadPage> readAll(std::vector<LeftOutPage>& leftOut)
     {
-        constexpr std::size_t BatchPages = 256;
-        constexpr std::size_t PagesPerThread = 16; // a thread costs about what parsing a few heads does
         const std::vector<std::string> files = SitePages(m_request.Root, PageFiles::HtmlAndXhtml);
         PageFolder folder(m_request.Root);
         std::vector<ReadPage> pages;
-        for (std::size_t first = 0; first < files.size(); first += BatchPages) {
-            const std::size_t count = std::min(BatchPages, files.size() - first);
-            std::vector<std::variant<PageFileRead, ReadPage, LeftOutPage>> batch(count);
-            for (std::size_t index = 0; index < count; ++index) {
+        for (std::size_t first = 0; first < files.size();) {
+            std::vector<std::variant<PageFileRead, ReadPage, LeftOutPage>> batch;
+            for (std::size_t bytes = 0;
+                 first + batch.size() < files.size() && batch.size() < BatchPages && bytes < BatchBytes;) {
                 ThrowIfStopRequested();
-                const std::string& file = files[first + index];
+                const std::string& file = files[first + batch.size()];
                 try {
-                    batch[index] = folder.read(file, Quoted(file));
+                    PageFileRead read = folder.read(file, Quoted(file));
+                    bytes += read.Bytes.size();
+                    batch.emplace_back(std::move(read));
                 } catch (const std::runtime_error& error) {
-                    batch[index] = LeftOutPage{file, error.what()};
+                    batch.emplace_back(LeftOutPage{file, error.what()});
                 }
             }
+            const std::size_t count = batch.size();
             ForEachIndex(
                 count,
                 [&](std::size_t index) {
@@ -151,6 +152,7 @@ private:
                         batch[index] = takeUp(files[first + index], *read);
                 },
                 PagesPerThread);
+            first += count;
             for (auto& page : batch) {
                 if (ReadPage* taken = std::get_if<ReadPage>(&page))
                     pages.push_back(std::move(*taken));

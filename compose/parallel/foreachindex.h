@@ -17,3 +17,11 @@
 // The threads it starts take no asynchronous signal: a stop signal still
 // reaches the caller's thread, where the run's waits expect it.
 void ForEachIndex(std::size_t count, const std::function<void(std::size_t)>& work, std::size_t indexesPerThread = 1);
+
+// How many pages a run reads before it hands them to ForEachIndex: enough to
+// keep every thread busy, few enough bytes to hold at once; and how many
+// pages are worth a thread of their own (one costs about what parsing a
+// head does).
+inline constexpr std::size_t BatchPages = 256;
+inline constexpr std::size_t BatchBytes = 8 << 20;
+inline constexpr std::size_t PagesPerThread = 4;
