@@ -34,7 +34,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double RatioLimit = 2.0;
+constexpr double RatioLimit = 1.5;
 constexpr int Pages = 10000;
 constexpr std::size_t PageBytes = 30 * 1024;
 constexpr int BodyKinds = 16;

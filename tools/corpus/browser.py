@@ -5,7 +5,11 @@ in on file descriptor 3, answers out on 4, each a JSON text ending in NUL),
 so that one browser process reads every page; a process a page
 (--dump-dom) costs seconds each. Each page is opened as a top-level
 document from its file: URL, as a user opening it would, and read once its
-load event has fired, with the pages' own scripts off.
+load event has fired, with the pages' own scripts off. With scripts off, a
+<noscript> holding a meta refresh is live (javadoc's overview-summary.html
+sends the browser on to index.html once loaded): every request for another
+document than the page is answered "204 No Content", which leaves the page
+where it is.
 """
 
 import fcntl
@@ -19,11 +23,13 @@ import time
 
 # What the page shows, read in the page: document.title is the title as a
 # browser shows it (blanks collapsed), the description the first meta
-# description's content as the DOM holds it.
+# description's content as the DOM holds it; and the document's URL, to see
+# that it is still the page.
 _READ_PAGE = """JSON.stringify({
   title: document.title,
   description: (document.querySelector('meta[name="description" i]') || {content: null}).content,
-  encoding: document.characterSet
+  encoding: document.characterSet,
+  url: document.URL
 })"""
 
 
@@ -64,6 +70,8 @@ class Chromium:
         # The pages' own scripts may retitle a page (javadoc's do) or leave
         # it (rustdoc's redirect pages): what is read is what the page says.
         self.call("Emulation.setScriptExecutionDisabled", {"value": True}, session=self.session)
+        self.page_url = None
+        self.call("Fetch.enable", {"patterns": [{"urlPattern": "*"}]}, session=self.session)
 
     def close(self):
         try:
@@ -97,9 +105,22 @@ class Chromium:
                     raise BrowserError("Chromium closed its DevTools pipe")
                 self.buffer += chunk
         message, self.buffer = self.buffer.split(b"\0", 1)
-        return json.loads(message)
+        message = json.loads(message)
+        if message.get("method") == "Fetch.requestPaused":
+            self._let_through(message["params"])
+        return message
 
-    def call(self, method, params=None, session=None):
+    def _let_through(self, paused):
+        """Lets the page and what it loads be fetched, but no other document."""
+        request = paused["request"]["url"]
+        if paused["resourceType"] == "Document" and request != self.page_url:
+            # A 204 answer to a navigation leaves the document as it is
+            # (a failed one would put an error page in its place).
+            self._send("Fetch.fulfillRequest", {"requestId": paused["requestId"], "responseCode": 204}, self.session)
+        else:
+            self._send("Fetch.continueRequest", {"requestId": paused["requestId"]}, self.session)
+
+    def _send(self, method, params, session):
         self.next_id += 1
         message = {"id": self.next_id, "method": method, "params": params or {}}
         if session:
@@ -107,10 +128,14 @@ class Chromium:
         data = json.dumps(message).encode() + b"\0"
         while data:
             data = data[os.write(self.commands, data):]
+        return self.next_id
+
+    def call(self, method, params=None, session=None):
+        sent = self._send(method, params, session)
         deadline = time.monotonic() + self.timeout
         while True:
             answer = self._receive(deadline)
-            if answer.get("id") == self.next_id:
+            if answer.get("id") == sent:
                 if "error" in answer:
                     raise BrowserError(f"{method}: {answer['error'].get('message')}")
                 return answer.get("result", {})
@@ -126,9 +151,10 @@ class Chromium:
 
     def read_page(self, path):
         """{"title", "description", "encoding"} of the page at path as Chromium shows it."""
+        self.page_url = "file://" + os.path.abspath(path)
         self.events.clear()
         deadline = time.monotonic() + self.timeout
-        navigation = self.call("Page.navigate", {"url": "file://" + os.path.abspath(path)}, session=self.session)
+        navigation = self.call("Page.navigate", {"url": self.page_url}, session=self.session)
         if navigation.get("errorText"):
             raise BrowserError(f"cannot open the page: {navigation['errorText']}")
         self._wait_for_event("Page.loadEventFired", deadline)
@@ -136,4 +162,8 @@ class Chromium:
                            session=self.session)
         if "exceptionDetails" in result:
             raise BrowserError("reading the page failed in Chromium")
-        return json.loads(result["result"]["value"])
+        shown = json.loads(result["result"]["value"])
+        url = shown.pop("url")
+        if url != self.page_url:
+            raise BrowserError(f"Chromium shows {url!r}, not the page")
+        return shown
