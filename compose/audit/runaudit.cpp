@@ -93,7 +93,7 @@ AuditOutcome RunAudit(const AuditRequest& request)
     };
 
     const std::vector<std::string> pages = AuditedPages(request);
-    SiteAudit site(request.Limits);
+    SiteAudit site(request.Limits, request.Root);
     site.setSitemapPages(SitemapPages(request));
     std::vector<std::unique_ptr<AuditOutput>> outputs;
     outputs.push_back(request.Json ? JsonOutput(stdout, request.Limits) : TerminalTable(stdout, pages, request.FailOn));

@@ -59,18 +59,48 @@ constexpr FindingText Texts[] = {
     {"viewport-missing", Severity::Warning,
      "add <meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">: phones show the page shrunk"},
     {"lang-missing", Severity::Notice, "give the html element a lang attribute (<html lang=\"en\">)"},
+    {"title-short", Severity::Notice, "say in the title what the page is about: a word such as \"Home\" says little"},
+    {"description-short", Severity::Notice, "sum up the page in the description, in a sentence or two"},
+    {"og-missing", Severity::Notice,
+     "add Open Graph tags (og:title, og:type, og:image, og:url): a shared link shows only what the site it is "
+     "shared on guesses"},
+    {"og-image-not-found", Severity::Warning, "put the image where og:image names it, or name the one that is there"},
+    {"og-image-small", Severity::Warning,
+     "give og:image a picture of at least 200 x 200 px (300 x 157 for a summary_large_image card)"},
 };
-static_assert(std::size(Texts) == static_cast<std::size_t>(FindingKind::LangMissing) + 1, "a text for each finding");
+static_assert(std::size(Texts) == static_cast<std::size_t>(FindingKind::OpenGraphImageSmall) + 1,
+              "a text for each finding");
+
+// Titles and descriptions too short to say what the page is: Google Search
+// Central asks for titles that describe the page, not vague ones such as
+// "Home" or "Profile"; the writing tips ask for a description of a few
+// sentences.
+constexpr std::size_t ShortTitleCharacters = 10;
+constexpr std::size_t ShortDescriptionCharacters = 50;
+
+// The least size of a card's image: 200 x 200 px for Facebook's link
+// previews (its sharing documentation), and 300 x 157 for X's
+// summary_large_image card (its card documentation), whose summary card
+// takes 144 x 144.
+struct CardSize {
+    unsigned Width, Height;
+};
+constexpr CardSize LeastCardImage{200, 200};
+constexpr CardSize LeastLargeCardImage{300, 157};
 
 // The findings of a title, or of a description.
 struct TextKinds {
-    FindingKind Missing, Empty, Cut, Long, Several;
+    FindingKind Missing, Empty, Cut, Long, Several, Short;
+    std::size_t LeastCharacters;
 };
-constexpr TextKinds TitleKinds{FindingKind::TitleMissing, FindingKind::TitleEmpty, FindingKind::TitleCut,
-                               FindingKind::TitleLong, FindingKind::SeveralTitles};
-constexpr TextKinds DescriptionKinds{FindingKind::DescriptionMissing, FindingKind::DescriptionEmpty,
-                                     FindingKind::DescriptionCut, FindingKind::DescriptionLong,
-                                     FindingKind::SeveralDescriptions};
+
+constexpr TextKinds TitleKinds{FindingKind::TitleMissing, FindingKind::TitleEmpty,    FindingKind::TitleCut,
+                               FindingKind::TitleLong,    FindingKind::SeveralTitles, FindingKind::TitleShort,
+                               ShortTitleCharacters};
+constexpr TextKinds DescriptionKinds{FindingKind::DescriptionMissing,  FindingKind::DescriptionEmpty,
+                                     FindingKind::DescriptionCut,      FindingKind::DescriptionLong,
+                                     FindingKind::SeveralDescriptions, FindingKind::DescriptionShort,
+                                     ShortDescriptionCharacters};
 
 std::string Quoted(std::string_view text)
 {
@@ -126,6 +156,35 @@ std::string NormalPath(std::string_view path, const std::vector<std::string>& in
     for (std::string_view segment : segments)
         normal += "/" + std::string(segment);
     return normal.empty() ? "/" : normal;
+}
+
+// How an absolute URL that names the page's path differs from the page's
+// own address below `baseUrl`, where only its scheme ("http", not
+// "https") or only its host does: a site served at two addresses, or moved
+// from one. Empty otherwise.
+std::string OnlyOriginDiffers(std::string_view url, const std::string& path, std::string_view baseUrl,
+                              const std::vector<std::string>& indexFiles)
+{
+    if (baseUrl.empty() || !HasScheme(url))
+        return {};
+    const UrlParts site = SplitAbsolute(baseUrl);
+    const UrlParts given = SplitAbsolute(url);
+    const std::string sitePath = (site.Path.ends_with('/') ? site.Path : site.Path + "/") + path;
+    if (given.Origin == site.Origin
+        || NormalPercentEncoding(NormalPath(given.Path, indexFiles))
+            != NormalPercentEncoding(NormalPath(sitePath, indexFiles)))
+        return {};
+    const auto scheme = [](std::string_view origin) { return origin.substr(0, origin.find(':')); };
+    const auto host = [](std::string_view origin) {
+        return origin.substr(std::min(origin.find("//") + 2, origin.size()));
+    };
+    if (host(given.Origin) == host(site.Origin))
+        return ", only its scheme differs from the site's (" + std::string(scheme(given.Origin)) + ", not "
+            + std::string(scheme(site.Origin)) + ")";
+    if (scheme(given.Origin) == scheme(site.Origin))
+        return ", only its host differs from the site's (" + std::string(host(given.Origin)) + ", not "
+            + std::string(host(site.Origin)) + ")";
+    return {};
 }
 
 } // namespace
@@ -190,9 +249,11 @@ bool CanonicalIsPage(std::string_view href, const std::string& path, std::string
         == NormalPercentEncoding(NormalPath(page.Path, indexFiles));
 }
 
-SiteAudit::SiteAudit(AuditLimits limits)
+SiteAudit::SiteAudit(AuditLimits limits, const std::filesystem::path& root)
     : m_limits(std::move(limits))
 {
+    if (!root.empty())
+        m_images.emplace(root);
 }
 
 MeasuredText SiteAudit::measure(const std::vector<std::string>& texts, double pixelSize, double maxPixels)
@@ -237,6 +298,8 @@ PageAudit SiteAudit::audit(const std::string& path, std::string_view page)
             find(kinds.Cut, Pixels(text.Pixels) + " over " + Pixels(maxPixels) + ", shown as " + Quoted(text.Shown));
         if (text.Characters > maxCharacters)
             find(kinds.Long, std::to_string(text.Characters) + " characters over " + std::to_string(maxCharacters));
+        if (!text.Text.empty() && text.Characters < kinds.LeastCharacters)
+            find(kinds.Short, std::to_string(text.Characters) + " characters: " + Quoted(text.Text));
         if (count > 1)
             find(kinds.Several, std::to_string(count) + " " + std::string(name) + "s");
     };
@@ -258,18 +321,38 @@ PageAudit SiteAudit::audit(const std::string& path, std::string_view page)
     if (!snippet.Canonical)
         find(FindingKind::CanonicalMissing, "no canonical link");
     else if (elsewhere)
-        find(FindingKind::CanonicalElsewhere, "canonical " + Quoted(*snippet.Canonical));
+        find(FindingKind::CanonicalElsewhere,
+             "canonical " + Quoted(*snippet.Canonical)
+                 + OnlyOriginDiffers(*snippet.Canonical, path, m_limits.BaseUrl, m_limits.IndexFiles));
     if (std::any_of(snippet.Canonicals.begin(), snippet.Canonicals.end(),
                     [&snippet](const std::string& href) { return href != snippet.Canonicals.front(); }))
         find(FindingKind::SeveralCanonicals, std::to_string(snippet.Canonicals.size()) + " canonical links");
+    if (shown && !snippet.OpenGraph)
+        find(FindingKind::OpenGraphMissing, "no Open Graph tags");
     if (snippet.OpenGraph && snippet.OpenGraphImage.empty())
         find(FindingKind::OpenGraphWithoutImage, "Open Graph tags without og:image");
     else if (!snippet.OpenGraphImage.empty() && !HasScheme(snippet.OpenGraphImage))
         find(FindingKind::OpenGraphImageRelative, "og:image " + Quoted(snippet.OpenGraphImage));
+    if (!snippet.OpenGraphImage.empty() && m_images)
+        if (const std::optional<std::string> file = SiteFileOfImage(snippet.OpenGraphImage, path, m_limits.BaseUrl)) {
+            const SiteImage& image = m_images->lookUp(*file);
+            const CardSize least = snippet.TwitterCard == "summary_large_image" ? LeastLargeCardImage : LeastCardImage;
+            if (!image.Found)
+                find(FindingKind::OpenGraphImageNotFound,
+                     "og:image " + Quoted(snippet.OpenGraphImage) + " names " + Quoted(*file) + ", which is not there");
+            else if (image.Size && (image.Size->Width < least.Width || image.Size->Height < least.Height))
+                find(FindingKind::OpenGraphImageSmall,
+                     "og:image " + Quoted(*file) + " is " + std::to_string(image.Size->Width) + " x "
+                         + std::to_string(image.Size->Height) + " px, under " + std::to_string(least.Width) + " x "
+                         + std::to_string(least.Height)
+                         + (snippet.TwitterCard == "summary_large_image" ? " for a summary_large_image card" : ""));
+        }
     if (!snippet.OpenGraphUrl.empty() && snippet.Canonical && HasScheme(snippet.OpenGraphUrl)
         && ResolveUrl(snippet.OpenGraphUrl, *snippet.Canonical) != snippet.OpenGraphUrl)
         find(FindingKind::OpenGraphUrlNotCanonical,
-             "og:url " + Quoted(snippet.OpenGraphUrl) + ", canonical " + Quoted(*snippet.Canonical));
+             "og:url " + Quoted(snippet.OpenGraphUrl)
+                 + OnlyOriginDiffers(snippet.OpenGraphUrl, path, m_limits.BaseUrl, m_limits.IndexFiles) + ", canonical "
+                 + Quoted(*snippet.Canonical));
     if (!snippet.Viewport)
         find(FindingKind::ViewportMissing, "no viewport meta tag");
     if (!snippet.Lang || TrimHtmlSpace(*snippet.Lang).empty())

@@ -3,12 +3,14 @@
 // result cuts them, and what keeps the page from showing well.
 #pragma once
 
+#include "compose/audit/cardimage.h"
 #include "compose/audit/textwidth.h"
 #include "compose/html/pagesnippet.h"
 
 #include <cstddef>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -57,6 +59,11 @@ enum class FindingKind {
     OpenGraphUrlNotCanonical,
     ViewportMissing,
     LangMissing,
+    TitleShort,
+    DescriptionShort,
+    OpenGraphMissing,
+    OpenGraphImageNotFound,
+    OpenGraphImageSmall,
 };
 
 // How much a finding matters, least first: a notice is worth knowing, a
@@ -98,7 +105,9 @@ struct PageAudit {
 // across the site need.
 class SiteAudit {
 public:
-    explicit SiteAudit(AuditLimits limits);
+    // `root`, the site's folder, is where the images the pages name below it
+    // are looked at; none: they are not.
+    explicit SiteAudit(AuditLimits limits, const std::filesystem::path& root = {});
 
     // The audit of a page's bytes, at a path below the site: read in the
     // encoding that a browser settles for them.
@@ -124,6 +133,7 @@ private:
     MeasuredText measure(const std::vector<std::string>& texts, double pixelSize, double maxPixels);
 
     AuditLimits m_limits;
+    std::optional<SiteImages> m_images;
     TextMeasurer m_measurer;
     std::map<std::string, std::vector<std::string>> m_pagesByTitle;
     std::map<std::string, std::vector<std::string>> m_pagesByDescription;

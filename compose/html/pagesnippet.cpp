@@ -61,6 +61,8 @@ void ReadMeta(const GumboNode* meta, PageSnippet& snippet)
         snippet.Refresh = true;
     if (name == "viewport")
         snippet.Viewport = true;
+    if ((name == "twitter:card" || property == "twitter:card") && snippet.TwitterCard.empty())
+        snippet.TwitterCard = AsciiLowered(TrimHtmlSpace(content ? content : ""));
     if (property.rfind("og:", 0) == 0) {
         snippet.OpenGraph = true;
         const std::string value = CollapsedWhitespace(content ? content : "");

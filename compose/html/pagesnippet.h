@@ -21,6 +21,7 @@ struct PageSnippet {
     std::vector<std::string> Canonicals;  // every canonical link's href, in order
     bool OpenGraph = false;               // any og: property
     std::string OpenGraphTitle, OpenGraphDescription, OpenGraphImage, OpenGraphUrl;
+    std::string TwitterCard;         // the first twitter:card's content, in lower case
     bool Viewport = false;           // a viewport meta
     std::optional<std::string> Lang; // the html element's lang (or xml:lang), as given
 };

@@ -3,6 +3,8 @@
 #include "compose/audit/siteaudit.h"
 #include "compose/audit/textwidth.h"
 #include "compose/testsupport/casename.h"
+#include "compose/testsupport/testfiles.h"
+#include "compose/testsupport/workdir.h"
 
 #include <gtest/gtest.h>
 
@@ -12,17 +14,23 @@
 
 namespace {
 
-std::string Page(const std::string& head)
+// The Open Graph tags a shared card needs (ogp.me): the page's own come
+// after them.
+const std::string OpenGraph = "<meta property=\"og:type\" content=\"website\">"
+                              "<meta property=\"og:image\" content=\"https://example.com/table.jpg\">";
+
+std::string Page(const std::string& head, const std::string& openGraph = OpenGraph)
 {
     return "<!DOCTYPE html>\n<html lang=\"en\"><head>\n<meta name=\"viewport\" content=\"width=device-width, "
            "initial-scale=1\">\n"
-        + head + "\n</head><body><p>Text</p></body></html>\n";
+        + openGraph + head + "\n</head><body><p>Text</p></body></html>\n";
 }
 
-// A head that has nothing to find: a title and a description that fit, and
-// a canonical link to the page itself (index.html).
+// A head that has nothing to find: a title and a description that fit and
+// say something, and a canonical link to the page itself (index.html).
 const std::string Title = "<title>Handmade oak tables</title>";
-const std::string Description = "<meta name=\"description\" content=\"Tables made to order in Devon.\">";
+const std::string DescriptionText = "Oak tables made to order by hand in our Devon workshop.";
+const std::string Description = "<meta name=\"description\" content=\"" + DescriptionText + "\">";
 const std::string Canonical = "<link rel=\"canonical\" href=\"https://example.com/\">";
 const std::string Clean = Title + Description + Canonical;
 
@@ -38,6 +46,7 @@ struct FindingCase {
     const char* What;
     std::string Head;
     std::set<std::string> Expected;
+    std::string OpenGraph = ::OpenGraph; // before the head's own tags
 };
 
 void PrintTo(const FindingCase& test, std::ostream* out)
@@ -50,7 +59,7 @@ class PageFindings : public testing::TestWithParam<FindingCase> {};
 TEST_P(PageFindings, AreWhatTheHeadShows)
 {
     SiteAudit site(AuditLimits{});
-    EXPECT_EQ(Codes(site.audit("index.html", Page(GetParam().Head))), GetParam().Expected);
+    EXPECT_EQ(Codes(site.audit("index.html", Page(GetParam().Head, GetParam().OpenGraph))), GetParam().Expected);
 }
 
 // In pixels a run of W is over four times as wide as one of i: 70 W are cut
@@ -121,17 +130,36 @@ INSTANTIATE_TEST_SUITE_P(
                     {"several-canonicals"}},
         FindingCase{"Open Graph without an image",
                     Clean + "<meta property=\"og:title\" content=\"Tables\">",
-                    {"og-without-image"}},
+                    {"og-without-image"},
+                    ""},
         FindingCase{"Open Graph with an image",
                     Clean
                         + "<meta property=\"og:title\" content=\"Tables\">"
                           "<meta property=\"og:image\" content=\"https://example.com/table.jpg\">",
-                    {}},
+                    {},
+                    ""},
         FindingCase{"a relative og:image",
                     Clean
                         + "<meta property=\"og:title\" content=\"Tables\">"
                           "<meta property=\"og:image\" content=\"/table.jpg\">",
-                    {"og-image-relative"}},
+                    {"og-image-relative"},
+                    ""},
+        FindingCase{"no Open Graph tags", Clean, {"og-missing"}, ""},
+        // A page kept out of results or sending readers on is not shared.
+        FindingCase{"no Open Graph tags on a noindex page",
+                    Clean + "<meta name=\"robots\" content=\"noindex\">",
+                    {"noindex"},
+                    ""},
+        // A title or description that cannot say what the page is: "Home".
+        FindingCase{"a title of one word", "<title>Home</title>" + Description + Canonical, {"title-short"}},
+        FindingCase{"a title of 9 characters", "<title>Our shop.</title>" + Description + Canonical, {"title-short"}},
+        FindingCase{"a title of 10 characters", "<title>Oak tables</title>" + Description + Canonical, {}},
+        FindingCase{"a description of 49 characters",
+                    Title + "<meta name=\"description\" content=\"" + std::string(49, 'i') + "\">" + Canonical,
+                    {"description-short"}},
+        FindingCase{"a description of 50 characters",
+                    Title + "<meta name=\"description\" content=\"" + std::string(50, 'i') + "\">" + Canonical,
+                    {}},
         FindingCase{"two canonical links that differ",
                     Clean + "<link rel=\"canonical\" href=\"https://example.com/other.html\">",
                     {"several-canonicals"}},
@@ -156,7 +184,7 @@ TEST(PageAudit, MeasuresTheTitleAndTheDescriptionAsShown)
     EXPECT_EQ(audit.Title.Characters, 10u);
     EXPECT_FALSE(audit.Title.Cut);
     EXPECT_EQ(audit.Title.Shown, "Oak tables");
-    EXPECT_EQ(audit.Description.Text, "Tables made to order in Devon.");
+    EXPECT_EQ(audit.Description.Text, DescriptionText);
 }
 
 // A shared card shows the page's first og:image: the Open Graph protocol
@@ -178,7 +206,105 @@ TEST(PageAudit, TakesTheFirstOgImageForTheCard)
     };
     for (const auto& test : cases) {
         SiteAudit site(AuditLimits{});
-        EXPECT_EQ(site.audit("index.html", Page(Clean + test.Images)).Snippet.OpenGraphImage, test.Card) << test.Images;
+        EXPECT_EQ(site.audit("index.html", Page(Clean + test.Images, "")).Snippet.OpenGraphImage, test.Card)
+            << test.Images;
+    }
+}
+
+// The first bytes of a PNG file of that size: the signature, then the IHDR
+// chunk's length and type, and its width and height as four bytes each,
+// most significant first (PNG, sections 5.2 and 11.2.2).
+std::string PngHeader(unsigned width, unsigned height)
+{
+    std::string png = "\x89PNG\r\n\x1a\n" + std::string("\0\0\0\x0dIHDR", 8);
+    for (unsigned value : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            png += static_cast<char>((value >> shift) & 0xFF);
+    return png + std::string("\x08\x06\0\0\0", 5);
+}
+
+// A card's image that names a file of the site is looked at: one that is
+// not there, or smaller than the card the page asks for (200 x 200 px;
+// 300 x 157 for summary_large_image), is a finding. The site is served at
+// https://example.com/, the page is shop/oak.html.
+TEST(PageAudit, LooksAtTheCardImageOfTheSite)
+{
+    const std::filesystem::path root = FreshWorkDir();
+    WriteFile(root / "images" / "big.png", PngHeader(1200, 630));
+    WriteFile(root / "images" / "small.png", PngHeader(199, 630));
+    WriteFile(root / "images" / "wide.png", PngHeader(250, 200));
+    WriteFile(root / "shop" / "images" / "low.png", PngHeader(1200, 156));
+    WriteFile(root / "images" / "notes.txt", "not an image");
+    const struct {
+        std::string Image;
+        std::string Card; // twitter:card
+        std::set<std::string> Expected;
+    } cases[]{
+        {"https://example.com/images/big.png", "", {}},
+        {"https://example.com/images/small.png", "", {"og-image-small"}},
+        {"https://example.com/images/wide.png", "", {}},
+        {"https://example.com/images/wide.png", "summary_large_image", {"og-image-small"}},
+        {"https://example.com/images/big.png", "summary_large_image", {}},
+        {"images/low.png", "summary_large_image", {"og-image-relative", "og-image-small"}},
+        {"../images/big.png", "", {"og-image-relative"}},
+        {"images/big.png", "", {"og-image-relative", "og-image-not-found"}}, // shop/images/big.png
+        {"https://example.com/images/gone.png", "", {"og-image-not-found"}},
+        {"https://example.com/images/notes.txt", "", {}}, // of a size no one can tell
+        {"https://cdn.example.net/images/gone.png", "", {}},
+        {"HTTPS://EXAMPLE.COM/images/small.png", "", {"og-image-small"}},
+    };
+    AuditLimits limits;
+    limits.BaseUrl = "https://example.com/";
+    SiteAudit site(limits, root);
+    for (const auto& test : cases) {
+        const std::string card = test.Card.empty() ? "" : "<meta name=\"twitter:card\" content=\"" + test.Card + "\">";
+        const std::string page = Page(Title + Description + "<link rel=\"canonical\" href=\"oak.html\">" + card,
+                                      "<meta property=\"og:image\" content=\"" + test.Image + "\">");
+        EXPECT_EQ(Codes(site.audit("shop/oak.html", page)), test.Expected) << test.Image << " " << test.Card;
+    }
+
+    // Without a base URL the site's folder is its host's root; without the
+    // folder, no file is looked at.
+    const std::string small = Page(Clean, "<meta property=\"og:image\" content=\"/images/small.png\">");
+    EXPECT_EQ(Codes(SiteAudit(AuditLimits{}, root).audit("index.html", small)),
+              (std::set<std::string>{"og-image-relative", "og-image-small"}));
+    EXPECT_EQ(Codes(SiteAudit(AuditLimits{}).audit("index.html", small)), (std::set<std::string>{"og-image-relative"}));
+}
+
+// A canonical link or og:url that names the page on another scheme or
+// host than the site's says so: the site is served at two addresses, or
+// was moved.
+TEST(PageAudit, SaysWhenOnlyTheSchemeOrHostDiffers)
+{
+    AuditLimits limits;
+    limits.BaseUrl = "https://example.com/docs/";
+    SiteAudit site(limits);
+    const struct {
+        std::string Url;
+        std::string Said; // in the finding's detail; empty: only the URL
+    } cases[]{
+        {"http://example.com/docs/shop/", ", only its scheme differs from the site's (http, not https)"},
+        {"https://www.example.com/docs/shop/index.html",
+         ", only its host differs from the site's (www.example.com, not "
+         "example.com)"},
+        {"https://example/docs/shop/", ", only its host differs from the site's (example, not example.com)"},
+        {"http://www.example.com/docs/shop/", ""},
+        {"https://www.example.com/docs/other.html", ""},
+    };
+    for (const auto& test : cases) {
+        const auto detail = [&](const std::string& head, FindingKind kind) -> std::string {
+            for (const Finding& finding : site.audit("shop/index.html", Page(Title + Description + head)).Findings)
+                if (finding.Kind == kind)
+                    return finding.Detail;
+            return "none";
+        };
+        EXPECT_EQ(detail("<link rel=\"canonical\" href=\"" + test.Url + "\">", FindingKind::CanonicalElsewhere),
+                  "canonical \"" + test.Url + "\"" + test.Said);
+        EXPECT_EQ(detail("<link rel=\"canonical\" href=\"https://example.com/docs/shop/\"><meta property=\"og:url\" "
+                         "content=\""
+                             + test.Url + "\">",
+                         FindingKind::OpenGraphUrlNotCanonical),
+                  "og:url \"" + test.Url + "\"" + test.Said + ", canonical \"https://example.com/docs/shop/\"");
     }
 }
 
@@ -251,14 +377,14 @@ TEST(PageAudit, FindsOgUrlOtherThanTheCanonicalAndAMissingViewportAndLang)
                   .count("og-url-not-canonical"),
               0u)
         << "a relative canonical link resolves against og:url";
-    EXPECT_EQ(codes("<!DOCTYPE html>\n<html><head>\n" + Clean + "</head><body></body></html>\n"),
+    EXPECT_EQ(codes("<!DOCTYPE html>\n<html><head>\n" + OpenGraph + Clean + "</head><body></body></html>\n"),
               (std::set<std::string>{"viewport-missing", "lang-missing"}));
     EXPECT_EQ(codes("<!DOCTYPE html>\n<html lang=\" \"><head>\n<meta name=\"Viewport\" content=\"width=device-width\">"
-                    + Clean + "</head><body></body></html>\n"),
+                    + OpenGraph + Clean + "</head><body></body></html>\n"),
               (std::set<std::string>{"lang-missing"}));
     EXPECT_EQ(codes("<html xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"de\"><head>\n<meta name=\"viewport\" "
                     "content=\"width=device-width\">"
-                    + Clean + "</head><body></body></html>\n"),
+                    + OpenGraph + Clean + "</head><body></body></html>\n"),
               (std::set<std::string>{}));
 }
 
@@ -271,7 +397,7 @@ TEST(PageAudit, FindsAnUndeclaredEncodingOfBytesOutsideAscii)
         return Codes(site.audit("index.html",
                                 "<!DOCTYPE html>\n<html lang=\"en\"><head>\n<meta name=\"viewport\" "
                                 "content=\"width=device-width, initial-scale=1\">\n"
-                                    + head + Clean + "\n</head><body><p>" + body + "</p></body></html>\n"));
+                                    + head + OpenGraph + Clean + "\n</head><body><p>" + body + "</p></body></html>\n"));
     };
     EXPECT_EQ(codes("", "Caf\xE9 \xA9 2005"), (std::set<std::string>{"encoding-undeclared"}));
     EXPECT_EQ(codes("", "Cafe (c) 2005"), (std::set<std::string>{}));

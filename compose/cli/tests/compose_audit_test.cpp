@@ -42,9 +42,18 @@ ProcessResult Audit(std::vector<std::string> arguments)
     return RunProcess(arguments);
 }
 
-const std::string CleanHead = "<title>Handmade oak tables</title>"
-                              "<meta name=\"description\" content=\"Tables made to order in Devon.\">"
-                              "<link rel=\"canonical\" href=\"/\">";
+// A head with nothing to find: a title and a description that fit and say
+// something, a canonical link to the page, and the Open Graph tags of a card
+// (its image on another host).
+const std::string Described = "<meta name=\"description\" content=\"Oak tables made to order by hand in our "
+                              "Devon workshop.\">";
+const std::string Card = "<meta property=\"og:type\" content=\"website\">"
+                         "<meta property=\"og:image\" content=\"https://cdn.example.net/table.jpg\">";
+const std::string CleanText = "<title>Handmade oak tables</title>" + Described + "<link rel=\"canonical\" href=\"/\">";
+const std::string CleanHead = CleanText + Card;
+const std::string OpenGraphMissing = "  og-missing            no Open Graph tags: add Open Graph tags (og:title, "
+                                     "og:type, og:image, og:url): a shared link shows only what the site it is "
+                                     "shared on guesses\n";
 
 TEST(AuditStatus, IsZeroWithoutFindingsAndThreeWithThem)
 {
@@ -55,7 +64,7 @@ TEST(AuditStatus, IsZeroWithoutFindingsAndThreeWithThem)
     EXPECT_EQ(clean.Out, "");
     EXPECT_EQ(clean.Err, "");
 
-    WriteSite(root, {{"about.html", "<title>About us</title>"}});
+    WriteSite(root, {{"about.html", "<title>About our workshop</title>"}});
     const ProcessResult found = Audit({"audit", root.string(), "--fail-on", "notice"});
     EXPECT_EQ(found.ExitStatus, 3) << found.Err;
     EXPECT_EQ(found.Err, "");
@@ -63,7 +72,9 @@ TEST(AuditStatus, IsZeroWithoutFindingsAndThreeWithThem)
     EXPECT_EQ(found.Out,
               "about.html  description-missing   no description: add a description meta tag\n"
               "about.html  canonical-missing     no canonical link: add a link rel=\"canonical\" with the page's own "
-              "address\n");
+              "address\n"
+              "about.html"
+                  + OpenGraphMissing);
 }
 
 // The findings at or above --fail-on fail the audit and are listed; a line
@@ -72,20 +83,22 @@ TEST(AuditStatus, IsZeroWithoutFindingsAndThreeWithThem)
 TEST(AuditStatus, FailsOnTheFindingsAtOrAboveItsSeverity)
 {
     const fs::path root = FreshWorkDir() / "site";
-    WriteSite(root, {{"about.html", "<title>About us</title>"}});
+    WriteSite(root, {{"about.html", "<title>About our workshop</title>"}});
     const std::string description = "about.html  description-missing   no description: add a description meta tag\n";
     const std::string canonical = "about.html  canonical-missing     no canonical link: add a link rel=\"canonical\" "
-                                  "with the page's own address\n";
+                                  "with the page's own address\n"
+                                  "about.html"
+        + OpenGraphMissing;
     struct Case {
         std::vector<std::string> FailOn;
         int Status;
         std::string Out;
     };
     for (const Case& c : std::vector<Case>{
-             {{}, 3, description + "1 finding below warning not shown\n"},
-             {{"--fail-on", "warning"}, 3, description + "1 finding below warning not shown\n"},
+             {{}, 3, description + "2 findings below warning not shown\n"},
+             {{"--fail-on", "warning"}, 3, description + "2 findings below warning not shown\n"},
              {{"--fail-on", "NOTICE"}, 3, description + canonical},
-             {{"--fail-on", "error"}, 0, "2 findings below error not shown\n"},
+             {{"--fail-on", "error"}, 0, "3 findings below error not shown\n"},
          }) {
         std::vector<std::string> arguments{"audit", root.string()};
         arguments.insert(arguments.end(), c.FailOn.begin(), c.FailOn.end());
@@ -161,7 +174,7 @@ TEST(AuditSite, TakesTheBaseUrlAndIndexFilesFromTheSiteFile)
 {
     const fs::path dir = FreshWorkDir();
     const fs::path root = dir / "site";
-    const std::string describe = "<meta name=\"description\" content=\"Tables made to order in Devon.\">";
+    const std::string describe = Described + Card;
     WriteSite(root,
               {{"shop/index.xhtml",
                 "<title>Handmade oak tables</title>" + describe
@@ -201,30 +214,32 @@ TEST(AuditBaseline, ReportsOnlyWhatIsNewAndCountsWhatIsGone)
     const std::string baseline = (dir / "baseline.json").string();
     WriteSite(root,
               {{"index.html", CleanHead},
-               {"about.html", "<title>About us</title>"},
+               {"about.html", "<title>About our workshop</title>"},
                {"team.html",
-                "<title>Handmade oak tables</title><meta name=\"description\" content=\"Team.\">"
-                "<link rel=\"canonical\" href=\"team.html\">"}});
+                "<title>Handmade oak tables</title><meta name=\"description\" content=\"The people who make our oak "
+                "tables by hand in Devon.\"><link rel=\"canonical\" href=\"team.html\">"
+                    + Card}});
     const ProcessResult first = Audit({"audit", root.string(), "--write-baseline", baseline});
     EXPECT_EQ(first.ExitStatus, 3) << first.Err;
     const nlohmann::json written = nlohmann::json::parse(std::ifstream(baseline));
     EXPECT_EQ(written, nlohmann::json::parse(R"({"findings": [
         {"page": "about.html", "code": "canonical-missing"},
         {"page": "about.html", "code": "description-missing"},
+        {"page": "about.html", "code": "og-missing"},
         {"page": "index.html", "code": "duplicate-title", "value": "Handmade oak tables"},
         {"page": "team.html", "code": "duplicate-title", "value": "Handmade oak tables"}]})"));
 
     const ProcessResult same = Audit({"audit", root.string(), "--baseline", baseline});
     EXPECT_EQ(same.ExitStatus, 0) << same.Out;
     EXPECT_EQ(same.Out, "");
-    EXPECT_EQ(same.Err, "metatag-compose: 0 of the baseline's 4 findings gone\n");
+    EXPECT_EQ(same.Err, "metatag-compose: 0 of the baseline's 5 findings gone\n");
 
     // The about page got its description and other text; a new page has no
     // title; a third page shares the title: the duplicate is new on it.
     WriteSite(root,
               {{"about.html",
-                "<title>About us</title><meta name=\"description\" content=\"Who we are.\">"
-                "<!-- built 2027-01-02 -->"},
+                "<title>About our workshop</title><meta name=\"description\" content=\"Who we are, and how we have "
+                "made oak tables since 1981.\"><!-- built 2027-01-02 -->"},
                {"new.html", "<meta name=\"description\" content=\"A new page.\">"},
                {"oak.html",
                 "<title>Handmade oak tables</title><meta name=\"description\" content=\"Oak.\">"
@@ -237,7 +252,7 @@ TEST(AuditBaseline, ReportsOnlyWhatIsNewAndCountsWhatIsGone)
     EXPECT_NE(next.Out.find("\"Handmade oak tables\", also on oak.html"), std::string::npos) << next.Out;
     EXPECT_FALSE(HasLine(next.Out, "oak.html", "duplicate-title")) << next.Out;
     EXPECT_EQ(next.Out.find("about.html"), std::string::npos) << next.Out;
-    EXPECT_EQ(next.Err, "metatag-compose: 1 of the baseline's 4 findings gone\n");
+    EXPECT_EQ(next.Err, "metatag-compose: 1 of the baseline's 5 findings gone\n");
 
     WriteText(dir / "bad.json", R"({"findings": {}})");
     const ProcessResult bad = Audit({"audit", root.string(), "--baseline", (dir / "bad.json").string()});
@@ -319,7 +334,7 @@ TEST(AuditJson, GivesEachPageItsMeasuresAndTheSitesDuplicates)
         nlohmann::json::parse(R"([{"code": "duplicate-title", "severity": "warning", "text": "Handmade oak tables",
                                          "pages": ["index.html", "shop/oak.html"]}])"));
     EXPECT_EQ(audit["findings"], nlohmann::json::parse(R"({"title-cut": 1, "duplicate-title": 2,
-        "description-missing": 2, "canonical-missing": 1})"));
+        "description-missing": 2, "canonical-missing": 1, "og-missing": 2})"));
 }
 
 // A text shared by many pages is one line of the table, naming the first
@@ -330,10 +345,8 @@ TEST(AuditStatus, ADuplicateIsOneLineOfTheTable)
     Site site;
     for (int page = 1; page <= 8; ++page) {
         const std::string name = "p" + std::to_string(page) + ".html";
-        site[name] = "<title>Handmade oak tables</title>"
-                     "<meta name=\"description\" content=\"Tables made to order in Devon.\">"
-                     "<link rel=\"canonical\" href=\""
-            + name + "\">";
+        site[name] =
+            "<title>Handmade oak tables</title>" + Described + "<link rel=\"canonical\" href=\"" + name + "\">" + Card;
     }
     WriteSite(root, site);
     const ProcessResult result = Audit({"audit", root.string()});
@@ -341,7 +354,8 @@ TEST(AuditStatus, ADuplicateIsOneLineOfTheTable)
     EXPECT_EQ(result.Out,
               "p1.html  duplicate-title       \"Handmade oak tables\", also on p2.html, p3.html, p4.html, "
               "p5.html, p6.html and 2 more: give each page a title of its own\n"
-              "p1.html  duplicate-description \"Tables made to order in Devon.\", also on p2.html, p3.html, "
+              "p1.html  duplicate-description \"Oak tables made to order by hand in our Devon workshop.\", also on "
+              "p2.html, p3.html, "
               "p4.html, p5.html, p6.html and 2 more: give each page a description of its own\n");
     const ProcessResult errorsOnly = Audit({"audit", root.string(), "--fail-on", "error"});
     EXPECT_EQ(errorsOnly.Out, "16 findings below error not shown\n");
@@ -440,7 +454,7 @@ TEST(AuditReport, EmbedsEachImageInBase64)
     Site site;
     fs::create_directories(root / "images");
     for (const auto& [bytes, base64] : encodings) {
-        site[bytes + ".html"] = CleanHead + "<meta property=\"og:image\" content=\"/images/" + bytes + ".png\">";
+        site[bytes + ".html"] = CleanText + "<meta property=\"og:image\" content=\"/images/" + bytes + ".png\">";
         std::ofstream(root / "images" / (bytes + ".png"), std::ios::binary) << bytes;
     }
     WriteSite(root, site);
