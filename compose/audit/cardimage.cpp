@@ -14,8 +14,7 @@ constexpr std::string_view HostRoot = "http://site.invalid/";
 
 } // namespace
 
-std::optional<std::string> SiteFileOfImage(std::string_view image, std::string_view pagePath,
-                                           std::string_view baseUrl)
+std::optional<std::string> SiteFileOfImage(std::string_view image, std::string_view pagePath, std::string_view baseUrl)
 {
     const std::string_view base = baseUrl.empty() ? HostRoot : baseUrl;
     if (HasScheme(image) && baseUrl.empty())

@@ -15,8 +15,7 @@
 // browser resolves it against the page at `pagePath` below the folder: a
 // relative URL, or an absolute one under `baseUrl` (the site's address;
 // none: the folder is its host's root). Nothing for an image elsewhere.
-std::optional<std::string> SiteFileOfImage(std::string_view image, std::string_view pagePath,
-                                           std::string_view baseUrl);
+std::optional<std::string> SiteFileOfImage(std::string_view image, std::string_view pagePath, std::string_view baseUrl);
 
 // A file of the site's looked up: there or not, and its size where its
 // format (PNG, GIF, JPEG, WebP) tells it.

@@ -1148,6 +1148,19 @@ INSTANTIATE_TEST_SUITE_P(HeadMerge, DeepPages, testing::ValuesIn(DeepPageCases()
 // 100,000 managed tags on one line of about 4 MB go with their line, the
 // blanks between them too; each is found by what stands next to it, not by
 // reading its whole line again (on one line that took minutes).
+// Tags that go take their own lines, and only those: an empty line between
+// two of them is the page's, and stays.
+TEST(HeadMerge, TagsThatGoLeaveTheEmptyLinesBetweenThem)
+{
+    const std::string_view description = "<head>\r\n<meta name=\"description\" content=\"Our shop\">\r\n</head>";
+    const std::string page =
+        "<head>\n<meta name=\"keywords\" content=\"old\">\n\n<meta name=\"author\" content=\"Ann\">\n"
+        "<link rel=\"icon\" href=\"i.png\">\n</head>\n";
+    EXPECT_EQ(
+        MergeHead(page, description),
+        "<head>\n<meta name=\"description\" content=\"Our shop\">\n\n<link rel=\"icon\" href=\"i.png\">\n</head>\n");
+}
+
 TEST(HeadMerge, ManyTagsOnOneLineGoWithTheirLine)
 {
     const std::string line = "  " + Repeated("<meta name=\"keywords\" content=\"a, b, c\"> <title>x</title>", 50000);
