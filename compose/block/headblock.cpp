@@ -1,5 +1,6 @@
 #include "compose/block/headblock.h"
 
+#include "compose/block/structureddata.h"
 #include "compose/html/htmlescape.h"
 #include "compose/html/pagesnippet.h"
 
@@ -151,6 +152,13 @@ ComposedBlock ComposeBlock(const MetaTagInput& given, const SocialTags& tags, Wi
             write.Name("twitter:site", *tags.Twitter);
         if (tags.Image && tags.ImageAlt)
             write.Name("twitter:image:alt", *tags.ImageAlt);
+        if (tags.JsonLd) {
+            const PageTexts texts{shown.Title, shown.Description,
+                                  given.AuthorChecked ? std::optional<std::string_view>(given.Author) : std::nullopt};
+            write.Line({JsonLdStartTag, JsonLdGraph(texts, tags), "</script>"});
+            if (tags.Logo && !tags.Organization)
+                warnings.emplace_back("\"logo\" without \"organization\" is left out");
+        }
 
         if (title.empty())
             warnings.emplace_back("no \"title\": the page's Open Graph title (og:title) is left out");
@@ -169,8 +177,8 @@ ComposedBlock ComposeBlock(const MetaTagInput& given, const SocialTags& tags, Wi
                                + std::to_string(card.Height) + " that X's " + std::string(card.Card)
                                + " card shows at the least");
     } else if (tags.Image || tags.ImageAlt || tags.Type || tags.SiteName || tags.Locale || tags.Twitter
-               || tags.SocialTitle || tags.SocialDescription || tags.TwitterCard || tags.ImageWidth
-               || tags.ImageHeight) {
+               || tags.SocialTitle || tags.SocialDescription || tags.TwitterCard || tags.ImageWidth || tags.ImageHeight
+               || tags.Published || tags.Modified || tags.Organization || tags.Logo) {
         warnings.emplace_back("no \"url\": the Open Graph and X card tags are left out");
     }
 

@@ -45,6 +45,9 @@ struct ComposedBlock {
 //                                               image X's large card shows, else "summary"
 //   <meta name="twitter:site" ...>              the @handle
 //   <meta name="twitter:image:alt" ...>
+//   <script type="application/ld+json" class="metatag-compose">...</script>
+//                                               the structured data (JsonLdGraph), unless
+//                                               jsonLd is false
 // each only when it has a value. The Open Graph properties and the X card
 // need the page's URL (og:url, one of the four properties every Open Graph
 // page has): without one they are left out, with a warning when the page

@@ -89,7 +89,9 @@ HeadValues HeadValuesOf(const std::vector<ManagedElement>& managed)
         values.Kinds.insert(std::string(kind));
     nlohmann::ordered_json& keys = values.Keys;
     for (const KeyKind& keyKind : KeyKinds()) {
-        if (keys.contains(keyKind.Key))
+        // The structured data is not read back into keys (see
+        // KeysToManage), but for its absence.
+        if (keys.contains(keyKind.Key) || keyKind.Kind == "json-ld")
             continue;
         const std::optional<std::string> value = take(keyKind.Kind);
         if (keyKind.Key == "redirect") {
@@ -136,5 +138,9 @@ HeadValues HeadValuesOf(const std::vector<ManagedElement>& managed)
             keys[std::string(keyKind.Key)] = *value;
         }
     }
+    // A page with a URL that has no structured data of the tool's keeps
+    // none.
+    if (keys.contains("url") && !found.contains("json-ld"))
+        keys["jsonLd"] = false;
     return values;
 }

@@ -45,6 +45,10 @@ PageSyntax SyntaxOfPageFile(std::string_view name);
 //   - a script element of JavaScript whose text is exactly the composer's
 //     redirect script, with any URL (no quote in it), any number of
 //     milliseconds and any line end (CR LF, LF or CR);
+//   - a script element of type application/ld+json (blanks around it, any
+//     case) with the class metatag-compose among its classes: the block's
+//     structured data. A page's other JSON-LD (a Product, say) is the
+//     page's, and stays byte for byte;
 //   - a link element whose rel is canonical (blanks around it, any case);
 //   - meta elements whose property or name is og:title, og:description,
 //     og:type, og:url, og:image, og:image:width, og:image:height,

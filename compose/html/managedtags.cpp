@@ -58,6 +58,33 @@ bool IsJavaScript(const GumboNode* script)
                        [&type](std::string_view javaScript) { return EqualsIgnoringAsciiCase(type, javaScript); });
 }
 
+// Whether a script element is the block's JSON-LD: a data block of type
+// application/ld+json (blanks around it, any case) with the class
+// metatag-compose among its classes. A page's other JSON-LD is its own.
+bool IsComposedJsonLd(const GumboNode* script)
+{
+    const char* type = Attribute(script, "type");
+    const char* classes = Attribute(script, "class");
+    if (!type || !classes || !EqualsIgnoringAsciiCase(TrimHtmlSpace(type), "application/ld+json"))
+        return false;
+    constexpr std::string_view HtmlSpace = " \t\n\f\r";
+    const std::string_view list = classes;
+    for (std::size_t start = list.find_first_not_of(HtmlSpace); start != std::string_view::npos;) {
+        const std::size_t end = std::min(list.find_first_of(HtmlSpace, start), list.size());
+        if (list.substr(start, end - start) == "metatag-compose")
+            return true;
+        start = list.find_first_not_of(HtmlSpace, end);
+    }
+    return false;
+}
+
+// A script element's text as it stands in the source.
+std::string_view ScriptText(const GumboNode* script, std::string_view source)
+{
+    const SourceElement where = WhereInSource(script);
+    return source.substr(where.StartTagEnd, where.EndTagStart - where.StartTagEnd);
+}
+
 } // namespace
 
 // The redirect script's text: line end, the setTimeout line, line end; either
@@ -144,11 +171,11 @@ std::optional<std::string_view> ManagedKind(const GumboNode* node, std::string_v
             return "canonical"sv;
         return std::nullopt;
     }
-    if (IsElement(node, GUMBO_TAG_SCRIPT) && IsJavaScript(node)) {
-        const SourceElement where = WhereInSource(node);
-        if (!RedirectScriptLine(source.substr(where.StartTagEnd, where.EndTagStart - where.StartTagEnd)).empty())
-            return "redirect script"sv;
-    }
+    if (IsElement(node, GUMBO_TAG_SCRIPT) && IsJavaScript(node)
+        && !RedirectScriptLine(ScriptText(node, source)).empty())
+        return "redirect script"sv;
+    if (IsElement(node, GUMBO_TAG_SCRIPT) && IsComposedJsonLd(node))
+        return "json-ld"sv;
     return std::nullopt;
 }
 
@@ -169,8 +196,14 @@ std::optional<std::string> ManagedValue(const GumboNode* node, std::string_view 
         return attribute("content");
     if (IsElement(node, GUMBO_TAG_LINK))
         return attribute("href");
-    const SourceElement where = WhereInSource(node);
-    return std::string(RedirectScriptLine(source.substr(where.StartTagEnd, where.EndTagStart - where.StartTagEnd)));
+    if (IsComposedJsonLd(node)) {
+        std::string text;
+        for (const GumboNode* child : Children(node))
+            if (child->type == GUMBO_NODE_TEXT || child->type == GUMBO_NODE_WHITESPACE)
+                text += child->v.text.text;
+        return text;
+    }
+    return std::string(RedirectScriptLine(ScriptText(node, source)));
 }
 
 bool IsManaged(const GumboNode* node, std::string_view source)

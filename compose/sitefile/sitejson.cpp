@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -60,15 +61,26 @@ constexpr SocialKey SocialKeys[]{
     {"twitterCard", &SocialTags::TwitterCard},
     {"imageWidth", &SocialTags::ImageWidth},
     {"imageHeight", &SocialTags::ImageHeight},
+    {"published", &SocialTags::Published},
+    {"modified", &SocialTags::Modified},
+    {"organization", &SocialTags::Organization},
+    {"logo", &SocialTags::Logo},
 };
 
+// The key that switches the page's structured data off, the one key whose
+// value is a boolean.
+constexpr std::string_view JsonLdName = "jsonLd";
+
 // Each key of a page that a site's defaults can give, by number: the text
-// keys, then "redirect", then the social keys.
+// keys, then "redirect", then the social keys, then "jsonLd".
 constexpr std::size_t RedirectKey = std::size(TextKeys);
 constexpr std::size_t FirstSocialKey = RedirectKey + 1;
-constexpr std::size_t KeyCount = FirstSocialKey + std::size(SocialKeys);
+constexpr std::size_t JsonLdKey = FirstSocialKey + std::size(SocialKeys);
+constexpr std::size_t KeyCount = JsonLdKey + 1;
 constexpr std::size_t ImageKey = FirstSocialKey + 2;
 static_assert(SocialKeys[ImageKey - FirstSocialKey].Key == "image");
+constexpr std::size_t LogoKey = JsonLdKey - 1;
+static_assert(SocialKeys[LogoKey - FirstSocialKey].Key == "logo");
 using GivenKeys = std::bitset<KeyCount>;
 
 // Gives a page the value that another has for a key, wholly: a redirect
@@ -86,6 +98,8 @@ void CopyKey(std::size_t key, const SitePage& from, SitePage& to)
         to.Input.RedirectUrlEnabled = from.Input.RedirectUrlEnabled;
         to.Input.RedirectUrl = from.Input.RedirectUrl;
         to.Input.RedirectSeconds = from.Input.RedirectSeconds;
+    } else if (key == JsonLdKey) {
+        to.Social.JsonLd = from.Social.JsonLd;
     } else {
         const SocialKey& social = SocialKeys[key - FirstSocialKey];
         to.Social.*(social.Value) = from.Social.*(social.Value);
@@ -106,6 +120,7 @@ SitePage BlankPage()
 enum class Slot {
     Text,
     Social,
+    JsonLd,
     Name,
     BaseUrl,
     TitleTemplate,
@@ -124,7 +139,7 @@ enum class Slot {
 // Whether a key is one of a page's, that "manage" may name.
 bool IsPageKey(std::string_view key)
 {
-    return key == "redirect"
+    return key == "redirect" || key == JsonLdName
         || std::any_of(std::begin(TextKeys), std::end(TextKeys), [key](const TextKey& k) { return k.Key == key; })
         || std::any_of(std::begin(SocialKeys), std::end(SocialKeys),
                        [key](const SocialKey& k) { return k.Key == key; });
@@ -146,6 +161,8 @@ std::string Templated(std::string_view titleTemplate, std::string_view title)
     }
     return templated.append(titleTemplate.substr(at));
 }
+
+void AddBreadcrumbs(SitePageList& pages, std::span<const std::string_view> indexFiles);
 
 // Reads pages straight from the parser's events, in one pass and without a
 // tree of the whole document: a site of thousands of pages is read as fast
@@ -197,11 +214,15 @@ public:
                 page.Input.Title = Templated(*titleTemplate, page.Input.Title);
             if (m_baseUrl && !m_givenOfPages[index][FirstSocialKey] && !page.Social.Url)
                 page.Social.Url = FileUrl(*m_baseUrl, page.Name, indexFiles);
-            // An image the page takes from the defaults or a section is the
-            // site's: a relative one is below the site's folder, not each
-            // page's.
-            if (m_baseUrl && page.Social.Image && !m_givenOfPages[index][ImageKey] && !HasScheme(*page.Social.Image))
-                page.Social.Image = ResolveUrl(FileUrl(*m_baseUrl, ""), *page.Social.Image);
+            // An image or logo the page takes from the defaults or a
+            // section is the site's: a relative one is below the site's
+            // folder, not each page's.
+            for (const auto& [key, url] :
+                 {std::pair{ImageKey, &page.Social.Image}, std::pair{LogoKey, &page.Social.Logo}})
+                if (m_baseUrl && *url && !m_givenOfPages[index][key] && !HasScheme(**url))
+                    *url = ResolveUrl(FileUrl(*m_baseUrl, ""), **url);
+            if (m_baseUrl)
+                page.Social.SiteUrl = FileUrl(*m_baseUrl, "");
             try {
                 ResolveSocialTags(page.Social);
             } catch (const InputError& error) {
@@ -213,6 +234,8 @@ public:
                 page.Social.ImageFile = FileBelow(*m_baseUrl, *page.Social.Image);
             page.Managed = m_defaultsManage;
         }
+        if (m_files)
+            AddBreadcrumbs(m_pages, indexFiles);
         return std::move(m_pages);
     }
 
@@ -240,7 +263,13 @@ public:
             CopyKey(m_keyIndex, BlankPage(), m_page);
         return true;
     }
-    bool boolean(bool) override { refuseValue("a boolean"); }
+    bool boolean(bool value) override
+    {
+        if (m_level != Level::Page || m_slot != Slot::JsonLd)
+            refuseValue("a boolean");
+        m_page.Social.JsonLd = value;
+        return true;
+    }
     bool number_integer(number_integer_t) override { refuseValue("a number"); }
     bool number_unsigned(number_unsigned_t) override { refuseValue("a number"); }
     bool number_float(number_float_t, const string_t&) override { refuseValue("a number"); }
@@ -264,7 +293,7 @@ public:
             return true;
         }
         if ((m_level != Level::Page && m_level != Level::Redirect) || m_slot == Slot::Redirect || m_slot == Slot::Manage
-            || m_slot == Slot::IndexFiles)
+            || m_slot == Slot::IndexFiles || m_slot == Slot::JsonLd)
             refuseValue("a string");
         switch (m_slot) {
         case Slot::Text:
@@ -307,6 +336,7 @@ public:
             m_page.Input.RedirectSeconds = value;
             break;
         case Slot::Redirect: // refused above
+        case Slot::JsonLd:
         case Slot::Manage:
         case Slot::IndexFiles:
         case Slot::Defaults: // at the site's level
@@ -399,7 +429,8 @@ public:
         } else {
             markKey(key);
         }
-        if (m_level == Level::Page && (m_slot == Slot::Text || m_slot == Slot::Social || m_slot == Slot::Redirect))
+        if (m_level == Level::Page
+            && (m_slot == Slot::Text || m_slot == Slot::Social || m_slot == Slot::Redirect || m_slot == Slot::JsonLd))
             m_given.set(m_keyIndex);
         return true;
     }
@@ -559,6 +590,8 @@ private:
                 fail("the value of \"manage\" is " + found + ", not an array of keys");
             if (m_slot == Slot::IndexFiles)
                 fail("the value of \"indexFiles\" is " + found + ", not an array of file names");
+            if (m_slot == Slot::JsonLd)
+                fail("the value of \"jsonLd\" is " + found + ", not a boolean");
             fail("the value of " + Quoted(m_key) + " is " + found + ", not a string");
         case Level::Manage:
             fail("each of \"manage\" is a key's name, not " + found);
@@ -579,6 +612,11 @@ private:
         if (text != std::end(TextKeys)) {
             m_slot = Slot::Text;
             m_keyIndex = static_cast<std::size_t>(text - std::begin(TextKeys));
+            return;
+        }
+        if (key == JsonLdName) {
+            m_slot = Slot::JsonLd;
+            m_keyIndex = JsonLdKey;
             return;
         }
         const auto social = std::find_if(std::begin(SocialKeys), std::end(SocialKeys),
@@ -676,6 +714,63 @@ private:
     std::size_t m_keyIndex = 0;
     std::optional<std::string> m_redirectType;
 };
+
+// The folder a page file stands in, "" for the site's own or "docs/", and
+// whether the file is one that stands for that folder.
+struct PageFolderOf {
+    std::string_view Folder;
+    bool IsIndex;
+};
+PageFolderOf FolderOf(std::string_view file, std::span<const std::string_view> indexFiles)
+{
+    const std::size_t slash = file.rfind('/');
+    const std::string_view folder = slash == std::string_view::npos ? std::string_view{} : file.substr(0, slash + 1);
+    const std::string_view name = file.substr(folder.size());
+    return {folder, std::find(indexFiles.begin(), indexFiles.end(), name) != indexFiles.end()};
+}
+
+// Each page's breadcrumb trail: the index page of each folder above it,
+// from the site's own, then the page itself; each a page of the site file
+// with a title and a URL (an index page by the first of the index files
+// that the site file has), any other left out.
+void AddBreadcrumbs(SitePageList& pages, std::span<const std::string_view> indexFiles)
+{
+    std::unordered_map<std::string_view, const SitePage*> byFile;
+    for (const SitePage& page : pages)
+        byFile.emplace(page.Name, &page);
+    const auto crumbOf = [](const SitePage& page) -> std::optional<Crumb> {
+        if (page.Input.Title.empty() || !page.Social.Url)
+            return std::nullopt;
+        return Crumb{page.Input.Title, *page.Social.Url};
+    };
+    std::unordered_map<std::string, std::optional<Crumb>> folderCrumbs;
+    const auto folderCrumb = [&](std::string_view folder) -> const std::optional<Crumb>& {
+        const auto [known, isNew] = folderCrumbs.try_emplace(std::string(folder));
+        if (isNew)
+            for (std::string_view name : indexFiles)
+                if (const auto index = byFile.find(std::string(folder) + std::string(name)); index != byFile.end()) {
+                    known->second = crumbOf(*index->second);
+                    break;
+                }
+        return known->second;
+    };
+    for (SitePage& page : pages) {
+        const auto [folder, isIndex] = FolderOf(page.Name, indexFiles);
+        std::vector<Crumb> trail;
+        for (std::size_t end = 0; end <= folder.size(); end = folder.find('/', end) + 1) {
+            const std::string_view above = folder.substr(0, end);
+            if (isIndex && above.size() == folder.size())
+                break;
+            if (const std::optional<Crumb>& crumb = folderCrumb(above))
+                trail.push_back(*crumb);
+            if (end == folder.size())
+                break;
+        }
+        if (std::optional<Crumb> own = crumbOf(page))
+            trail.push_back(std::move(*own));
+        page.Social.Breadcrumbs = std::move(trail);
+    }
+}
 
 // Reads the pages of a text; `events` is then what the parser found.
 SitePageList ReadPages(PageEvents& events, std::string_view text)

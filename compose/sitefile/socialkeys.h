@@ -6,6 +6,15 @@
 
 #include <optional>
 #include <string>
+#include <vector>
+
+// One step of a page's breadcrumb trail: a page's title and URL.
+struct Crumb {
+    std::string Name;
+    std::string Url;
+
+    bool operator==(const Crumb&) const = default;
+};
 
 // A page's keys for them, each absent unless given.
 struct SocialTags {
@@ -23,6 +32,17 @@ struct SocialTags {
     std::optional<std::string> TwitterCard{}; // "summary" or "summary_large_image"; absent: by the image
     std::optional<std::string> ImageWidth{};  // og:image:width, og:image:height, in pixels
     std::optional<std::string> ImageHeight{};
+    // For the page's structured data (JSON-LD, see structureddata.h).
+    std::optional<std::string> Published{}; // an ISO 8601 date or date-time
+    std::optional<std::string> Modified{};
+    std::optional<std::string> Organization{}; // the publisher's name
+    std::optional<std::string> Logo{};         // its logo, as "image" is resolved
+    bool JsonLd = true;                        // false: no structured data
+    // Not keys: the URL of the site's folder (its baseUrl), and the trail
+    // from the site's home page through the folders to the page, each step
+    // a page of the site file with a title (ReadSiteFiles makes both).
+    std::optional<std::string> SiteUrl{};
+    std::vector<Crumb> Breadcrumbs{};
     // Not a key: the image's file below the site's folder, where its URL
     // lies below the site's baseUrl.
     std::optional<std::string> ImageFile{};
@@ -37,6 +57,9 @@ struct SocialTags {
 // language_TERRITORY form (two or three lowercase letters, "_", two capital
 // letters), an X handle that is not "@" and 1 to 15 letters, digits or "_",
 // an empty type, an X card other than "summary" and "summary_large_image",
-// and an image width or height that is not a whole number of pixels from 1
-// to 99999.
+// an image width or height that is not a whole number of pixels from 1
+// to 99999, and a published or modified date that is not an ISO 8601 date
+// (YYYY-MM-DD) or date-time (YYYY-MM-DDThh:mm, seconds and their fraction
+// optional, then optionally Z or +hh:mm / -hh:mm) of the calendar. The logo
+// is resolved as the image is.
 void ResolveSocialTags(SocialTags& tags);

@@ -217,3 +217,80 @@ TEST(Manage, NamesTheKeysOfTheKindsEveryPageLeavesToTheSite)
 }
 
 } // namespace
+
+namespace {
+
+// "published" and "modified": ISO 8601 calendar dates and date-times, as
+// schema.org's Date and DateTime take them (and Google Search Central's
+// Article page shows them).
+TEST(Dates, AreIsoDatesOrDateTimesOfTheCalendar)
+{
+    const auto page = [](const std::string& date) {
+        return R"({"pages": [{"file": "a.html", "url": "https://e.example/", "published": ")" + date + R"("}]})";
+    };
+    for (const std::string date :
+         {"2026-03-01", "2024-02-29", "2000-02-29", "2026-12-31T23:59", "2026-03-01T09:30:00", "2026-03-01T09:30:00Z",
+          "2026-03-01T09:30:00.125+01:00", "2026-03-01T00:00-05:30", "2026-03-01T09:30:59.5Z"}) {
+        try {
+            EXPECT_EQ(ReadSiteFiles(page(date)).front().Social.Published, date);
+        } catch (const InputError& error) {
+            ADD_FAILURE() << date << " refused: " << error.what();
+        }
+    }
+    for (const std::string date : {"",
+                                   "2026",
+                                   "2026-3-1",
+                                   "2026-13-01",
+                                   "2026-00-10",
+                                   "2026-04-31",
+                                   "2026-02-29",
+                                   "1900-02-29",
+                                   "2026-03-01 09:30",
+                                   "2026-03-01T24:00",
+                                   "2026-03-01T09:60",
+                                   "2026-03-01T09",
+                                   "2026-03-01T09:30:61",
+                                   "2026-03-01T09:30:00.",
+                                   "2026-03-01T09:30+0100",
+                                   "2026-03-01T09:30+01",
+                                   "2026-03-01Z",
+                                   "2026-03-01T09:30:00z",
+                                   "March 1, 2026",
+                                   "2026-03-01T09:30:00Z "}) {
+        try {
+            ReadSiteFiles(page(date));
+            ADD_FAILURE() << "taken: " << date;
+        } catch (const InputError& error) {
+            EXPECT_EQ(error.what(),
+                      "page 1 (\"a.html\"): \"published\" is not an ISO 8601 date or date-time such as "
+                      "2026-03-01 or 2026-03-01T09:30:00Z: \""
+                          + date + "\"");
+        }
+    }
+}
+
+TEST(JsonLdKey, IsABooleanOfAPageASectionOrTheDefaults)
+{
+    const std::vector<Refused> cases{
+        {R"({"pages": [{"file": "a.html", "jsonLd": "false"}]})",
+         R"(page 1 ("a.html"): the value of "jsonLd" is a string, not a boolean)"},
+        {R"({"defaults": {"jsonLd": 0}, "pages": []})",
+         R"(defaults: the value of "jsonLd" is a number, not a boolean)"},
+        {R"({"pages": [{"file": "a.html", "title": true}]})",
+         R"(page 1 ("a.html"): the value of "title" is a boolean, not a string)"},
+        {R"({"pages": [{"file": "a.html", "url": "https://e.example/", "modified": "yesterday"}]})",
+         R"(page 1 ("a.html"): "modified" is not an ISO 8601 date or date-time such as 2026-03-01 or 2026-03-01T09:30:00Z: "yesterday")"},
+        {R"({"pages": [{"file": "a.html", "logo": "logo.png"}]})",
+         R"(page 1 ("a.html"): "logo" is not an absolute http(s) URL, and the page has no "url" to resolve it against: "logo.png")"},
+    };
+    for (const Refused& c : cases) {
+        try {
+            ReadSiteFiles(c.Json);
+            ADD_FAILURE() << "taken: " << c.Json;
+        } catch (const InputError& error) {
+            EXPECT_EQ(error.what(), c.Message) << c.Json;
+        }
+    }
+}
+
+} // namespace
