@@ -89,7 +89,7 @@ TEST_F(StructuredProgram, ChromiumParsesEveryScriptWhateverTheTitles)
 {
     // Titles that would end the script, break its JSON or end a line of
     // JavaScript, were they written as they are.
-    const std::string home = "Tom & Jerry's </script><script>alert(1)</script>";
+    const std::string home = "Tom & Jerry's </script x><script>alert(1)</script> </script/>";
     const std::string docs = "Docs \"quoted\" \\ \u2028line\u2029 <!-- &amp;";
     const std::string page = "caf\u00E9 </SCRIPT> & \u2028 \U0001F600";
     WriteFile(dir / "www" / "index.html", ReadingPage(""));
