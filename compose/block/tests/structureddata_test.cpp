@@ -50,7 +50,7 @@ struct GraphCase {
     const char* Name;
     std::string Site; // a site of files, its first page looked at
     std::vector<std::string> Types;
-    json Page; // properties the page's node has
+    json Page;                       // properties the page's node has
     std::vector<std::string> Absent; // properties it has not
 };
 
@@ -263,9 +263,9 @@ TEST(JsonLd, IsWrittenOnlyForAPageWithAUrlUnlessSwitchedOff)
     const auto scripts = [](const std::string& site) {
         std::vector<bool> written;
         for (const SitePage& page : ReadSiteFiles(site))
-            written.push_back(ComposeBlock(page.Input, page.Social, WindowValues::AsText)
-                                  .Text.find("application/ld+json")
-                              != std::string::npos);
+            written.push_back(
+                ComposeBlock(page.Input, page.Social, WindowValues::AsText).Text.find("application/ld+json")
+                != std::string::npos);
         return written;
     };
     EXPECT_EQ(scripts(R"({"defaults": {"baseUrl": "https://example.com/"},

@@ -95,16 +95,15 @@ TEST_F(StructuredProgram, ChromiumParsesEveryScriptWhateverTheTitles)
     WriteFile(dir / "www" / "index.html", ReadingPage(""));
     WriteFile(dir / "www" / "docs" / "index.html", ReadingPage(""));
     WriteFile(dir / "www" / "docs" / "page.html", ReadingPage("  " + ProductScript + "\n"));
-    const json site{
-        {"defaults",
-         {{"baseUrl", "https://example.com/"},
-          {"image", "https://cdn.example/card.png"},
-          {"siteName", page},
-          {"organization", docs}}},
-        {"pages",
-         {{{"file", "index.html"}, {"title", home}},
-          {{"file", "docs/index.html"}, {"title", docs}, {"description", home}},
-          {{"file", "docs/page.html"}, {"title", page}, {"type", "article"}, {"author", home}}}}};
+    const json site{{"defaults",
+                     {{"baseUrl", "https://example.com/"},
+                      {"image", "https://cdn.example/card.png"},
+                      {"siteName", page},
+                      {"organization", docs}}},
+                    {"pages",
+                     {{{"file", "index.html"}, {"title", home}},
+                      {{"file", "docs/index.html"}, {"title", docs}, {"description", home}},
+                      {{"file", "docs/page.html"}, {"title", page}, {"type", "article"}, {"author", home}}}}};
     WriteFile(dir / "site.json", site.dump());
     const ProcessResult put = Run({"apply", "--quiet", "www", "site.json"});
     ASSERT_EQ(put.ExitStatus, 0) << put.Err;
@@ -145,22 +144,24 @@ TEST_F(StructuredProgram, KeepsThePagesOwnJsonLdAndSeesAFoldersTitleOnEveryPageB
     for (const char* file : {"index.html", "docs/index.html", "docs/a.html", "docs/deep/b.html", "blog/c.html"})
         WriteFile(dir / "www" / file, own);
     const auto siteWith = [](const std::string& docsTitle, bool jsonLd) {
-        return json{{"defaults",
-                     {{"baseUrl", "https://example.com/"}, {"image", "https://cdn.example/card.png"}, {"jsonLd", jsonLd}}},
-                    {"pages",
-                     {{{"file", "index.html"}, {"title", "Home"}},
-                      {{"file", "docs/index.html"}, {"title", docsTitle}},
-                      {{"file", "docs/a.html"}, {"title", "A"}},
-                      {{"file", "docs/deep/b.html"}, {"title", "B"}},
-                      {{"file", "blog/c.html"}, {"title", "C"}}}}}
+        return json{
+            {"defaults",
+             {{"baseUrl", "https://example.com/"}, {"image", "https://cdn.example/card.png"}, {"jsonLd", jsonLd}}},
+            {"pages",
+             {{{"file", "index.html"}, {"title", "Home"}},
+              {{"file", "docs/index.html"}, {"title", docsTitle}},
+              {{"file", "docs/a.html"}, {"title", "A"}},
+              {{"file", "docs/deep/b.html"}, {"title", "B"}},
+              {{"file", "blog/c.html"}, {"title", "C"}}}}}
             .dump();
     };
     WriteFile(dir / "site.json", siteWith("Docs", true));
     ASSERT_EQ(Run({"apply", "--quiet", "www", "site.json"}).ExitStatus, 0);
     for (const char* file : {"index.html", "docs/index.html", "docs/a.html", "docs/deep/b.html", "blog/c.html"}) {
         const std::string written = Contents(dir / "www" / file);
-        EXPECT_NE(written.find("  " + ProductScript + "\n  <script type=\"application/ld+json\" class=\"other\">"
-                                                      "{\"@type\": \"Event\"}</script>\n"),
+        EXPECT_NE(written.find("  " + ProductScript
+                               + "\n  <script type=\"application/ld+json\" class=\"other\">"
+                                 "{\"@type\": \"Event\"}</script>\n"),
                   std::string::npos)
             << file << ":\n"
             << written;
@@ -196,8 +197,7 @@ TEST_F(StructuredProgram, ABadDateStopsTheRunNamingThePage)
       "pages": [{"file": "a.html", "title": "A", "published": "2026-02-30"}]})");
     const ProcessResult run = Run({"apply", "www", "site.json"});
     EXPECT_EQ(run.ExitStatus, 2);
-    EXPECT_NE(run.Err.find("page 1 (\"a.html\"): \"published\" is not an ISO 8601 date"), std::string::npos)
-        << run.Err;
+    EXPECT_NE(run.Err.find("page 1 (\"a.html\"): \"published\" is not an ISO 8601 date"), std::string::npos) << run.Err;
     EXPECT_EQ(Contents(dir / "www" / "a.html"), ReadingPage(""));
 }
 
