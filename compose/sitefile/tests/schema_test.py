@@ -44,9 +44,19 @@ GOOD = [
     {"defaults": {"titleTemplate": "{title} | Toys"}, "pages": [{"name": "a", "title": "A"}]},
     {"title": "T", "socialTitle": "A card", "socialDescription": "d", "twitterCard": "summary",
      "imageWidth": "1200", "imageHeight": "630"},
+    {"defaults": {"baseUrl": "https://example.com/", "organization": "Example Ltd", "logo": "/logo.png",
+                  "manage": ["title", "published", "jsonLd"]},
+     "sections": [{"files": "drafts/**", "jsonLd": False}],
+     "pages": [{"file": "a.html", "published": "2026-03-01", "modified": "2026-03-01T09:30:00.5+01:00",
+                "jsonLd": True}, {"file": "b.html", "modified": "2026-03-01T09:30Z", "jsonLd": None}]},
 ]
 
 BAD = [
+    ("jsonLd as a string", {"jsonLd": "false"}),
+    ("a date in another form", {"published": "01/03/2026"}),
+    ("a date-time with a blank", {"modified": "2026-03-01 09:30"}),
+    ("a thirteenth month", {"published": "2026-13-01"}),
+    ("an offset without its colon", {"published": "2026-03-01T09:30+0100"}),
     ("manage naming no key of a page", {"defaults": {"manage": ["titles"]}, "pages": []}),
     ("manage naming nothing", {"defaults": {"manage": []}, "pages": []}),
     ("indexFiles naming a path", {"defaults": {"indexFiles": ["a/index.htm"]}, "pages": []}),
