@@ -4,6 +4,7 @@
 #include "compose/html/htmlescape.h"
 #include "compose/html/pagesnippet.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -118,6 +119,9 @@ ComposedBlock ComposeBlock(const MetaTagInput& given, const SocialTags& tags, Wi
     Lines write{lines};
     if (canonical)
         write.Line({"<link rel=\"canonical\" href=\"", EscapedForHtml(*canonical), "\">"});
+    for (const LanguageVersion& version : tags.Versions)
+        write.Line({"<link rel=\"alternate\" hreflang=\"", EscapedForHtml(version.Lang), "\" href=\"",
+                    EscapedForHtml(version.Url), "\">"});
     if (graph) {
         // The card's title and description: their own where given, else
         // what the page's title and description show (the text given, or,
@@ -145,6 +149,14 @@ ComposedBlock ComposeBlock(const MetaTagInput& given, const SocialTags& tags, Wi
             write.Property("og:site_name", *tags.SiteName);
         if (tags.Locale)
             write.Property("og:locale", *tags.Locale);
+        // The other versions' locales, each once (ogp.me: og:locale:alternate).
+        std::vector<std::string_view> alternates;
+        for (const LanguageVersion& version : tags.Versions)
+            if (version.Locale && version.Locale != tags.Locale
+                && std::find(alternates.begin(), alternates.end(), *version.Locale) == alternates.end())
+                alternates.push_back(*version.Locale);
+        for (std::string_view locale : alternates)
+            write.Property("og:locale:alternate", locale);
         const std::optional<ImagePixels> size = tags.Image ? SizeOf(tags) : std::nullopt;
         const CardMinimum& card = CardFor(tags, size);
         write.Name("twitter:card", card.Card);

@@ -43,6 +43,9 @@ constexpr KeyKind KeyKindTable[]{
     {"organization"sv, "json-ld"sv},
     {"logo"sv, "json-ld"sv},
     {"jsonLd"sv, "json-ld"sv},
+    {"lang"sv, "json-ld"sv},
+    {"translations"sv, "alternate"sv},
+    {"translations"sv, "og:locale:alternate"sv},
 };
 
 } // namespace

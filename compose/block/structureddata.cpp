@@ -71,6 +71,8 @@ std::string JsonLdGraph(const PageTexts& texts, const SocialTags& tags)
         page["datePublished"] = *tags.Published;
     if (tags.Modified)
         page["dateModified"] = *tags.Modified;
+    if (tags.Lang)
+        page["inLanguage"] = *tags.Lang;
     if (texts.Author)
         page["author"] = ordered_json{{"@type", "Person"}, {"name", *texts.Author}};
     if (tags.SiteUrl)

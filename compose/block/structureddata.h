@@ -30,7 +30,7 @@ struct PageTexts {
 //                 with an organization
 //   WebPage       @id URL#webpage, or Article for the type "article": url,
 //                 name (an Article's headline), description, image,
-//                 datePublished, dateModified, author (a Person of that
+//                 datePublished, dateModified, inLanguage (lang), author (a Person of that
 //                 name), isPartOf the WebSite, publisher the Organization,
 //                 breadcrumb the BreadcrumbList
 //   BreadcrumbList @id URL#breadcrumb: a ListItem for each crumb, position

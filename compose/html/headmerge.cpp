@@ -205,6 +205,7 @@ constexpr std::array ComposedStartTags{
     ComposedStartTag{GUMBO_TAG_META, "http-equiv content"},
     ComposedStartTag{GUMBO_TAG_META, "property content"},
     ComposedStartTag{GUMBO_TAG_LINK, "rel href"},
+    ComposedStartTag{GUMBO_TAG_LINK, "rel hreflang href"},
     ComposedStartTag{GUMBO_TAG_SCRIPT, "language"},
     ComposedStartTag{GUMBO_TAG_SCRIPT, "type class"},
 };

@@ -17,10 +17,20 @@ constexpr std::array ManagedMetaNames{"revisit-after"sv, "robots"sv, "descriptio
 
 // The Open Graph and X card properties that metatag-compose writes, found by
 // a meta element's property or name (sites use either).
-constexpr std::array ManagedSocialProperties{
-    "og:title"sv,       "og:description"sv,  "og:type"sv,          "og:url"sv,       "og:image"sv,
-    "og:image:width"sv, "og:image:height"sv, "og:image:alt"sv,     "og:site_name"sv, "og:locale"sv,
-    "twitter:card"sv,   "twitter:site"sv,    "twitter:image:alt"sv};
+constexpr std::array ManagedSocialProperties{"og:title"sv,
+                                             "og:description"sv,
+                                             "og:type"sv,
+                                             "og:url"sv,
+                                             "og:image"sv,
+                                             "og:image:width"sv,
+                                             "og:image:height"sv,
+                                             "og:image:alt"sv,
+                                             "og:site_name"sv,
+                                             "og:locale"sv,
+                                             "og:locale:alternate"sv,
+                                             "twitter:card"sv,
+                                             "twitter:site"sv,
+                                             "twitter:image:alt"sv};
 
 constexpr std::string_view ScriptOpening = "setTimeout(\"location.href=('";
 constexpr std::string_view ScriptMiddle = "')\", \"";
@@ -169,6 +179,10 @@ std::optional<std::string_view> ManagedKind(const GumboNode* node, std::string_v
         const char* rel = Attribute(node, "rel");
         if (rel && EqualsIgnoringAsciiCase(TrimHtmlSpace(rel), "canonical"))
             return "canonical"sv;
+        // A language version: rel alternate with an hreflang. One without
+        // (a feed, say) is the page's.
+        if (rel && EqualsIgnoringAsciiCase(TrimHtmlSpace(rel), "alternate") && Attribute(node, "hreflang"))
+            return "alternate"sv;
         return std::nullopt;
     }
     if (IsElement(node, GUMBO_TAG_SCRIPT) && IsJavaScript(node)
@@ -194,6 +208,14 @@ std::optional<std::string> ManagedValue(const GumboNode* node, std::string_view 
     }
     if (IsElement(node, GUMBO_TAG_META))
         return attribute("content");
+    if (IsElement(node, GUMBO_TAG_LINK) && Attribute(node, "hreflang")) {
+        // A language version says its language and its URL; languages are
+        // compared in any case.
+        const std::optional<std::string> href = attribute("href");
+        if (!href)
+            return std::nullopt;
+        return AsciiLowered(TrimHtmlSpace(Attribute(node, "hreflang"))) + " " + *href;
+    }
     if (IsElement(node, GUMBO_TAG_LINK))
         return attribute("href");
     if (IsComposedJsonLd(node)) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -131,7 +132,72 @@ bool IsIsoDateOrDateTime(std::string_view text)
         && offsetHour <= 23 && offsetMinute >= 0 && offsetMinute <= 59;
 }
 
+bool IsAlpha(char c)
+{
+    return IsLower(c) || IsUpper(c);
+}
+
+bool IsAlnum(char c)
+{
+    return IsAlpha(c) || IsDigit(c);
+}
+
+bool AllOf(std::string_view part, bool (*is)(char))
+{
+    return std::all_of(part.begin(), part.end(), is);
+}
+
 } // namespace
+
+bool IsLanguageTag(std::string_view tag)
+{
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = std::min(tag.find('-', start), tag.size());
+        parts.push_back(tag.substr(start, end - start));
+        if (end == tag.size())
+            break;
+        start = end + 1;
+    }
+    for (std::string_view part : parts)
+        if (part.empty() || part.size() > 8 || !AllOf(part, IsAlnum))
+            return false;
+    std::size_t at = 0;
+    const auto privateUse = [&] {
+        // "x" and one or more parts of 1 to 8 characters, to the end.
+        return at + 1 < parts.size() && (parts[at] == "x" || parts[at] == "X");
+    };
+    if (privateUse())
+        return true;
+    if (parts[at].size() < 2 || !AllOf(parts[at], IsAlpha))
+        return false;
+    const bool shortLanguage = parts[at].size() <= 3;
+    ++at;
+    // Up to three extended language subtags, of 3 letters, after a short
+    // language.
+    for (int extlang = 0;
+         shortLanguage && extlang < 3 && at < parts.size() && parts[at].size() == 3 && AllOf(parts[at], IsAlpha);
+         ++extlang)
+        ++at;
+    if (at < parts.size() && parts[at].size() == 4 && AllOf(parts[at], IsAlpha))
+        ++at;
+    if (at < parts.size()
+        && ((parts[at].size() == 2 && AllOf(parts[at], IsAlpha))
+            || (parts[at].size() == 3 && AllOf(parts[at], IsDigit))))
+        ++at;
+    while (at < parts.size() && ((parts[at].size() >= 5) || (parts[at].size() == 4 && IsDigit(parts[at].front()))))
+        ++at;
+    // Extensions: a singleton other than x, then parts of 2 to 8.
+    while (at + 1 < parts.size() && parts[at].size() == 1 && parts[at] != "x" && parts[at] != "X"
+           && parts[at + 1].size() >= 2) {
+        ++at;
+        while (at < parts.size() && parts[at].size() >= 2)
+            ++at;
+    }
+    if (at < parts.size() && privateUse())
+        return true;
+    return at == parts.size();
+}
 
 void ResolveSocialTags(SocialTags& tags)
 {
@@ -140,6 +206,8 @@ void ResolveSocialTags(SocialTags& tags)
     Resolve("canonical", tags.Canonical, tags.Url);
     Resolve("image", tags.Image, tags.Url);
     Resolve("logo", tags.Logo, tags.Url);
+    if (tags.Lang && !IsLanguageTag(*tags.Lang))
+        throw InputError("\"lang\" is not a BCP 47 language tag such as en, de or pt-BR: " + Quoted(*tags.Lang));
     for (const auto& [key, date] : {std::pair{"published", &tags.Published}, std::pair{"modified", &tags.Modified}})
         if (*date && !IsIsoDateOrDateTime(**date))
             throw InputError(Quoted(key)
