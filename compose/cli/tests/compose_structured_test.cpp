@@ -201,4 +201,86 @@ TEST_F(StructuredProgram, ABadDateStopsTheRunNamingThePage)
     EXPECT_EQ(Contents(dir / "www" / "a.html"), ReadingPage(""));
 }
 
+// A group of three languages with x-default, named on one page, written on
+// every member: each lists every version, itself included, and x-default,
+// with absolute URLs (Google Search Central, "Tell Google about localized
+// versions of your page"), and the other versions' locales
+// (og:locale:alternate, ogp.me). A feed's alternate link is the page's.
+TEST_F(StructuredProgram, WritesAGroupOfLanguagesOnEveryMember)
+{
+    const std::string feed = "  <link rel=\"alternate\" type=\"application/rss+xml\" href=\"/feed.xml\">\n";
+    const auto page = [&](const std::string& extra) {
+        return "<!DOCTYPE html>\n<html>\n<head>\n  <title>Old</title>\n" + extra + feed
+            + "</head>\n<body></body>\n</html>\n";
+    };
+    WriteFile(dir / "www" / "index.html", page(""));
+    // An old link of the right URL but the wrong language is rewritten.
+    WriteFile(dir / "www" / "de" / "index.html",
+              page("  <link rel=\"alternate\" hreflang=\"fr\" href=\"https://example.com/de/\">\n"));
+    WriteFile(dir / "www" / "pt" / "index.html", page(""));
+    WriteFile(dir / "site.json", R"({
+      "defaults": {"baseUrl": "https://example.com/", "image": "https://cdn.example/card.png", "jsonLd": false},
+      "pages": [{"file": "index.html", "title": "Home", "lang": "en", "locale": "en_US",
+                 "translations": {"de": "de/index.html", "pt-BR": "pt/index.html", "x-default": "index.html"}},
+                {"file": "de/index.html", "title": "Startseite", "locale": "de_DE"},
+                {"file": "pt/index.html", "title": "Inicio", "locale": "pt_BR"}]})");
+    const ProcessResult put = Run({"apply", "www", "site.json"});
+    ASSERT_EQ(put.ExitStatus, 0) << put.Err;
+
+    // The old link where it stood, rewritten, the others after the
+    // canonical link.
+    const std::vector<std::string> links{
+        "  <link rel=\"alternate\" hreflang=\"en\" href=\"https://example.com/\">\n",
+        "  <link rel=\"alternate\" hreflang=\"de\" href=\"https://example.com/de/\">\n",
+        "  <link rel=\"alternate\" hreflang=\"pt-BR\" href=\"https://example.com/pt/\">\n",
+        "  <link rel=\"alternate\" hreflang=\"x-default\" href=\"https://example.com/\">\n"};
+    const struct {
+        const char* File;
+        const char* Locales; // og:locale and the alternates
+    } members[]{
+        {"index.html",
+         "  <meta property=\"og:locale\" content=\"en_US\">\n"
+         "  <meta property=\"og:locale:alternate\" content=\"de_DE\">\n"
+         "  <meta property=\"og:locale:alternate\" content=\"pt_BR\">\n"},
+        {"de/index.html",
+         "  <meta property=\"og:locale\" content=\"de_DE\">\n"
+         "  <meta property=\"og:locale:alternate\" content=\"en_US\">\n"
+         "  <meta property=\"og:locale:alternate\" content=\"pt_BR\">\n"},
+        {"pt/index.html",
+         "  <meta property=\"og:locale\" content=\"pt_BR\">\n"
+         "  <meta property=\"og:locale:alternate\" content=\"en_US\">\n"
+         "  <meta property=\"og:locale:alternate\" content=\"de_DE\">\n"},
+    };
+    for (const auto& member : members) {
+        const std::string written = Contents(dir / "www" / member.File);
+        for (const std::string& link : links)
+            EXPECT_NE(written.find(link), std::string::npos) << member.File << ", " << link << ":\n" << written;
+        std::size_t hreflangs = 0;
+        for (std::size_t at = written.find("hreflang="); at != std::string::npos;
+             at = written.find("hreflang=", at + 1))
+            ++hreflangs;
+        EXPECT_EQ(hreflangs, links.size()) << member.File << ":\n" << written;
+        EXPECT_NE(written.find(member.Locales), std::string::npos) << member.File << ":\n" << written;
+        EXPECT_NE(written.find(feed), std::string::npos) << member.File << ":\n" << written;
+        EXPECT_EQ(written.find("hreflang=\"fr\""), std::string::npos) << member.File << ":\n" << written;
+    }
+    const ProcessResult same = Run({"check", "www", "site.json"});
+    EXPECT_EQ(same.ExitStatus, 0) << same.Out << same.Err;
+}
+
+TEST_F(StructuredProgram, ALanguageGivenTwiceStopsTheRunNamingThePage)
+{
+    WriteFile(dir / "www" / "a.html", ReadingPage(""));
+    WriteFile(dir / "www" / "b.html", ReadingPage(""));
+    WriteFile(dir / "site.json", R"({"defaults": {"baseUrl": "https://example.com/"},
+      "pages": [{"file": "a.html", "title": "A", "lang": "de", "translations": {"de": "b.html"}},
+                {"file": "b.html", "title": "B"}]})");
+    const ProcessResult run = Run({"apply", "www", "site.json"});
+    EXPECT_EQ(run.ExitStatus, 2);
+    EXPECT_EQ(run.Err,
+              "metatag-compose: site.json: page 1 (\"a.html\"): \"translations\" give the language \"de\" twice\n");
+    EXPECT_EQ(Contents(dir / "www" / "a.html"), ReadingPage(""));
+    EXPECT_EQ(Contents(dir / "www" / "b.html"), ReadingPage(""));
+}
+
 } // namespace
