@@ -214,9 +214,10 @@ TEST_F(StructuredProgram, WritesAGroupOfLanguagesOnEveryMember)
             + "</head>\n<body></body>\n</html>\n";
     };
     WriteFile(dir / "www" / "index.html", page(""));
-    // An old link of the right URL but the wrong language is rewritten.
+    // An old link of the first version's URL but another language is
+    // rewritten.
     WriteFile(dir / "www" / "de" / "index.html",
-              page("  <link rel=\"alternate\" hreflang=\"fr\" href=\"https://example.com/de/\">\n"));
+              page("  <link rel=\"alternate\" hreflang=\"fr\" href=\"https://example.com/\">\n"));
     WriteFile(dir / "www" / "pt" / "index.html", page(""));
     WriteFile(dir / "site.json", R"({
       "defaults": {"baseUrl": "https://example.com/", "image": "https://cdn.example/card.png", "jsonLd": false},

@@ -308,7 +308,7 @@ TEST(LanguageTags, AreWellFormedBcp47Tags)
                             "en-US-x-twain", "x-private", "hy-Latn-IT-arevela", "en-a-bbb-x-a-ccc"})
         EXPECT_TRUE(IsLanguageTag(tag)) << tag;
     for (const char* tag : {"", "e", "en_US", "en-", "-en", "en--US", "123", "en-US-", "toolonglanguage",
-                            "en-abcdefghi", "x", "en-x", "de-a", "e1", "en US"})
+                            "en-abcdefghi", "x", "en-x", "de-a", "e1", "en US", "en-Latn-abc", "en-US-abc"})
         EXPECT_FALSE(IsLanguageTag(tag)) << tag;
 }
 
