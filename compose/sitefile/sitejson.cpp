@@ -971,8 +971,13 @@ SitePageList ReadSiteFiles(std::string_view json)
 SiteServing ReadSiteServing(std::string_view json)
 {
     PageEvents events(true, true);
-    ReadPages(events, json);
-    return {events.baseUrl(), events.indexFiles()};
+    SiteServing serving{events.baseUrl(), events.indexFiles()};
+    for (SitePage& page : ReadPages(events, json))
+        if (!page.Social.Versions.empty())
+            serving.VersionsOfFile.emplace(std::move(page.Name), std::move(page.Social.Versions));
+    serving.BaseUrl = events.baseUrl();
+    serving.IndexFiles = events.indexFiles();
+    return serving;
 }
 
 bool IsPagePath(std::string_view path)
