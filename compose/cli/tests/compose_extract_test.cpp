@@ -275,9 +275,10 @@ TEST_F(Extract, BaseUrlGivenNamesThePagesBelowIt)
 
 namespace {
 
-// The tool's structured data is not read back into keys: a page that has
-// its script keeps it as it is under the site file extract writes, its keys
-// left unmanaged (so a page without one gets none either).
+// The tool's structured data and language links are not read back into
+// keys: a page that has them keeps them as they are under the site file
+// extract writes, their keys left unmanaged (so a page without them gets
+// none either).
 TEST_F(Extract, KeepsThePagesStructuredDataAsItIs)
 {
     const std::string skeleton =
@@ -288,18 +289,20 @@ TEST_F(Extract, KeepsThePagesStructuredDataAsItIs)
       "defaults": {"baseUrl": "https://example.org/", "image": "https://cdn.example/card.png",
                    "organization": "Example", "published": "2026-01-02"},
       "pages": [{"file": "index.html", "title": "Home", "jsonLd": false},
-                {"file": "docs/index.html", "title": "Docs"},
-                {"file": "docs/a.html", "title": "A"}]})");
+                {"file": "docs/index.html", "title": "Docs", "lang": "en", "locale": "en_GB",
+                 "translations": {"de": "docs/a.html", "x-default": "docs/index.html"}},
+                {"file": "docs/a.html", "title": "A", "locale": "de_DE"}]})");
     ASSERT_EQ(RunCompose(dir, {"apply", "--quiet", "site", "first.json"}).ExitStatus, 0);
     const std::string withScript = Contents(root / "docs" / "a.html");
     ASSERT_NE(withScript.find("class=\"metatag-compose\""), std::string::npos) << withScript;
+    ASSERT_NE(withScript.find("hreflang=\"x-default\""), std::string::npos) << withScript;
 
     const ProcessResult extracted = RunCompose(dir, {"extract", "site"});
     ASSERT_EQ(extracted.ExitStatus, 0) << extracted.Err;
     WriteFile(dir / "site.json", extracted.Out);
     const nlohmann::json site = nlohmann::json::parse(extracted.Out);
     ASSERT_TRUE(site["defaults"].contains("manage")) << extracted.Out;
-    for (const char* key : {"published", "modified", "organization", "logo", "jsonLd"})
+    for (const char* key : {"published", "modified", "organization", "logo", "jsonLd", "translations"})
         EXPECT_EQ(std::count(site["defaults"]["manage"].begin(), site["defaults"]["manage"].end(), key), 0)
             << key << " managed: " << extracted.Out;
 

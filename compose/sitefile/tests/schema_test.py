@@ -44,6 +44,11 @@ GOOD = [
     {"defaults": {"titleTemplate": "{title} | Toys"}, "pages": [{"name": "a", "title": "A"}]},
     {"title": "T", "socialTitle": "A card", "socialDescription": "d", "twitterCard": "summary",
      "imageWidth": "1200", "imageHeight": "630"},
+    {"defaults": {"baseUrl": "https://example.com/", "lang": "en"},
+     "sections": [{"files": "de/**", "lang": "de-CH-1901"}],
+     "pages": [{"file": "index.html", "translations": {"de": "de/index.html", "pt-BR": "pt/index.html",
+                                                      "zh-Hant-TW": "zh/index.html", "x-default": "index.html"}},
+               {"file": "de/index.html"}, {"file": "pt/index.html", "lang": "pt-BR"}, {"file": "zh/index.html"}]},
     {"defaults": {"baseUrl": "https://example.com/", "organization": "Example Ltd", "logo": "/logo.png",
                   "manage": ["title", "published", "jsonLd"]},
      "sections": [{"files": "drafts/**", "jsonLd": False}],
@@ -52,6 +57,12 @@ GOOD = [
 ]
 
 BAD = [
+    ("a lang with an underscore", {"lang": "en_US"}),
+    ("a lang of one letter", {"lang": "e"}),
+    ("translations in the defaults", {"defaults": {"translations": {"de": "de.html"}}, "pages": [{"file": "a.html"}]}),
+    ("translations of a language that is no tag",
+     {"pages": [{"file": "a.html", "translations": {"de_DE": "b.html"}}]}),
+    ("translations to something other than a file", {"pages": [{"file": "a.html", "translations": {"de": 1}}]}),
     ("jsonLd as a string", {"jsonLd": "false"}),
     ("a date in another form", {"published": "01/03/2026"}),
     ("a date-time with a blank", {"modified": "2026-03-01 09:30"}),
