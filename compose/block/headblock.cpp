@@ -1,8 +1,10 @@
 #include "compose/block/headblock.h"
 
+#include "compose/block/structureddata.h"
 #include "compose/html/htmlescape.h"
 #include "compose/html/pagesnippet.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -117,6 +119,9 @@ ComposedBlock ComposeBlock(const MetaTagInput& given, const SocialTags& tags, Wi
     Lines write{lines};
     if (canonical)
         write.Line({"<link rel=\"canonical\" href=\"", EscapedForHtml(*canonical), "\">"});
+    for (const LanguageVersion& version : tags.Versions)
+        write.Line({"<link rel=\"alternate\" hreflang=\"", EscapedForHtml(version.Lang), "\" href=\"",
+                    EscapedForHtml(version.Url), "\">"});
     if (graph) {
         // The card's title and description: their own where given, else
         // what the page's title and description show (the text given, or,
@@ -144,6 +149,14 @@ ComposedBlock ComposeBlock(const MetaTagInput& given, const SocialTags& tags, Wi
             write.Property("og:site_name", *tags.SiteName);
         if (tags.Locale)
             write.Property("og:locale", *tags.Locale);
+        // The other versions' locales, each once (ogp.me: og:locale:alternate).
+        std::vector<std::string_view> alternates;
+        for (const LanguageVersion& version : tags.Versions)
+            if (version.Locale && version.Locale != tags.Locale
+                && std::find(alternates.begin(), alternates.end(), *version.Locale) == alternates.end())
+                alternates.push_back(*version.Locale);
+        for (std::string_view locale : alternates)
+            write.Property("og:locale:alternate", locale);
         const std::optional<ImagePixels> size = tags.Image ? SizeOf(tags) : std::nullopt;
         const CardMinimum& card = CardFor(tags, size);
         write.Name("twitter:card", card.Card);
@@ -151,6 +164,13 @@ ComposedBlock ComposeBlock(const MetaTagInput& given, const SocialTags& tags, Wi
             write.Name("twitter:site", *tags.Twitter);
         if (tags.Image && tags.ImageAlt)
             write.Name("twitter:image:alt", *tags.ImageAlt);
+        if (tags.JsonLd) {
+            const PageTexts texts{shown.Title, shown.Description,
+                                  given.AuthorChecked ? std::optional<std::string_view>(given.Author) : std::nullopt};
+            write.Line({JsonLdStartTag, JsonLdGraph(texts, tags), "</script>"});
+            if (tags.Logo && !tags.Organization)
+                warnings.emplace_back("\"logo\" without \"organization\" is left out");
+        }
 
         if (title.empty())
             warnings.emplace_back("no \"title\": the page's Open Graph title (og:title) is left out");
@@ -169,8 +189,8 @@ ComposedBlock ComposeBlock(const MetaTagInput& given, const SocialTags& tags, Wi
                                + std::to_string(card.Height) + " that X's " + std::string(card.Card)
                                + " card shows at the least");
     } else if (tags.Image || tags.ImageAlt || tags.Type || tags.SiteName || tags.Locale || tags.Twitter
-               || tags.SocialTitle || tags.SocialDescription || tags.TwitterCard || tags.ImageWidth
-               || tags.ImageHeight) {
+               || tags.SocialTitle || tags.SocialDescription || tags.TwitterCard || tags.ImageWidth || tags.ImageHeight
+               || tags.Published || tags.Modified || tags.Organization || tags.Logo) {
         warnings.emplace_back("no \"url\": the Open Graph and X card tags are left out");
     }
 

@@ -31,6 +31,8 @@ struct ComposedBlock {
 // after its own, before </head>, each on a line of its own ended by CR LF,
 // in this order:
 //   <link rel="canonical" href="...">           the canonical URL, or the page's URL
+//   <link rel="alternate" hreflang="..." href="..."> for each of the page's language
+//                                               versions, itself and x-default included
 //   <meta property="og:title" content="...">    the social title, or what the title shows
 //   <meta property="og:description" ...>        the social description, or what the description shows
 //   <meta property="og:type" ...>               the type, or "website"
@@ -41,10 +43,14 @@ struct ComposedBlock {
 //   <meta property="og:image:alt" ...>
 //   <meta property="og:site_name" ...>
 //   <meta property="og:locale" ...>
+//   <meta property="og:locale:alternate" ...>   each other version's locale, once
 //   <meta name="twitter:card" ...>              the card given; else "summary_large_image" for an
 //                                               image X's large card shows, else "summary"
 //   <meta name="twitter:site" ...>              the @handle
 //   <meta name="twitter:image:alt" ...>
+//   <script type="application/ld+json" class="metatag-compose">...</script>
+//                                               the structured data (JsonLdGraph), unless
+//                                               jsonLd is false
 // each only when it has a value. The Open Graph properties and the X card
 // need the page's URL (og:url, one of the four properties every Open Graph
 // page has): without one they are left out, with a warning when the page

@@ -38,6 +38,14 @@ constexpr KeyKind KeyKindTable[]{
     {"twitterCard"sv, "twitter:card"sv},
     {"socialTitle"sv, "og:title"sv},
     {"socialDescription"sv, "og:description"sv},
+    {"published"sv, "json-ld"sv},
+    {"modified"sv, "json-ld"sv},
+    {"organization"sv, "json-ld"sv},
+    {"logo"sv, "json-ld"sv},
+    {"jsonLd"sv, "json-ld"sv},
+    {"lang"sv, "json-ld"sv},
+    {"translations"sv, "alternate"sv},
+    {"translations"sv, "og:locale:alternate"sv},
 };
 
 } // namespace

@@ -24,7 +24,8 @@
 // in the order of the keys' reference: "redirect" writes the refresh or
 // the redirect script, "imageAlt" og:image:alt and twitter:image:alt,
 // "socialTitle" and "socialDescription" og:title and og:description (which
-// the title and description write without them).
+// the title and description write without them), and the structured
+// data's keys the JSON-LD script.
 struct KeyKind {
     std::string_view Key;
     std::string_view Kind;

@@ -26,6 +26,7 @@ int WriteSitemap(const SitemapOptions& options)
                 throw InputError("the site's \"defaults\" give no \"baseUrl\": the URL of ROOT, for the sitemap");
             request.BaseUrl = std::move(*serving.BaseUrl);
             request.IndexFiles = std::move(serving.IndexFiles);
+            request.LanguageVersions = std::move(serving.VersionsOfFile);
         }
         request.Dates = options.Dates;
         request.Check = options.Check;

@@ -56,6 +56,12 @@ HeadValues HeadValuesOf(const std::vector<ManagedElement>& managed)
     HeadValues values;
     std::map<std::string_view, std::string> found; // by kind
     for (const ManagedElement& element : managed) {
+        // Language versions come several to a page, and are not read back
+        // into keys (see KeysToManage).
+        if (element.Kind == "alternate" || element.Kind == "og:locale:alternate") {
+            values.Kinds.insert(std::string(element.Kind));
+            continue;
+        }
         if (!element.Value) {
             values.Refused = "its " + std::string(element.Kind) + " element says nothing (no content or href)";
             return values;
@@ -89,7 +95,9 @@ HeadValues HeadValuesOf(const std::vector<ManagedElement>& managed)
         values.Kinds.insert(std::string(kind));
     nlohmann::ordered_json& keys = values.Keys;
     for (const KeyKind& keyKind : KeyKinds()) {
-        if (keys.contains(keyKind.Key))
+        // The structured data is not read back into keys (see
+        // KeysToManage), but for its absence.
+        if (keys.contains(keyKind.Key) || keyKind.Kind == "json-ld" || keyKind.Key == "translations")
             continue;
         const std::optional<std::string> value = take(keyKind.Kind);
         if (keyKind.Key == "redirect") {
@@ -136,5 +144,9 @@ HeadValues HeadValuesOf(const std::vector<ManagedElement>& managed)
             keys[std::string(keyKind.Key)] = *value;
         }
     }
+    // A page with a URL that has no structured data of the tool's keeps
+    // none.
+    if (keys.contains("url") && !found.contains("json-ld"))
+        keys["jsonLd"] = false;
     return values;
 }

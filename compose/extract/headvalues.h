@@ -29,6 +29,13 @@
 //                                    twitter:card
 //   socialTitle, socialDescription   og:title and og:description where they
 //                                    differ from the title and description
+//   jsonLd                           false for a page with og:url and without
+//                                    the tool's JSON-LD script; the script's
+//                                    own keys are not read back (the site
+//                                    file leaves the script to the page)
+// The page's language versions (alternate links with an hreflang,
+// og:locale:alternate) are not read back either: Kinds holds them, so that
+// the site file leaves them to the page.
 // Every value a string, exactly as a browser reads it (character references
 // decoded): a site file's values are text.
 struct HeadValues {

@@ -85,6 +85,16 @@ std::optional<std::set<std::string>> KeysToManage(const std::vector<ExtractedPag
             if (written && !page.Kinds.contains(std::string(kind.Kind)))
                 unmanaged.insert(std::string(kind.Key));
         }
+        // The tool's JSON-LD says more than its keys (the titles of other
+        // pages, in its breadcrumbs): a page that has one keeps it.
+        // Nor does extract read back a page's language versions: a page that
+        // has them keeps them.
+        if (page.Kinds.contains("alternate") || page.Kinds.contains("og:locale:alternate"))
+            unmanaged.insert("translations");
+        if (page.Kinds.contains("json-ld"))
+            for (const KeyKind& keyKind : KeyKinds())
+                if (keyKind.Kind == "json-ld")
+                    unmanaged.insert(std::string(keyKind.Key));
     }
     if (unmanaged.empty())
         return std::nullopt;

@@ -26,7 +26,10 @@ struct ExtractedPage {
 // cannot manage its kind without adding it, and leaves that kind to the
 // pages. So does a URL of a page's (og:url, the canonical link, og:image)
 // that is not an absolute http(s) URL: the site file takes none, and apply
-// would write a relative one resolved.
+// would write a relative one resolved. And a page that has the tool's
+// JSON-LD script keeps it: its keys (published, modified, organization,
+// logo, jsonLd) are not managed, for the script says more than they do
+// (other pages' titles in its breadcrumbs) and extract does not read it.
 std::optional<std::set<std::string>> KeysToManage(const std::vector<ExtractedPage>& pages);
 
 // Where a static host serves the site: the URL of its folder, and the

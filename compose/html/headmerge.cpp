@@ -205,7 +205,9 @@ constexpr std::array ComposedStartTags{
     ComposedStartTag{GUMBO_TAG_META, "http-equiv content"},
     ComposedStartTag{GUMBO_TAG_META, "property content"},
     ComposedStartTag{GUMBO_TAG_LINK, "rel href"},
+    ComposedStartTag{GUMBO_TAG_LINK, "rel hreflang href"},
     ComposedStartTag{GUMBO_TAG_SCRIPT, "language"},
+    ComposedStartTag{GUMBO_TAG_SCRIPT, "type class"},
 };
 
 // Whether an element's start tag reads as the composer writes it: its
@@ -273,7 +275,7 @@ std::vector<BlockElement> ReadBlock(std::string_view block)
         taken.Element = ReadElement(child, block.substr(where.Start, where.End - where.Start));
         taken.Kind = *ManagedKind(child, block);
         taken.Value = ManagedValue(child, block);
-        if (where.Script) {
+        if (where.Script && taken.Kind == "redirect script") {
             taken.Script = block.substr(where.Start, where.StartTagEnd - where.Start);
             taken.ScriptLine =
                 RedirectScriptLine(block.substr(where.StartTagEnd, where.EndTagStart - where.StartTagEnd));

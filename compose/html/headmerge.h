@@ -45,10 +45,18 @@ PageSyntax SyntaxOfPageFile(std::string_view name);
 //   - a script element of JavaScript whose text is exactly the composer's
 //     redirect script, with any URL (no quote in it), any number of
 //     milliseconds and any line end (CR LF, LF or CR);
+//   - a script element of type application/ld+json (blanks around it, any
+//     case) with the class metatag-compose among its classes: the block's
+//     structured data. A page's other JSON-LD (a Product, say) is the
+//     page's, and stays byte for byte;
 //   - a link element whose rel is canonical (blanks around it, any case);
+//   - link elements whose rel is alternate (blanks around it, any case) and
+//     that have an hreflang: the page's language versions (each says its
+//     hreflang, in any case, and its href). Other alternates (a feed) are
+//     the page's;
 //   - meta elements whose property or name is og:title, og:description,
 //     og:type, og:url, og:image, og:image:width, og:image:height,
-//     og:image:alt, og:site_name, og:locale,
+//     og:image:alt, og:site_name, og:locale, og:locale:alternate,
 //     twitter:card, twitter:site or twitter:image:alt (any case): the Open
 //     Graph and X card properties that metatag-compose writes. Others, such
 //     as og:video or article:author, are the page's.

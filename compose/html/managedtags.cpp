@@ -17,10 +17,20 @@ constexpr std::array ManagedMetaNames{"revisit-after"sv, "robots"sv, "descriptio
 
 // The Open Graph and X card properties that metatag-compose writes, found by
 // a meta element's property or name (sites use either).
-constexpr std::array ManagedSocialProperties{
-    "og:title"sv,       "og:description"sv,  "og:type"sv,          "og:url"sv,       "og:image"sv,
-    "og:image:width"sv, "og:image:height"sv, "og:image:alt"sv,     "og:site_name"sv, "og:locale"sv,
-    "twitter:card"sv,   "twitter:site"sv,    "twitter:image:alt"sv};
+constexpr std::array ManagedSocialProperties{"og:title"sv,
+                                             "og:description"sv,
+                                             "og:type"sv,
+                                             "og:url"sv,
+                                             "og:image"sv,
+                                             "og:image:width"sv,
+                                             "og:image:height"sv,
+                                             "og:image:alt"sv,
+                                             "og:site_name"sv,
+                                             "og:locale"sv,
+                                             "og:locale:alternate"sv,
+                                             "twitter:card"sv,
+                                             "twitter:site"sv,
+                                             "twitter:image:alt"sv};
 
 constexpr std::string_view ScriptOpening = "setTimeout(\"location.href=('";
 constexpr std::string_view ScriptMiddle = "')\", \"";
@@ -56,6 +66,33 @@ bool IsJavaScript(const GumboNode* script)
     const std::string type = given ? std::string(TrimHtmlSpace(given)) : "text/" + std::string(language);
     return std::any_of(types.begin(), types.end(),
                        [&type](std::string_view javaScript) { return EqualsIgnoringAsciiCase(type, javaScript); });
+}
+
+// Whether a script element is the block's JSON-LD: a data block of type
+// application/ld+json (blanks around it, any case) with the class
+// metatag-compose among its classes. A page's other JSON-LD is its own.
+bool IsComposedJsonLd(const GumboNode* script)
+{
+    const char* type = Attribute(script, "type");
+    const char* classes = Attribute(script, "class");
+    if (!type || !classes || !EqualsIgnoringAsciiCase(TrimHtmlSpace(type), "application/ld+json"))
+        return false;
+    constexpr std::string_view HtmlSpace = " \t\n\f\r";
+    const std::string_view list = classes;
+    for (std::size_t start = list.find_first_not_of(HtmlSpace); start != std::string_view::npos;) {
+        const std::size_t end = std::min(list.find_first_of(HtmlSpace, start), list.size());
+        if (list.substr(start, end - start) == "metatag-compose")
+            return true;
+        start = list.find_first_not_of(HtmlSpace, end);
+    }
+    return false;
+}
+
+// A script element's text as it stands in the source.
+std::string_view ScriptText(const GumboNode* script, std::string_view source)
+{
+    const SourceElement where = WhereInSource(script);
+    return source.substr(where.StartTagEnd, where.EndTagStart - where.StartTagEnd);
 }
 
 } // namespace
@@ -142,13 +179,17 @@ std::optional<std::string_view> ManagedKind(const GumboNode* node, std::string_v
         const char* rel = Attribute(node, "rel");
         if (rel && EqualsIgnoringAsciiCase(TrimHtmlSpace(rel), "canonical"))
             return "canonical"sv;
+        // A language version: rel alternate with an hreflang. One without
+        // (a feed, say) is the page's.
+        if (rel && EqualsIgnoringAsciiCase(TrimHtmlSpace(rel), "alternate") && Attribute(node, "hreflang"))
+            return "alternate"sv;
         return std::nullopt;
     }
-    if (IsElement(node, GUMBO_TAG_SCRIPT) && IsJavaScript(node)) {
-        const SourceElement where = WhereInSource(node);
-        if (!RedirectScriptLine(source.substr(where.StartTagEnd, where.EndTagStart - where.StartTagEnd)).empty())
-            return "redirect script"sv;
-    }
+    if (IsElement(node, GUMBO_TAG_SCRIPT) && IsJavaScript(node)
+        && !RedirectScriptLine(ScriptText(node, source)).empty())
+        return "redirect script"sv;
+    if (IsElement(node, GUMBO_TAG_SCRIPT) && IsComposedJsonLd(node))
+        return "json-ld"sv;
     return std::nullopt;
 }
 
@@ -167,10 +208,24 @@ std::optional<std::string> ManagedValue(const GumboNode* node, std::string_view 
     }
     if (IsElement(node, GUMBO_TAG_META))
         return attribute("content");
+    if (IsElement(node, GUMBO_TAG_LINK) && Attribute(node, "hreflang")) {
+        // A language version says its language and its URL; languages are
+        // compared in any case.
+        const std::optional<std::string> href = attribute("href");
+        if (!href)
+            return std::nullopt;
+        return AsciiLowered(TrimHtmlSpace(Attribute(node, "hreflang"))) + " " + *href;
+    }
     if (IsElement(node, GUMBO_TAG_LINK))
         return attribute("href");
-    const SourceElement where = WhereInSource(node);
-    return std::string(RedirectScriptLine(source.substr(where.StartTagEnd, where.EndTagStart - where.StartTagEnd)));
+    if (IsComposedJsonLd(node)) {
+        std::string text;
+        for (const GumboNode* child : Children(node))
+            if (child->type == GUMBO_NODE_TEXT || child->type == GUMBO_NODE_WHITESPACE)
+                text += child->v.text.text;
+        return text;
+    }
+    return std::string(RedirectScriptLine(ScriptText(node, source)));
 }
 
 bool IsManaged(const GumboNode* node, std::string_view source)

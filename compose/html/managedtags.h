@@ -16,14 +16,15 @@ bool IsManaged(const GumboNode* node, std::string_view source);
 
 // What a managed element stands for, one name for each of the block's
 // elements however the page writes it: "title", "refresh", "canonical",
-// "redirect script", or the meta element's name or property in lower case
+// "redirect script", "json-ld", or the meta element's name or property in lower case
 // ("description", "og:title"). Nothing for an element the block does not
 // manage.
 std::optional<std::string_view> ManagedKind(const GumboNode* node, std::string_view source);
 
 // What a managed element says, as a browser reads it: a title's text, a
 // meta element's content, a link's href (nothing where the attribute is
-// missing), the redirect script's setTimeout line.
+// missing), the redirect script's setTimeout line, the JSON-LD script's
+// text.
 std::optional<std::string> ManagedValue(const GumboNode* node, std::string_view source);
 
 // Whether an element is the composer's redirect script.

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -60,15 +61,27 @@ constexpr SocialKey SocialKeys[]{
     {"twitterCard", &SocialTags::TwitterCard},
     {"imageWidth", &SocialTags::ImageWidth},
     {"imageHeight", &SocialTags::ImageHeight},
+    {"lang", &SocialTags::Lang},
+    {"published", &SocialTags::Published},
+    {"modified", &SocialTags::Modified},
+    {"organization", &SocialTags::Organization},
+    {"logo", &SocialTags::Logo},
 };
 
+// The key that switches the page's structured data off, the one key whose
+// value is a boolean.
+constexpr std::string_view JsonLdName = "jsonLd";
+
 // Each key of a page that a site's defaults can give, by number: the text
-// keys, then "redirect", then the social keys.
+// keys, then "redirect", then the social keys, then "jsonLd".
 constexpr std::size_t RedirectKey = std::size(TextKeys);
 constexpr std::size_t FirstSocialKey = RedirectKey + 1;
-constexpr std::size_t KeyCount = FirstSocialKey + std::size(SocialKeys);
+constexpr std::size_t JsonLdKey = FirstSocialKey + std::size(SocialKeys);
+constexpr std::size_t KeyCount = JsonLdKey + 1;
 constexpr std::size_t ImageKey = FirstSocialKey + 2;
 static_assert(SocialKeys[ImageKey - FirstSocialKey].Key == "image");
+constexpr std::size_t LogoKey = JsonLdKey - 1;
+static_assert(SocialKeys[LogoKey - FirstSocialKey].Key == "logo");
 using GivenKeys = std::bitset<KeyCount>;
 
 // Gives a page the value that another has for a key, wholly: a redirect
@@ -86,6 +99,8 @@ void CopyKey(std::size_t key, const SitePage& from, SitePage& to)
         to.Input.RedirectUrlEnabled = from.Input.RedirectUrlEnabled;
         to.Input.RedirectUrl = from.Input.RedirectUrl;
         to.Input.RedirectSeconds = from.Input.RedirectSeconds;
+    } else if (key == JsonLdKey) {
+        to.Social.JsonLd = from.Social.JsonLd;
     } else {
         const SocialKey& social = SocialKeys[key - FirstSocialKey];
         to.Social.*(social.Value) = from.Social.*(social.Value);
@@ -106,6 +121,7 @@ SitePage BlankPage()
 enum class Slot {
     Text,
     Social,
+    JsonLd,
     Name,
     BaseUrl,
     TitleTemplate,
@@ -118,13 +134,14 @@ enum class Slot {
     IndexFiles,
     Defaults,
     Sections,
-    Pages
+    Pages,
+    Translations
 };
 
 // Whether a key is one of a page's, that "manage" may name.
 bool IsPageKey(std::string_view key)
 {
-    return key == "redirect"
+    return key == "redirect" || key == JsonLdName || key == "translations"
         || std::any_of(std::begin(TextKeys), std::end(TextKeys), [key](const TextKey& k) { return k.Key == key; })
         || std::any_of(std::begin(SocialKeys), std::end(SocialKeys),
                        [key](const SocialKey& k) { return k.Key == key; });
@@ -146,6 +163,13 @@ std::string Templated(std::string_view titleTemplate, std::string_view title)
     }
     return templated.append(titleTemplate.substr(at));
 }
+
+void AddBreadcrumbs(SitePageList& pages, std::span<const std::string_view> indexFiles);
+
+// A page's "translations": each language (or x-default) and the file of
+// its version, in the order given.
+using Translations = std::vector<std::pair<std::string, std::string>>;
+void AddLanguageVersions(SitePageList& pages, const std::vector<Translations>& translations);
 
 // Reads pages straight from the parser's events, in one pass and without a
 // tree of the whole document: a site of thousands of pages is read as fast
@@ -197,11 +221,15 @@ public:
                 page.Input.Title = Templated(*titleTemplate, page.Input.Title);
             if (m_baseUrl && !m_givenOfPages[index][FirstSocialKey] && !page.Social.Url)
                 page.Social.Url = FileUrl(*m_baseUrl, page.Name, indexFiles);
-            // An image the page takes from the defaults or a section is the
-            // site's: a relative one is below the site's folder, not each
-            // page's.
-            if (m_baseUrl && page.Social.Image && !m_givenOfPages[index][ImageKey] && !HasScheme(*page.Social.Image))
-                page.Social.Image = ResolveUrl(FileUrl(*m_baseUrl, ""), *page.Social.Image);
+            // An image or logo the page takes from the defaults or a
+            // section is the site's: a relative one is below the site's
+            // folder, not each page's.
+            for (const auto& [key, url] :
+                 {std::pair{ImageKey, &page.Social.Image}, std::pair{LogoKey, &page.Social.Logo}})
+                if (m_baseUrl && *url && !m_givenOfPages[index][key] && !HasScheme(**url))
+                    *url = ResolveUrl(FileUrl(*m_baseUrl, ""), **url);
+            if (m_baseUrl)
+                page.Social.SiteUrl = FileUrl(*m_baseUrl, "");
             try {
                 ResolveSocialTags(page.Social);
             } catch (const InputError& error) {
@@ -212,6 +240,10 @@ public:
             if (m_baseUrl && page.Social.Image)
                 page.Social.ImageFile = FileBelow(*m_baseUrl, *page.Social.Image);
             page.Managed = m_defaultsManage;
+        }
+        if (m_files) {
+            AddBreadcrumbs(m_pages, indexFiles);
+            AddLanguageVersions(m_pages, m_translationsOfPages);
         }
         return std::move(m_pages);
     }
@@ -236,11 +268,19 @@ public:
             m_indexFiles.reset();
         else if (m_slot == Slot::TitleTemplate)
             m_template.reset();
+        else if (m_slot == Slot::Translations)
+            m_translations.clear();
         else
             CopyKey(m_keyIndex, BlankPage(), m_page);
         return true;
     }
-    bool boolean(bool) override { refuseValue("a boolean"); }
+    bool boolean(bool value) override
+    {
+        if (m_level != Level::Page || m_slot != Slot::JsonLd)
+            refuseValue("a boolean");
+        m_page.Social.JsonLd = value;
+        return true;
+    }
     bool number_integer(number_integer_t) override { refuseValue("a number"); }
     bool number_unsigned(number_unsigned_t) override { refuseValue("a number"); }
     bool number_float(number_float_t, const string_t&) override { refuseValue("a number"); }
@@ -251,6 +291,10 @@ public:
     // (the read of a large site takes a third less time).
     bool string(string_t& value) override
     {
+        if (m_level == Level::Translations) {
+            m_translations.back().second = value;
+            return true;
+        }
         if (m_level == Level::Manage) {
             if (!IsPageKey(value))
                 fail("\"manage\" names " + Quoted(value) + ", which is no key of a page");
@@ -264,7 +308,7 @@ public:
             return true;
         }
         if ((m_level != Level::Page && m_level != Level::Redirect) || m_slot == Slot::Redirect || m_slot == Slot::Manage
-            || m_slot == Slot::IndexFiles)
+            || m_slot == Slot::IndexFiles || m_slot == Slot::JsonLd)
             refuseValue("a string");
         switch (m_slot) {
         case Slot::Text:
@@ -307,6 +351,7 @@ public:
             m_page.Input.RedirectSeconds = value;
             break;
         case Slot::Redirect: // refused above
+        case Slot::JsonLd:
         case Slot::Manage:
         case Slot::IndexFiles:
         case Slot::Defaults: // at the site's level
@@ -335,6 +380,10 @@ public:
             startPage();
             m_inSection = true;
             m_filesGiven = false;
+        } else if (m_level == Level::Page && m_slot == Slot::Translations) {
+            // As with any key given twice, the last counts, wholly.
+            m_level = Level::Translations;
+            m_translations.clear();
         } else if (m_level == Level::Page && m_slot == Slot::Redirect) {
             // As with any key given twice, the last redirect counts, wholly:
             // what it leaves out takes its default, not the earlier value.
@@ -361,6 +410,12 @@ public:
                 fail("unknown key " + Quoted(key)
                      + " in the site: a site is a JSON array of pages, or an object of \"defaults\", \"sections\" "
                        "and \"pages\"");
+        } else if (m_level == Level::Translations) {
+            if (std::any_of(m_translations.begin(), m_translations.end(),
+                            [&key](const auto& given) { return given.first == key; }))
+                fail("\"translations\" gives " + Quoted(key) + " twice");
+            m_translations.emplace_back(key, std::string());
+            return true;
         } else if (m_level == Level::Redirect) {
             if (key == "type")
                 m_slot = Slot::RedirectType;
@@ -391,6 +446,12 @@ public:
             if (!m_inDefaults)
                 fail("\"indexFiles\" belongs in the site's \"defaults\"");
             m_slot = Slot::IndexFiles;
+        } else if (key == "translations") {
+            if (m_inDefaults || m_inSection)
+                fail("\"translations\" belongs in a page, which names its group of language versions");
+            if (!m_files)
+                fail("\"translations\" name pages by their \"file\", which only a site for apply and check has");
+            m_slot = Slot::Translations;
         } else if (key == "titleTemplate") {
             if (!m_inDefaults && !m_inSection)
                 fail("\"titleTemplate\" belongs in the site's \"defaults\" or a section");
@@ -399,7 +460,8 @@ public:
         } else {
             markKey(key);
         }
-        if (m_level == Level::Page && (m_slot == Slot::Text || m_slot == Slot::Social || m_slot == Slot::Redirect))
+        if (m_level == Level::Page
+            && (m_slot == Slot::Text || m_slot == Slot::Social || m_slot == Slot::Redirect || m_slot == Slot::JsonLd))
             m_given.set(m_keyIndex);
         return true;
     }
@@ -408,6 +470,8 @@ public:
     {
         if (m_level == Level::Redirect) {
             endRedirect();
+            m_level = Level::Page;
+        } else if (m_level == Level::Translations) {
             m_level = Level::Page;
         } else if (m_level == Level::SiteObject) {
             if (!m_pagesRead)
@@ -445,6 +509,7 @@ public:
             m_pagesRead = true;
             m_pages.clear();
             m_givenOfPages.clear();
+            m_translationsOfPages.clear();
             m_placeOfName.clear();
         } else if (m_level == Level::Page && m_slot == Slot::Manage) {
             // As with any key given twice, the last "manage" counts, wholly.
@@ -506,7 +571,7 @@ public:
 private:
     // SiteObject: a site given as {"defaults": {...}, "sections": [...],
     // "pages": [...]}; Sections: in its array of sections.
-    enum class Level { Document, SiteObject, Sections, Site, Page, Redirect, Manage, IndexFiles, Done };
+    enum class Level { Document, SiteObject, Sections, Site, Page, Redirect, Manage, IndexFiles, Translations, Done };
 
     // A section of the site: the keys it gives the pages its glob matches.
     struct Section {
@@ -559,11 +624,17 @@ private:
                 fail("the value of \"manage\" is " + found + ", not an array of keys");
             if (m_slot == Slot::IndexFiles)
                 fail("the value of \"indexFiles\" is " + found + ", not an array of file names");
+            if (m_slot == Slot::JsonLd)
+                fail("the value of \"jsonLd\" is " + found + ", not a boolean");
+            if (m_slot == Slot::Translations)
+                fail("the value of \"translations\" is " + found + ", not an object of languages and files");
             fail("the value of " + Quoted(m_key) + " is " + found + ", not a string");
         case Level::Manage:
             fail("each of \"manage\" is a key's name, not " + found);
         case Level::IndexFiles:
             fail("each of \"indexFiles\" is a file name, not " + found);
+        case Level::Translations:
+            fail("each of \"translations\" is a page's file, not " + found);
         case Level::Redirect:
         case Level::Done:
             break;
@@ -581,6 +652,11 @@ private:
             m_keyIndex = static_cast<std::size_t>(text - std::begin(TextKeys));
             return;
         }
+        if (key == JsonLdName) {
+            m_slot = Slot::JsonLd;
+            m_keyIndex = JsonLdKey;
+            return;
+        }
         const auto social = std::find_if(std::begin(SocialKeys), std::end(SocialKeys),
                                          [&key](const SocialKey& k) { return k.Key == key; });
         if (social == std::end(SocialKeys))
@@ -596,6 +672,7 @@ private:
         m_given.reset();
         m_template.reset();
         m_templateGiven = false;
+        m_translations.clear();
     }
 
     // The redirect panel switched on, with the option button that the type
@@ -636,6 +713,8 @@ private:
         }
         m_pages.push_back(std::move(m_page));
         m_givenOfPages.push_back(m_given);
+        m_translationsOfPages.push_back(std::move(m_translations));
+        m_translations.clear();
         m_named = false;
     }
 
@@ -644,6 +723,7 @@ private:
     Level m_level = Level::Document;
     SitePageList m_pages;
     std::vector<GivenKeys> m_givenOfPages;
+    std::vector<Translations> m_translationsOfPages;
     std::unordered_map<std::string, std::size_t> m_placeOfName;
 
     // The site's defaults, and the keys they give.
@@ -675,7 +755,181 @@ private:
     Slot m_slot = Slot::Text;
     std::size_t m_keyIndex = 0;
     std::optional<std::string> m_redirectType;
+    Translations m_translations; // of the page being read
 };
+
+// The folder a page file stands in, "" for the site's own or "docs/", and
+// whether the file is one that stands for that folder.
+struct PageFolderOf {
+    std::string_view Folder;
+    bool IsIndex;
+};
+PageFolderOf FolderOf(std::string_view file, std::span<const std::string_view> indexFiles)
+{
+    const std::size_t slash = file.rfind('/');
+    const std::string_view folder = slash == std::string_view::npos ? std::string_view{} : file.substr(0, slash + 1);
+    const std::string_view name = file.substr(folder.size());
+    return {folder, std::find(indexFiles.begin(), indexFiles.end(), name) != indexFiles.end()};
+}
+
+// Each page's breadcrumb trail: the index page of each folder above it,
+// from the site's own, then the page itself; each a page of the site file
+// with a title and a URL (an index page by the first of the index files
+// that the site file has), any other left out.
+void AddBreadcrumbs(SitePageList& pages, std::span<const std::string_view> indexFiles)
+{
+    std::unordered_map<std::string_view, const SitePage*> byFile;
+    for (const SitePage& page : pages)
+        byFile.emplace(page.Name, &page);
+    const auto crumbOf = [](const SitePage& page) -> std::optional<Crumb> {
+        if (page.Input.Title.empty() || !page.Social.Url)
+            return std::nullopt;
+        return Crumb{page.Input.Title, *page.Social.Url};
+    };
+    std::unordered_map<std::string, std::optional<Crumb>> folderCrumbs;
+    const auto folderCrumb = [&](std::string_view folder) -> const std::optional<Crumb>& {
+        const auto [known, isNew] = folderCrumbs.try_emplace(std::string(folder));
+        if (isNew)
+            for (std::string_view name : indexFiles)
+                if (const auto index = byFile.find(std::string(folder) + std::string(name)); index != byFile.end()) {
+                    known->second = crumbOf(*index->second);
+                    break;
+                }
+        return known->second;
+    };
+    for (SitePage& page : pages) {
+        const auto [folder, isIndex] = FolderOf(page.Name, indexFiles);
+        std::vector<Crumb> trail;
+        for (std::size_t end = 0; end <= folder.size(); end = folder.find('/', end) + 1) {
+            const std::string_view above = folder.substr(0, end);
+            if (isIndex && above.size() == folder.size())
+                break;
+            if (const std::optional<Crumb>& crumb = folderCrumb(above))
+                trail.push_back(*crumb);
+            if (end == folder.size())
+                break;
+        }
+        if (std::optional<Crumb> own = crumbOf(page))
+            trail.push_back(std::move(*own));
+        page.Social.Breadcrumbs = std::move(trail);
+    }
+}
+
+// Whether two language tags are the same: BCP 47 tags are compared in any
+// case.
+bool SameLanguage(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+               return lower(x) == lower(y);
+           });
+}
+
+constexpr std::string_view XDefault = "x-default";
+
+// Each group of language versions that a page's "translations" name (with
+// the page itself, under its "lang", where they leave it out), written on
+// every member: each member's Versions are the whole group, and a member
+// without "lang" takes the group's. Throws InputError naming the page whose
+// translations are wrong: a language that is no BCP 47 tag, or twice in the
+// group; a member not in the site file, or without a URL; a page left out
+// that has no lang to stand in the group by; a page in two groups; a
+// member whose lang is another than the group gives it.
+void AddLanguageVersions(SitePageList& pages, const std::vector<Translations>& translations)
+{
+    std::unordered_map<std::string_view, std::size_t> indexOfFile;
+    for (std::size_t index = 0; index < pages.size(); ++index)
+        indexOfFile.emplace(pages[index].Name, index);
+    struct Group {
+        std::size_t NamedBy;
+        Translations Members; // the languages in the order given, x-default last
+    };
+    std::vector<Group> groups;
+    std::unordered_map<std::size_t, std::size_t> groupOfPage;
+    for (std::size_t index = 0; index < pages.size(); ++index) {
+        if (translations[index].empty())
+            continue;
+        const SitePage& page = pages[index];
+        const auto fail = [&](const std::string& problem) {
+            throw InputError(PageLabel(index + 1, page.Name) + ": " + problem);
+        };
+        Translations members;
+        std::optional<std::pair<std::string, std::string>> fallback;
+        for (const auto& [lang, file] : translations[index]) {
+            if (lang == XDefault) {
+                fallback.emplace(lang, file);
+                continue;
+            }
+            if (!IsLanguageTag(lang))
+                fail("\"translations\" names the language " + Quoted(lang)
+                     + ", which is no BCP 47 language tag such as en, de or pt-BR (or x-default)");
+            members.emplace_back(lang, file);
+        }
+        const bool named = std::any_of(members.begin(), members.end(),
+                                       [&page](const auto& member) { return member.second == page.Name; });
+        if (!named) {
+            if (!page.Social.Lang)
+                fail("\"translations\" leave out the page itself, which has no \"lang\" to stand in them by");
+            members.insert(members.begin(), {*page.Social.Lang, page.Name});
+        }
+        if (fallback)
+            members.push_back(*fallback);
+        for (std::size_t m = 0; m < members.size(); ++m) {
+            const auto& [lang, file] = members[m];
+            for (std::size_t other = 0; other < m; ++other) {
+                if (SameLanguage(members[other].first, lang))
+                    fail("\"translations\" give the language " + Quoted(lang) + " twice");
+                if (members[other].second == file && lang != XDefault)
+                    fail("\"translations\" give " + Quoted(file) + " two languages");
+            }
+            const auto member = indexOfFile.find(file);
+            if (member == indexOfFile.end())
+                fail("\"translations\" name " + Quoted(file) + ", which is no page of the site file");
+            const SitePage& version = pages[member->second];
+            if (!version.Social.Url)
+                fail("\"translations\" name " + Quoted(file) + ", which has no URL");
+            if (lang != XDefault && version.Social.Lang && !SameLanguage(*version.Social.Lang, lang))
+                fail("\"translations\" give " + Quoted(file) + " the language " + Quoted(lang)
+                     + ", but its \"lang\" is " + Quoted(*version.Social.Lang));
+        }
+        const auto sameMembers = [](Translations a, Translations b) {
+            std::sort(a.begin(), a.end());
+            std::sort(b.begin(), b.end());
+            return a == b;
+        };
+        std::optional<std::size_t> joined;
+        for (const auto& [lang, file] : members) {
+            const auto known = groupOfPage.find(indexOfFile.at(file));
+            if (known == groupOfPage.end())
+                continue;
+            const Group& group = groups[known->second];
+            if (!sameMembers(group.Members, members))
+                fail(Quoted(file) + " is in two groups of language versions: these and those of page "
+                     + std::to_string(group.NamedBy + 1) + " (" + Quoted(pages[group.NamedBy].Name) + ")");
+            joined = known->second;
+        }
+        if (joined)
+            continue;
+        for (const auto& [lang, file] : members)
+            groupOfPage[indexOfFile.at(file)] = groups.size();
+        groups.push_back({index, std::move(members)});
+    }
+    for (const Group& group : groups) {
+        std::vector<LanguageVersion> versions;
+        for (const auto& [lang, file] : group.Members) {
+            const SitePage& version = pages[indexOfFile.at(file)];
+            versions.push_back({lang, *version.Social.Url, lang == XDefault ? std::nullopt : version.Social.Locale});
+        }
+        for (const auto& [lang, file] : group.Members) {
+            SitePage& version = pages[indexOfFile.at(file)];
+            if (lang == XDefault)
+                continue;
+            version.Social.Versions = versions;
+            if (!version.Social.Lang)
+                version.Social.Lang = lang;
+        }
+    }
+}
 
 // Reads the pages of a text; `events` is then what the parser found.
 SitePageList ReadPages(PageEvents& events, std::string_view text)
@@ -717,8 +971,13 @@ SitePageList ReadSiteFiles(std::string_view json)
 SiteServing ReadSiteServing(std::string_view json)
 {
     PageEvents events(true, true);
-    ReadPages(events, json);
-    return {events.baseUrl(), events.indexFiles()};
+    SiteServing serving{events.baseUrl(), events.indexFiles()};
+    for (SitePage& page : ReadPages(events, json))
+        if (!page.Social.Versions.empty())
+            serving.VersionsOfFile.emplace(std::move(page.Name), std::move(page.Social.Versions));
+    serving.BaseUrl = events.baseUrl();
+    serving.IndexFiles = events.indexFiles();
+    return serving;
 }
 
 bool IsPagePath(std::string_view path)

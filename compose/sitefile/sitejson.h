@@ -8,6 +8,7 @@
 #include "composer/metatags.h"
 
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -79,6 +80,9 @@ SitePageList ReadSiteFiles(std::string_view json);
 struct SiteServing {
     std::optional<std::string> BaseUrl;
     std::vector<std::string> IndexFiles;
+    // The language versions of each page in a group ("translations"), by
+    // its file.
+    std::map<std::string, std::vector<LanguageVersion>> VersionsOfFile{};
 };
 
 // How a site of files is served (ReadSiteFiles, which reads the site whole

@@ -6,6 +6,25 @@
 
 #include <optional>
 #include <string>
+#include <vector>
+
+// One step of a page's breadcrumb trail: a page's title and URL.
+struct Crumb {
+    std::string Name;
+    std::string Url;
+
+    bool operator==(const Crumb&) const = default;
+};
+
+// One of the language versions of a page: its language (a BCP 47 tag, or
+// x-default), its URL, and its locale where it gives one.
+struct LanguageVersion {
+    std::string Lang;
+    std::string Url;
+    std::optional<std::string> Locale;
+
+    bool operator==(const LanguageVersion&) const = default;
+};
 
 // A page's keys for them, each absent unless given.
 struct SocialTags {
@@ -23,6 +42,22 @@ struct SocialTags {
     std::optional<std::string> TwitterCard{}; // "summary" or "summary_large_image"; absent: by the image
     std::optional<std::string> ImageWidth{};  // og:image:width, og:image:height, in pixels
     std::optional<std::string> ImageHeight{};
+    // For the page's structured data (JSON-LD, see structureddata.h).
+    std::optional<std::string> Published{}; // an ISO 8601 date or date-time
+    std::optional<std::string> Modified{};
+    std::optional<std::string> Organization{}; // the publisher's name
+    std::optional<std::string> Logo{};         // its logo, as "image" is resolved
+    bool JsonLd = true;                        // false: no structured data
+    std::optional<std::string> Lang{};         // the page's language, a BCP 47 tag (de, pt-BR)
+    // Not keys: the URL of the site's folder (its baseUrl), and the trail
+    // from the site's home page through the folders to the page, each step
+    // a page of the site file with a title (ReadSiteFiles makes both).
+    std::optional<std::string> SiteUrl{};
+    std::vector<Crumb> Breadcrumbs{};
+    // Not a key either: every version of the page's group of languages,
+    // itself included, x-default last where the group has one
+    // ("translations", see sitejson.h).
+    std::vector<LanguageVersion> Versions{};
     // Not a key: the image's file below the site's folder, where its URL
     // lies below the site's baseUrl.
     std::optional<std::string> ImageFile{};
@@ -37,6 +72,17 @@ struct SocialTags {
 // language_TERRITORY form (two or three lowercase letters, "_", two capital
 // letters), an X handle that is not "@" and 1 to 15 letters, digits or "_",
 // an empty type, an X card other than "summary" and "summary_large_image",
-// and an image width or height that is not a whole number of pixels from 1
-// to 99999.
+// an image width or height that is not a whole number of pixels from 1
+// to 99999, and a published or modified date that is not an ISO 8601 date
+// (YYYY-MM-DD) or date-time (YYYY-MM-DDThh:mm, seconds and their fraction
+// optional, then optionally Z or +hh:mm / -hh:mm) of the calendar. The logo
+// is resolved as the image is. A lang that is not a well-formed BCP 47
+// language tag (IsLanguageTag) throws too.
 void ResolveSocialTags(SocialTags& tags);
+
+// Whether a text is a well-formed BCP 47 language tag (RFC 5646, 2.1): a
+// language of 2 or 3 letters (or 4 to 8), then optionally a script of 4
+// letters, a region of 2 letters or 3 digits, variants, extensions and a
+// private use part, separated by "-", in any case; or a private use tag
+// alone (x-...).
+bool IsLanguageTag(std::string_view tag);

@@ -250,7 +250,13 @@ SitemapOutcome RunSitemap(const SitemapRequest& request)
     const RobotsRules robots = robotsBefore ? RobotsRules(robotsBefore->Bytes) : RobotsRules();
 
     SitemapOutcome outcome;
-    SitemapBuilder sitemap;
+    SitemapBuilder sitemap(!request.LanguageVersions.empty());
+    const auto versionsOf = [&request](const std::string& path) -> std::span<const LanguageVersion> {
+        const auto found = request.LanguageVersions.find(path);
+        if (found == request.LanguageVersions.end())
+            return {};
+        return found->second;
+    };
     PageDatesWriter newDates;
     const std::vector<std::string_view> indexFiles(request.IndexFiles.begin(), request.IndexFiles.end());
     for (const std::string& path : SitePages(request.Root, PageFiles::HtmlAndXhtml)) {
@@ -300,10 +306,10 @@ SitemapOutcome RunSitemap(const SitemapRequest& request)
             const std::string key = PageKey(path);
             if (const auto old = oldDates.find(key); old != oldDates.end() && old->second.Digest == date.Digest)
                 date.LastModified = old->second.LastModified;
-            sitemap.add(url, date.LastModified);
+            sitemap.add(url, date.LastModified, versionsOf(path));
             newDates.add(key, date);
         } else {
-            sitemap.add(url, {});
+            sitemap.add(url, {}, versionsOf(path));
         }
         ++outcome.Listed;
     }

@@ -46,12 +46,14 @@
 // failure reported as success.
 #pragma once
 
+#include "compose/sitefile/socialkeys.h"
 #include "compose/sitemap/pagechoice.h"
 #include "compose/sitemap/rundate.h"
 
 #include <array>
 #include <cstddef>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,9 @@ struct SitemapRequest {
     std::filesystem::path Dates;                       // the dates file; none when empty
     bool Check = false;                                // write nothing; show what would change
     std::string Today; // YYYY-MM-DD (RunDate), for the pages that changed; needed with Dates
+    // Each page's language versions, by its file (SiteServing): listed with
+    // its URL as xhtml:link elements.
+    std::map<std::string, std::vector<LanguageVersion>> LanguageVersions{};
 };
 
 struct SitemapOutcome {

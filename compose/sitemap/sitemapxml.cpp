@@ -32,16 +32,22 @@ void AppendUtf8(std::string& text, char32_t c)
 
 constexpr std::string_view Declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 constexpr std::string_view UrlsetStart = "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n";
+constexpr std::string_view UrlsetWithLinksStart = "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\" "
+                                                  "xmlns:xhtml=\"http://www.w3.org/1999/xhtml\">\n";
 constexpr std::string_view UrlsetEnd = "</urlset>\n";
 constexpr std::string_view IndexStart = "<sitemapindex xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n";
 constexpr std::string_view IndexEnd = "</sitemapindex>\n";
 
 // One entry of a urlset ("url") or of an index ("sitemap").
-std::string Element(std::string_view name, std::string_view url, std::string_view lastModified)
+std::string Element(std::string_view name, std::string_view url, std::string_view lastModified,
+                    std::span<const LanguageVersion> versions = {})
 {
     std::string element = "  <" + std::string(name) + "><loc>" + XmlEscaped(url) + "</loc>";
     if (!lastModified.empty())
         element += "<lastmod>" + XmlEscaped(lastModified) + "</lastmod>";
+    for (const LanguageVersion& version : versions)
+        element += "<xhtml:link rel=\"alternate\" hreflang=\"" + XmlEscaped(version.Lang) + "\" href=\""
+            + XmlEscaped(version.Url) + "\"/>";
     return element + "</" + std::string(name) + ">\n";
 }
 
@@ -60,15 +66,15 @@ std::string XmlEscaped(std::string_view text)
     return escaped;
 }
 
-void SitemapBuilder::add(std::string_view url, std::string_view lastModified)
+void SitemapBuilder::add(std::string_view url, std::string_view lastModified, std::span<const LanguageVersion> versions)
 {
     // The numbered files, each filled while the next URL keeps it within
     // both limits; one file if all of them fit.
-    const std::string element = Element("url", url, lastModified);
+    const std::string element = Element("url", url, lastModified, versions);
     if (m_parts.empty() || m_inPart == MaxUrlsPerSitemap
         || m_parts.back().Bytes.size() + element.size() + UrlsetEnd.size() > MaxSitemapBytes) {
         m_parts.push_back({"sitemap-" + std::to_string(m_parts.size() + 1) + ".xml", std::string(Declaration)});
-        m_parts.back().Bytes += UrlsetStart;
+        m_parts.back().Bytes += m_languageVersions ? UrlsetWithLinksStart : UrlsetStart;
         m_latest.emplace_back();
         m_inPart = 0;
     }

@@ -3,7 +3,10 @@
 // sitemap.xml as an index of sitemap-1.xml, sitemap-2.xml, ...
 #pragma once
 
+#include "compose/sitefile/socialkeys.h"
+
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,9 +24,19 @@ struct SitemapFile {
 // holds no more of each page than its line of the sitemap.
 class SitemapBuilder {
 public:
-    // The next URL (absolute, as FileUrl gives it) and its lastmod
-    // (YYYY-MM-DD, or empty for none).
-    void add(std::string_view url, std::string_view lastModified);
+    // With language versions, each urlset's root declares the xhtml
+    // namespace of their links.
+    explicit SitemapBuilder(bool languageVersions = false)
+        : m_languageVersions(languageVersions)
+    {
+    }
+
+    // The next URL (absolute, as FileUrl gives it), its lastmod
+    // (YYYY-MM-DD, or empty for none), and its language versions, each an
+    // <xhtml:link rel="alternate" hreflang="..." href="..."/> in its "url"
+    // after "loc" and "lastmod" (Google Search Central's localized versions
+    // in a sitemap: every version, itself included, and x-default).
+    void add(std::string_view url, std::string_view lastModified, std::span<const LanguageVersion> versions = {});
 
     // The files that list the URLs, in their order: sitemap.xml alone while
     // it keeps within both limits (a "urlset" of one "url" per URL, with its
@@ -41,6 +54,7 @@ private:
     std::vector<SitemapFile> m_parts;  // as sitemap-1.xml, ...
     std::vector<std::string> m_latest; // of each part's dates
     std::size_t m_inPart = 0;
+    bool m_languageVersions;
 };
 
 // The text with &, ', ", < and > written as XML's entity references.

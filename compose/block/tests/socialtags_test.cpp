@@ -373,6 +373,7 @@ TEST(SocialBlock, FollowsTheWindowsTagsInItsOrder)
     tags.SiteName = "Shop";
     tags.Locale = "en_GB";
     tags.Twitter = "@shop";
+    tags.JsonLd = false; // the structured data's own tests look at its script
     const ComposedBlock block = ComposeBlock(input, tags);
     EXPECT_EQ(block.Text,
               "<head>\r\n"
@@ -553,7 +554,9 @@ struct IntoCase {
 // The block for {"title": "Home", "url": "https://shop.example/", "image": "card.png"}.
 std::string ShopBlock()
 {
-    SitePage page = ReadPage(R"({"title": "Home", "url": "https://shop.example/", "image": "card.png"})");
+    // Without the structured data, which its own tests look at.
+    SitePage page =
+        ReadPage(R"({"title": "Home", "url": "https://shop.example/", "image": "card.png", "jsonLd": false})");
     return ComposeBlock(page.Input, page.Social).Text;
 }
 

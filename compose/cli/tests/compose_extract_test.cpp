@@ -272,3 +272,48 @@ TEST_F(Extract, BaseUrlGivenNamesThePagesBelowIt)
 }
 
 } // namespace
+
+namespace {
+
+// The tool's structured data and language links are not read back into
+// keys: a page that has them keeps them as they are under the site file
+// extract writes, their keys left unmanaged (so a page without them gets
+// none either).
+TEST_F(Extract, KeepsThePagesStructuredDataAsItIs)
+{
+    const std::string skeleton =
+        "<!DOCTYPE html>\n<html>\n<head>\n  <title>Old</title>\n</head>\n<body></body>\n</html>\n";
+    for (const char* file : {"index.html", "docs/index.html", "docs/a.html"})
+        WriteFile(root / file, skeleton);
+    WriteFile(dir / "first.json", R"({
+      "defaults": {"baseUrl": "https://example.org/", "image": "https://cdn.example/card.png",
+                   "organization": "Example", "published": "2026-01-02"},
+      "pages": [{"file": "index.html", "title": "Home", "jsonLd": false},
+                {"file": "docs/index.html", "title": "Docs", "lang": "en", "locale": "en_GB",
+                 "translations": {"de": "docs/a.html", "x-default": "docs/index.html"}},
+                {"file": "docs/a.html", "title": "A", "locale": "de_DE"}]})");
+    ASSERT_EQ(RunCompose(dir, {"apply", "--quiet", "site", "first.json"}).ExitStatus, 0);
+    const std::string withScript = Contents(root / "docs" / "a.html");
+    ASSERT_NE(withScript.find("class=\"metatag-compose\""), std::string::npos) << withScript;
+    ASSERT_NE(withScript.find("hreflang=\"x-default\""), std::string::npos) << withScript;
+
+    const ProcessResult extracted = RunCompose(dir, {"extract", "site"});
+    ASSERT_EQ(extracted.ExitStatus, 0) << extracted.Err;
+    WriteFile(dir / "site.json", extracted.Out);
+    const nlohmann::json site = nlohmann::json::parse(extracted.Out);
+    ASSERT_TRUE(site["defaults"].contains("manage")) << extracted.Out;
+    for (const char* key : {"published", "modified", "organization", "logo", "jsonLd", "translations"})
+        EXPECT_EQ(std::count(site["defaults"]["manage"].begin(), site["defaults"]["manage"].end(), key), 0)
+            << key << " managed: " << extracted.Out;
+
+    const auto before = Snapshot(root);
+    const ProcessResult checked = RunCompose(dir, {"check", "site", "site.json"});
+    EXPECT_EQ(checked.ExitStatus, 0) << checked.Err;
+    EXPECT_EQ(checked.Out, "");
+    const ProcessResult applied = RunCompose(dir, {"apply", "site", "site.json"});
+    EXPECT_EQ(applied.ExitStatus, 0) << applied.Err;
+    EXPECT_EQ(Snapshot(root), before);
+    EXPECT_EQ(Contents(root / "docs" / "a.html"), withScript);
+}
+
+} // namespace

@@ -171,3 +171,39 @@ TEST_F(SitemapProgram, RefusesAnUnusableBaseUrlWithNothingWritten)
 }
 
 } // namespace
+
+namespace {
+
+// A group of language versions in the site file: each member's <url> lists
+// every version, itself included, and x-default, as xhtml:link elements,
+// with the xhtml namespace on the root (Google Search Central, localized
+// versions in a sitemap); pages outside the group have none.
+TEST_F(SitemapProgram, ListsEachLanguageVersionsGroupOnEveryMember)
+{
+    for (const char* file : {"index.html", "de/index.html", "fr/index.html", "about.html"})
+        WriteFile(dir / "www" / file, Page("<title>T</title>"));
+    WriteFile(dir / "site.json", R"({"defaults": {"baseUrl": "https://example.com/"},
+      "pages": [{"file": "de/index.html", "lang": "de",
+                 "translations": {"en": "index.html", "fr-CA": "fr/index.html", "x-default": "index.html"}},
+                {"file": "index.html"}, {"file": "fr/index.html"}, {"file": "about.html"}]})");
+    const ProcessResult run = Sitemap(dir, {"www", "--site", "site.json"});
+    ASSERT_EQ(run.ExitStatus, 0) << run.Err;
+    const std::string sitemap = Contents(dir / "www" / "sitemap.xml");
+    EXPECT_NE(sitemap.find("<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\" "
+                           "xmlns:xhtml=\"http://www.w3.org/1999/xhtml\">\n"),
+              std::string::npos)
+        << sitemap;
+    const std::string links = "<xhtml:link rel=\"alternate\" hreflang=\"de\" href=\"https://example.com/de/\"/>"
+                              "<xhtml:link rel=\"alternate\" hreflang=\"en\" href=\"https://example.com/\"/>"
+                              "<xhtml:link rel=\"alternate\" hreflang=\"fr-CA\" href=\"https://example.com/fr/\"/>"
+                              "<xhtml:link rel=\"alternate\" hreflang=\"x-default\" href=\"https://example.com/\"/>";
+    for (const char* url : {"https://example.com/", "https://example.com/de/", "https://example.com/fr/"})
+        EXPECT_NE(sitemap.find(std::string("  <url><loc>") + url + "</loc>" + links + "</url>\n"), std::string::npos)
+            << url << ":\n"
+            << sitemap;
+    EXPECT_NE(sitemap.find("  <url><loc>https://example.com/about.html</loc></url>\n"), std::string::npos) << sitemap;
+    const ProcessResult lint = RunProcess({"xmllint", "--noout", (dir / "www" / "sitemap.xml").string()});
+    EXPECT_EQ(lint.ExitStatus, 0) << lint.Err;
+}
+
+} // namespace

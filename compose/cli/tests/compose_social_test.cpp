@@ -70,7 +70,7 @@ TEST_F(SocialProgram, PutsASitesDefaultsIntoItsPagesOnceAndForAll)
     WriteText(dir / "www" / "blog" / "first.png", "an image");
     WriteText(dir / "site.json", R"({
       "defaults": {"baseUrl": "https://example.com/", "image": "/img/card.png", "siteName": "Example",
-                   "twitter": "@example"},
+                   "twitter": "@example", "jsonLd": false},
       "pages": [{"file": "index.html", "title": "Home"},
                 {"file": "blog/first post.html", "title": "First", "image": "first.png", "twitter": null}]})");
 

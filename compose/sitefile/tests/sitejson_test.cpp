@@ -3,9 +3,11 @@
 // and the globs themselves.
 #include "compose/sitefile/fileglob.h"
 #include "compose/sitefile/sitejson.h"
+#include "compose/sitefile/socialkeys.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -214,6 +216,187 @@ TEST(Manage, NamesTheKeysOfTheKindsEveryPageLeavesToTheSite)
     EXPECT_FALSE(ReadSiteFiles(R"({"defaults": {"manage": ["title"]}, "defaults": {}, "pages": [{"file": "a.html"}]})")
                      .front()
                      .Managed);
+}
+
+} // namespace
+
+namespace {
+
+// "published" and "modified": ISO 8601 calendar dates and date-times, as
+// schema.org's Date and DateTime take them (and Google Search Central's
+// Article page shows them).
+TEST(Dates, AreIsoDatesOrDateTimesOfTheCalendar)
+{
+    const auto page = [](const std::string& date) {
+        return R"({"pages": [{"file": "a.html", "url": "https://e.example/", "published": ")" + date + R"("}]})";
+    };
+    for (const std::string date :
+         {"2026-03-01", "2024-02-29", "2000-02-29", "2026-12-31T23:59", "2026-03-01T09:30:00", "2026-03-01T09:30:00Z",
+          "2026-03-01T09:30:00.125+01:00", "2026-03-01T00:00-05:30", "2026-03-01T09:30:59.5Z"}) {
+        try {
+            EXPECT_EQ(ReadSiteFiles(page(date)).front().Social.Published, date);
+        } catch (const InputError& error) {
+            ADD_FAILURE() << date << " refused: " << error.what();
+        }
+    }
+    for (const std::string date : {"",
+                                   "2026",
+                                   "2026-3-1",
+                                   "2026-13-01",
+                                   "2026-00-10",
+                                   "2026-04-31",
+                                   "2026-02-29",
+                                   "1900-02-29",
+                                   "2026-03-01 09:30",
+                                   "2026-03-01T24:00",
+                                   "2026-03-01T09:60",
+                                   "2026-03-01T09",
+                                   "2026-03-01T09:30:61",
+                                   "2026-03-01T09:30:00.",
+                                   "2026-03-01T09:30+0100",
+                                   "2026-03-01T09:30+01",
+                                   "2026-03-01Z",
+                                   "2026-03-01T09:30:00z",
+                                   "March 1, 2026",
+                                   "2026-03-01T09:30:00Z "}) {
+        try {
+            ReadSiteFiles(page(date));
+            ADD_FAILURE() << "taken: " << date;
+        } catch (const InputError& error) {
+            EXPECT_EQ(error.what(),
+                      "page 1 (\"a.html\"): \"published\" is not an ISO 8601 date or date-time such as "
+                      "2026-03-01 or 2026-03-01T09:30:00Z: \""
+                          + date + "\"");
+        }
+    }
+}
+
+TEST(JsonLdKey, IsABooleanOfAPageASectionOrTheDefaults)
+{
+    const std::vector<Refused> cases{
+        {R"({"pages": [{"file": "a.html", "jsonLd": "false"}]})",
+         R"(page 1 ("a.html"): the value of "jsonLd" is a string, not a boolean)"},
+        {R"({"defaults": {"jsonLd": 0}, "pages": []})",
+         R"(defaults: the value of "jsonLd" is a number, not a boolean)"},
+        {R"({"pages": [{"file": "a.html", "title": true}]})",
+         R"(page 1 ("a.html"): the value of "title" is a boolean, not a string)"},
+        {R"({"pages": [{"file": "a.html", "url": "https://e.example/", "modified": "yesterday"}]})",
+         R"(page 1 ("a.html"): "modified" is not an ISO 8601 date or date-time such as 2026-03-01 or 2026-03-01T09:30:00Z: "yesterday")"},
+        {R"({"pages": [{"file": "a.html", "logo": "logo.png"}]})",
+         R"(page 1 ("a.html"): "logo" is not an absolute http(s) URL, and the page has no "url" to resolve it against: "logo.png")"},
+    };
+    for (const Refused& c : cases) {
+        try {
+            ReadSiteFiles(c.Json);
+            ADD_FAILURE() << "taken: " << c.Json;
+        } catch (const InputError& error) {
+            EXPECT_EQ(error.what(), c.Message) << c.Json;
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// BCP 47 language tags (RFC 5646, section 2.1), as hreflang takes them
+// (Google Search Central, "Tell Google about localized versions of your
+// page": a language, optionally a script and a region).
+TEST(LanguageTags, AreWellFormedBcp47Tags)
+{
+    for (const char* tag : {"en", "de", "pt-BR", "zh-Hant-TW", "es-419", "sr-Latn", "EN-us", "de-CH-1901", "zh-yue-HK",
+                            "en-US-x-twain", "x-private", "hy-Latn-IT-arevela", "en-a-bbb-x-a-ccc"})
+        EXPECT_TRUE(IsLanguageTag(tag)) << tag;
+    for (const char* tag : {"", "e", "en_US", "en-", "-en", "en--US", "123", "en-US-", "toolonglanguage",
+                            "en-abcdefghi", "x", "en-x", "de-a", "e1", "en US", "en-Latn-abc", "en-US-abc"})
+        EXPECT_FALSE(IsLanguageTag(tag)) << tag;
+}
+
+// The versions each page of a site has.
+std::map<std::string, std::vector<LanguageVersion>> VersionsOf(const std::string& site)
+{
+    std::map<std::string, std::vector<LanguageVersion>> versions;
+    for (const SitePage& page : ReadSiteFiles(site))
+        versions[page.Name] = page.Social.Versions;
+    return versions;
+}
+
+// A group named on one page is written on every member, the same: every
+// version, itself included, and x-default (Google Search Central: each
+// version lists itself and every other; links that are not returned are
+// ignored).
+TEST(LanguageVersions, AGroupNamedOnOnePageIsEveryMembersWhole)
+{
+    const std::string site = R"({"defaults": {"baseUrl": "https://example.com/"},
+      "pages": [{"file": "index.html", "lang": "en", "locale": "en_US",
+                 "translations": {"de": "de/index.html", "pt-BR": "pt/index.html", "x-default": "index.html"}},
+                {"file": "de/index.html", "locale": "de_DE"},
+                {"file": "pt/index.html"},
+                {"file": "other.html", "lang": "fr"}]})";
+    const std::vector<LanguageVersion> group{{"en", "https://example.com/", "en_US"},
+                                             {"de", "https://example.com/de/", "de_DE"},
+                                             {"pt-BR", "https://example.com/pt/", std::nullopt},
+                                             {"x-default", "https://example.com/", std::nullopt}};
+    const auto versions = VersionsOf(site);
+    EXPECT_EQ(versions.at("index.html"), group);
+    EXPECT_EQ(versions.at("de/index.html"), group);
+    EXPECT_EQ(versions.at("pt/index.html"), group);
+    EXPECT_TRUE(versions.at("other.html").empty());
+    // A member without lang takes the group's.
+    EXPECT_EQ(ReadSiteFiles(site)[1].Social.Lang, "de");
+
+    // The same group named on two of its pages is one group.
+    EXPECT_EQ(VersionsOf(R"({"defaults": {"baseUrl": "https://example.com/"},
+      "pages": [{"file": "a.html", "lang": "en", "translations": {"de": "b.html"}},
+                {"file": "b.html", "translations": {"en": "a.html", "de": "b.html"}}]})")
+                  .at("a.html"),
+              (std::vector<LanguageVersion>{{"en", "https://example.com/a.html", std::nullopt},
+                                            {"de", "https://example.com/b.html", std::nullopt}}));
+}
+
+TEST(LanguageVersions, AreRefusedWithOneLineNamingThePage)
+{
+    const auto site = [](const std::string& pages) {
+        return R"({"defaults": {"baseUrl": "https://example.com/"}, "pages": [)" + pages + "]}";
+    };
+    const std::vector<Refused> cases{
+        {site(R"({"file": "a.html", "lang": "en", "translations": {"de": "b.html"}}, {"file": "b.html"},
+                 {"file": "c.html", "lang": "fr", "translations": {"de": "b.html"}})"),
+         R"(page 3 ("c.html"): "b.html" is in two groups of language versions: these and those of page 1 ("a.html"))"},
+        {site(R"({"file": "a.html", "lang": "en", "translations": {"EN": "b.html"}}, {"file": "b.html"})"),
+         R"(page 1 ("a.html"): "translations" give the language "EN" twice)"},
+        {site(R"({"file": "a.html", "translations": {"en": "a.html", "de": "a.html"}})"),
+         R"(page 1 ("a.html"): "translations" give "a.html" two languages)"},
+        {site(R"({"file": "a.html", "lang": "en", "translations": {"de": "missing.html"}})"),
+         R"(page 1 ("a.html"): "translations" name "missing.html", which is no page of the site file)"},
+        {site(R"({"file": "a.html", "lang": "en", "translations": {"de": "b.html"}}, {"file": "b.html", "url": null})"),
+         R"(page 1 ("a.html"): "translations" name "b.html", which has no URL)"},
+        {site(R"({"file": "a.html", "lang": "en", "translations": {"de_DE": "b.html"}}, {"file": "b.html"})"),
+         R"(page 1 ("a.html"): "translations" names the language "de_DE", which is no BCP 47 language tag such as en, de or pt-BR (or x-default))"},
+        {site(R"({"file": "a.html", "lang": "en_US"})"),
+         R"(page 1 ("a.html"): "lang" is not a BCP 47 language tag such as en, de or pt-BR: "en_US")"},
+        {site(R"({"file": "a.html", "translations": {"de": "b.html"}}, {"file": "b.html"})"),
+         R"(page 1 ("a.html"): "translations" leave out the page itself, which has no "lang" to stand in them by)"},
+        {site(
+             R"({"file": "a.html", "lang": "en", "translations": {"de": "b.html"}}, {"file": "b.html", "lang": "fr"})"),
+         R"(page 1 ("a.html"): "translations" give "b.html" the language "de", but its "lang" is "fr")"},
+        {site(R"({"file": "a.html", "translations": {"de": "b.html", "de": "c.html"}})"),
+         R"(page 1 ("a.html"): "translations" gives "de" twice)"},
+        {site(R"({"file": "a.html", "translations": ["de", "b.html"]})"),
+         R"(page 1 ("a.html"): the value of "translations" is an array, not an object of languages and files)"},
+        {site(R"({"file": "a.html", "translations": {"de": null}})"),
+         R"(page 1 ("a.html"): each of "translations" is a page's file, not null)"},
+        {R"({"defaults": {"translations": {"de": "b.html"}}, "pages": []})",
+         R"(defaults: "translations" belongs in a page, which names its group of language versions)"},
+    };
+    for (const Refused& c : cases) {
+        try {
+            ReadSiteFiles(c.Json);
+            ADD_FAILURE() << "taken: " << c.Json;
+        } catch (const InputError& error) {
+            EXPECT_EQ(error.what(), c.Message) << c.Json;
+        }
+    }
 }
 
 } // namespace
