@@ -80,11 +80,12 @@ public:
 
     void finish(const std::vector<SiteAudit::Duplicate>& duplicates) override
     {
-        // Each page's duplicates beside its other findings.
+        // Each page's duplicates beside its other findings, naming the other
+        // pages: the text is the page's own, shown above them.
         std::map<std::string, std::vector<Finding>> duplicatesByPage;
         for (const SiteAudit::Duplicate& duplicate : duplicates)
             for (const std::string& page : duplicate.Pages)
-                duplicatesByPage[page].push_back({duplicate.Kind, DuplicateDetail(duplicate, page)});
+                duplicatesByPage[page].push_back({duplicate.Kind, DuplicateOthers(duplicate, page)});
         for (PageAudit& audit : m_audits) {
             if (const auto found = duplicatesByPage.find(audit.Path); found != duplicatesByPage.end())
                 audit.Findings.insert(audit.Findings.end(), found->second.begin(), found->second.end());
@@ -108,7 +109,8 @@ public:
         std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
                            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
                            "<title>Audit of "
-            + EscapedForHtml(m_site) + "</title>\n<style>" + std::string(ReportStyle) + "</style>\n</head>\n<body>\n";
+            + EscapedForHtml(m_site) + "</title>\n<style>" + ReportStyle(KindsWorstFirst(), m_site)
+            + "</style>\n</head>\n<body>\n";
         html += Summary(static_cast<std::size_t>(firstClean - m_audits.begin()));
         html += "<main>\n";
         std::set<std::string> anchored; // the codes and severities whose first page holds their anchor
@@ -120,11 +122,11 @@ public:
                 + Counted(static_cast<std::size_t>(m_audits.end() - firstClean), "page")
                 + " without findings</summary>\n<ul>\n";
             for (auto audit = firstClean; audit != m_audits.end(); ++audit)
-                html += "<li data-path=\"" + EscapedForHtml(audit->Path) + "\"><a href=\""
-                    + EscapedForHtml(PageUrl(audit->Path)) + "\">" + EscapedForHtml(audit->Path) + "</a></li>\n";
+                html += "<li><a href=\"" + EscapedForHtml(PageUrl(audit->Path)) + "\">" + EscapedForHtml(audit->Path)
+                    + "</a></li>\n";
             html += "</ul>\n</details>\n";
         }
-        html += "<script>" + std::string(ReportScript) + "</script>\n</body>\n</html>\n";
+        html += "<script>" + ReportScript(KindsWorstFirst()) + "</script>\n</body>\n</html>\n";
 
         WriteWholeFile(m_file, html);
     }
@@ -168,13 +170,7 @@ private:
                 + (count ? "</a>" : "</span>") + "</li>\n";
         }
         html += "</ul></div>\n<div><h2>By code</h2><ul class=\"codes\">\n";
-        // The codes of the worst severity first, each severity's as the
-        // table and JSON order them.
-        std::vector<FindingKind> kinds;
-        for (Severity severity : WorstFirst)
-            for (const auto& [kind, count] : findingsByKind)
-                if (FindingSeverity(kind) == severity)
-                    kinds.push_back(kind);
+        const std::vector<FindingKind> kinds = KindsWorstFirst();
         for (FindingKind kind : kinds) {
             const std::string code(FindingCode(kind));
             html += "<li class=\"" + std::string(SeverityName(FindingSeverity(kind))) + "\"><a href=\"#" + code
@@ -198,6 +194,22 @@ private:
         return html;
     }
 
+    // The codes found, of the worst severity first, each severity's in the
+    // order of the table and the JSON.
+    std::vector<FindingKind> KindsWorstFirst() const
+    {
+        std::set<FindingKind> found;
+        for (const PageAudit& audit : m_audits)
+            for (const Finding& finding : audit.Findings)
+                found.insert(finding.Kind);
+        std::vector<FindingKind> kinds;
+        for (Severity severity : WorstFirst)
+            for (FindingKind kind : found)
+                if (FindingSeverity(kind) == severity)
+                    kinds.push_back(kind);
+        return kinds;
+    }
+
     // The page's address: under the base URL, or its file from the report.
     std::string PageUrl(const std::string& path) const
     {
@@ -214,14 +226,14 @@ private:
     {
         std::string crumb;
         for (const std::string& part : m_siteParts)
-            crumb += (crumb.empty() ? "" : " &#8250; ") + EscapedForHtml(part);
+            crumb += (crumb.empty() ? "" : " › ") + EscapedForHtml(part);
         std::size_t at = 0;
         while (at < path.size()) {
             const std::size_t end = std::min(path.find('/', at), path.size());
             const std::string_view part = std::string_view(path).substr(at, end - at);
             const std::vector<std::string>& indexFiles = m_limits.IndexFiles;
             if (!(end == path.size() && std::find(indexFiles.begin(), indexFiles.end(), part) != indexFiles.end()))
-                crumb += " &#8250; " + EscapedForHtml(part);
+                crumb += " › " + EscapedForHtml(part);
             at = end + 1;
         }
         return crumb;
@@ -247,34 +259,29 @@ private:
             return text.Present && !text.Text.empty() ? EscapedForHtml(text.Shown)
                                                       : "<span class=\"missing\">No " + std::string(what) + "</span>";
         };
-        std::set<std::string> codes;
-        for (const Finding& finding : audit.Findings) {
-            codes.insert(std::string(FindingCode(finding.Kind)));
-            codes.insert(std::string(SeverityName(FindingSeverity(finding.Kind))));
-        }
-        std::string codeList, anchors;
-        for (const std::string& code : codes) {
-            codeList += (codeList.empty() ? "" : " ") + code;
-            if (anchored.insert(code).second)
-                anchors += "<span id=\"" + code + "\"></span>";
-        }
+        std::string anchors;
+        for (const Finding& finding : audit.Findings)
+            for (const std::string_view code : {FindingCode(finding.Kind), SeverityName(FindingSeverity(finding.Kind))})
+                if (anchored.insert(std::string(code)).second)
+                    anchors += "<span id=\"" + std::string(code) + "\"></span>";
         const PageSnippet& snippet = audit.Snippet;
         const std::string cardTitle = !snippet.OpenGraphTitle.empty() ? snippet.OpenGraphTitle : audit.Title.Text;
         const std::string cardDescription =
             !snippet.OpenGraphDescription.empty() ? snippet.OpenGraphDescription : audit.Description.Text;
-        std::string html = "<section class=\"page\" data-path=\"" + EscapedForHtml(audit.Path) + "\" data-codes=\""
-            + codeList + "\">\n<h2>" + anchors + "<a href=\"" + EscapedForHtml(PageUrl(audit.Path)) + "\">"
-            + EscapedForHtml(audit.Path)
-            + "</a></h2>\n<div class=\"views\">\n<div class=\"result\"><div class=\"crumb\">" + Breadcrumb(audit.Path)
+        // The script reads the page's path from its heading's link, and its
+        // codes from its findings' classes.
+        std::string html = "<section class=\"page\"><h2>" + anchors + "<a href=\"" + EscapedForHtml(PageUrl(audit.Path))
+            + "\">" + EscapedForHtml(audit.Path)
+            + "</a></h2>\n<div class=\"views\"><div class=\"result\"><div class=\"crumb\">" + Breadcrumb(audit.Path)
             + "</div><div class=\"title\">" + shown(audit.Title, "title") + "</div><div class=\"description\">"
             + shown(audit.Description, "description") + "</div></div>\n<div class=\"card\">" + Image(audit)
-            + "<div class=\"text\"><div class=\"site\">" + EscapedForHtml(m_site) + "</div><div class=\"cardtitle\">"
-            + EscapedForHtml(cardTitle) + "</div><div class=\"carddescription\">" + EscapedForHtml(cardDescription)
-            + "</div></div></div>\n</div>\n<ul class=\"findings\">";
+            + "<div class=\"text\"><div class=\"cardtitle\">" + EscapedForHtml(cardTitle)
+            + "</div><div class=\"carddescription\">" + EscapedForHtml(cardDescription)
+            + "</div></div></div></div>\n<ul class=\"findings\">";
+        // What to do about each comes after it from the style sheet.
         for (const Finding& finding : audit.Findings)
-            html += "<li class=\"" + std::string(SeverityName(FindingSeverity(finding.Kind)))
-                + "\"><span class=\"code\">" + std::string(FindingCode(finding.Kind)) + "</span> "
-                + EscapedForHtml(finding.Detail) + ": " + EscapedForHtml(FindingAdvice(finding.Kind)) + "</li>";
+            html += "<li class=\"" + std::string(FindingCode(finding.Kind)) + "\"><b>"
+                + std::string(FindingCode(finding.Kind)) + "</b> " + EscapedForHtml(finding.Detail) + "</li>";
         return html + "</ul>\n</section>\n";
     }
 

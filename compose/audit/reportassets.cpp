@@ -1,8 +1,37 @@
 #include "compose/audit/reportassets.h"
 
+#include <nlohmann/json.hpp>
+
+namespace {
+
+// A CSS string (CSS Syntax, "consume a string token") that reads as the
+// text: quotes and backslashes escaped, "<" too, so that no "</style>"
+// ends the style sheet.
+std::string CssString(std::string_view text)
+{
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\')
+            quoted += std::string("\\") + c;
+        else if (c == '<')
+            quoted += "\\3c ";
+        else if (c == '\n')
+            quoted += "\\a ";
+        else
+            quoted += c;
+    }
+    return quoted + '"';
+}
+
+// The colours of the codes of each severity, as the summary gives them.
+std::string_view SeverityColour(Severity severity)
+{
+    return severity == Severity::Error ? "#b3261e" : severity == Severity::Warning ? "#9a5b00" : "#1a5fb4";
+}
+
 // Arial at the sizes a result shows (Liberation Sans where Arial is not
 // installed), as the widths were measured in.
-const std::string_view ReportStyle = R"(
+constexpr std::string_view Style = R"(
 *, *::before, *::after { box-sizing: border-box; }
 [hidden] { display: none !important; }
 body { font-family: Arial, "Liberation Sans", sans-serif; margin: 24px; color: #202124; background: #fff;
@@ -15,16 +44,15 @@ a { color: #1a0dab; }
 .counts > * { min-width: 0; }
 .counts ul { list-style: none; padding: 0; margin: 0; }
 .counts li { margin-bottom: 4px; }
-.code { font: bold 13px monospace; }
-.error .code, .code.error { color: #b3261e; }
-.warning .code, .code.warning { color: #9a5b00; }
-.notice .code, .code.notice { color: #1a5fb4; }
+.code, .findings b { font: bold 13px monospace; }
 #filter { display: flex; flex-wrap: wrap; gap: 8px 16px; align-items: center; padding: 10px 0; margin-bottom: 8px;
   border-top: 1px solid #dadce0; position: sticky; top: 0; background: #fff; z-index: 1; }
 #filter input, #filter select { max-width: 100%; font: inherit; }
 .page { display: grid; grid-template-columns: minmax(0, 620px) minmax(0, 1fr); gap: 8px 32px;
   border-top: 1px solid #dadce0; padding: 18px 0; }
 .page > * { min-width: 0; }
+/* Laid out only when near the window: a thousand pages open at once. */
+.page { content-visibility: auto; contain-intrinsic-size: auto 480px; }
 .page h2 { grid-column: 1 / -1; font: bold 14px monospace; }
 .result { max-width: 600px; margin-bottom: 14px; }
 .crumb { font-size: 14px; color: #4d5156; white-space: nowrap; overflow: hidden; text-overflow: ellipsis; }
@@ -35,7 +63,7 @@ a { color: #1a0dab; }
 .card .noimage { min-height: 72px; background: #e8eaed; color: #5f6368; font-size: 13px; display: flex;
   align-items: center; justify-content: center; text-align: center; padding: 8px 16px; }
 .card .text { padding: 10px 12px; }
-.card .site { font-size: 12px; color: #5f6368; text-transform: uppercase; }
+.card .text::before { display: block; font-size: 12px; color: #5f6368; text-transform: uppercase; }
 .card .cardtitle { font-size: 16px; font-weight: bold; overflow: hidden; white-space: nowrap;
   text-overflow: ellipsis; }
 .card .carddescription { font-size: 14px; color: #5f6368; overflow: hidden; white-space: nowrap;
@@ -54,11 +82,26 @@ a { color: #1a0dab; }
 )";
 
 // No "</" anywhere in it, which would end the script element.
-const std::string_view ReportScript = R"(
+constexpr std::string_view Script = R"(
 (function () {
-  var pages = Array.prototype.slice.call(document.querySelectorAll('.page'));
+  function codesOf(section) {
+    var codes = {};
+    Array.prototype.forEach.call(section.querySelectorAll('.findings li'), function (finding) {
+      codes[finding.className] = true;
+      codes[severities[finding.className]] = true;
+    });
+    return codes;
+  }
+  function pathOf(element) {
+    return element.querySelector('a').textContent.toLowerCase();
+  }
+  var pages = Array.prototype.map.call(document.querySelectorAll('section.page'), function (section) {
+    return {element: section, path: pathOf(section.querySelector('h2')), codes: codesOf(section)};
+  });
   var clean = document.querySelector('.clean');
-  var cleanPages = clean ? Array.prototype.slice.call(clean.querySelectorAll('li')) : [];
+  var cleanPages = clean ? Array.prototype.map.call(clean.querySelectorAll('li'), function (item) {
+    return {element: item, path: pathOf(item)};
+  }) : [];
   var form = document.getElementById('filter');
   var code = document.getElementById('filter-code');
   var search = document.getElementById('filter-path');
@@ -71,17 +114,15 @@ const std::string_view ReportScript = R"(
     var text = search.value.toLowerCase();
     var count = 0;
     pages.forEach(function (page) {
-      var codes = ' ' + page.getAttribute('data-codes') + ' ';
-      var match = (!wanted || codes.indexOf(' ' + wanted + ' ') >= 0)
-        && page.getAttribute('data-path').toLowerCase().indexOf(text) >= 0;
-      page.hidden = !match;
+      var match = (!wanted || page.codes[wanted] === true) && page.path.indexOf(text) >= 0;
+      page.element.hidden = !match;
       if (match)
         ++count;
     });
     var cleanCount = 0;
     cleanPages.forEach(function (page) {
-      page.hidden = page.getAttribute('data-path').toLowerCase().indexOf(text) < 0;
-      if (!page.hidden)
+      page.element.hidden = page.path.indexOf(text) < 0;
+      if (!page.element.hidden)
         ++cleanCount;
     });
     if (clean)
@@ -108,3 +149,33 @@ const std::string_view ReportScript = R"(
   fromAddress();
 })();
 )";
+
+} // namespace
+
+std::string ReportStyle(const std::vector<FindingKind>& kinds, std::string_view site)
+{
+    std::string style(Style);
+    style += ".card .text::before { content: " + CssString(site) + "; }\n";
+    for (const Severity severity : {Severity::Error, Severity::Warning, Severity::Notice})
+        style += "." + std::string(SeverityName(severity)) + " .code { color: " + std::string(SeverityColour(severity))
+            + "; }\n";
+    for (const FindingKind kind : kinds) {
+        const std::string code(FindingCode(kind));
+        style += ".findings ." + code + " b { color: " + std::string(SeverityColour(FindingSeverity(kind)))
+            + "; }\n.findings ." + code + "::after { content: \": \" " + CssString(FindingAdvice(kind)) + "; }\n";
+    }
+    return style;
+}
+
+std::string ReportScript(const std::vector<FindingKind>& kinds)
+{
+    nlohmann::json severities = nlohmann::json::object();
+    for (const FindingKind kind : kinds)
+        severities[std::string(FindingCode(kind))] = SeverityName(FindingSeverity(kind));
+    // JSON in a script element, with each "<" written as \u003c: no text
+    // in it can end the element.
+    std::string json = severities.dump();
+    for (std::size_t at = json.find('<'); at != std::string::npos; at = json.find('<', at))
+        json.replace(at, 1, "\\u003c");
+    return "\nvar severities = " + json + ";" + std::string(Script);
+}

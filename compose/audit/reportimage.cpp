@@ -42,8 +42,7 @@ std::optional<std::string> SiteFileOf(std::string_view url, const std::string& p
     return FileBelow(base, ResolveUrl(FileUrl(base, path, {}), url));
 }
 
-std::optional<std::string> ImageDataUrl(const std::filesystem::path& root, const std::string& file,
-                                        std::size_t largest)
+std::optional<std::string> ImageDataUrl(const std::filesystem::path& root, const std::string& file, std::size_t largest)
 {
     const std::string_view type = ImageType(file);
     if (type.empty())

@@ -48,11 +48,19 @@ std::string Contents(const fs::path& file)
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// Where a page's section of the report starts, headed by a link named
+// after its path; npos when the report holds none for it.
+std::size_t SectionStart(const std::string& report, const std::string& page)
+{
+    const std::size_t heading = report.find("\">" + page + "</a></h2>");
+    return heading == std::string::npos ? heading : report.rfind("<section class=\"page\">", heading);
+}
+
 // A page's section of the report (from its start to its end), or "" when
 // the report holds none for it.
 std::string SectionOf(const std::string& report, const std::string& page)
 {
-    const std::size_t start = report.find("<section class=\"page\" data-path=\"" + page + "\"");
+    const std::size_t start = SectionStart(report, page);
     if (start == std::string::npos)
         return {};
     return report.substr(start, report.find("</section>", start) - start);
@@ -414,8 +422,8 @@ TEST(AuditReport, ShowsEachPagesResultAndCardInChromium)
     EXPECT_EQ(html.find("<link"), std::string::npos);
 
     const std::string dom = DumpDom(report, dir);
-    const std::size_t tables = dom.find("data-path=\"shop/tables.html\"");
-    const std::size_t chairs = dom.find("data-path=\"shop/chairs.html\"");
+    const std::size_t tables = SectionStart(dom, "shop/tables.html");
+    const std::size_t chairs = SectionStart(dom, "shop/chairs.html");
     const std::size_t clean = dom.find("<details class=\"clean\">");
     ASSERT_NE(tables, std::string::npos) << dom;
     ASSERT_NE(chairs, std::string::npos) << dom;
@@ -423,8 +431,7 @@ TEST(AuditReport, ShowsEachPagesResultAndCardInChromium)
     EXPECT_LT(tables, chairs) << "the page with more findings comes first";
     EXPECT_LT(chairs, clean) << "a page whose one finding is a duplicate has findings";
     EXPECT_EQ(SectionOf(dom, "index.html"), "") << "a clean page is only listed";
-    EXPECT_NE(dom.substr(clean).find("<li data-path=\"index.html\"><a href=\"https://shop.example/\">index.html</a>"),
-              std::string::npos)
+    EXPECT_NE(dom.substr(clean).find("<li><a href=\"https://shop.example/\">index.html</a>"), std::string::npos)
         << dom.substr(clean);
     const std::string tablesSection = SectionOf(dom, "shop/tables.html");
     // The title is cut after a whole word, with "…".
@@ -568,8 +575,9 @@ fs::path ReportOf(const fs::path& dir, const Site& site, std::vector<std::string
 
 // The paths of the pages with findings that the report shows (laid out:
 // neither hidden nor in a hidden element), in its order.
-const std::string ShownPages = "Array.from(document.querySelectorAll('section.page'))"
-                               ".filter(page => page.getClientRects().length > 0).map(page => page.dataset.path)";
+const std::string ShownPages =
+    "Array.from(document.querySelectorAll('section.page'))"
+    ".filter(page => page.getClientRects().length > 0).map(page => page.querySelector('h2 a').textContent)";
 
 TEST(AuditReport, CountsEachSeverityAndCodeAndListsThePagesWorstFirst)
 {
@@ -587,7 +595,9 @@ TEST(AuditReport, CountsEachSeverityAndCodeAndListsThePagesWorstFirst)
             + ","
               " clean: Array.from(document.querySelectorAll('details.clean li'), item => item.textContent),"
               " cleanOpen: document.querySelector('details.clean').open,"
-              " cleanSummary: document.querySelector('details.clean summary').textContent})",
+              " cleanSummary: document.querySelector('details.clean summary').textContent,"
+              " findings: Array.from(document.querySelector('section.page').querySelectorAll('.findings li'),"
+              " finding => finding.textContent + getComputedStyle(finding, '::after').content.slice(1, -1))})",
         1200, 900, dir));
     EXPECT_EQ(answer["severities"], nlohmann::json::parse(R"([["#error", "2", "2 pages"],
         ["#warning", "4", "3 pages"], ["#notice", "1", "1 page"]])"));
@@ -601,6 +611,10 @@ TEST(AuditReport, CountsEachSeverityAndCodeAndListsThePagesWorstFirst)
     EXPECT_EQ(answer["clean"], nlohmann::json::parse(R"(["contact.html", "index.html"])"));
     EXPECT_EQ(answer["cleanOpen"], false);
     EXPECT_EQ(answer["cleanSummary"], "2 pages without findings");
+    // Each finding of both.html, worst first, and after it what to do.
+    EXPECT_EQ(answer["findings"], nlohmann::json::parse(R"([
+        "title-missing no title: add a title element to the page's head",
+        "description-missing no description: add a description meta tag"])"));
 }
 
 // "report.html#CODE" opens the report showing only the pages with that
@@ -650,7 +664,7 @@ TEST(AuditReport, FiltersByCodeAndSearchesByPath)
           var code = document.getElementById('filter-code'), search = document.getElementById('filter-path');
           var cleanShown = () => Array.from(document.querySelectorAll('details.clean li'))
             .filter(item => item.getClientRects().length > 0 || !item.hidden && !item.closest('[hidden]'))
-            .map(item => item.dataset.path);
+            .map(item => item.textContent);
           var steps = {formShown: document.getElementById('filter').getClientRects().length > 0};
           function choose(value) { code.value = value; code.dispatchEvent(new Event('change')); }
           function type(text) { search.value = text; search.dispatchEvent(new Event('input')); }
@@ -710,8 +724,8 @@ TEST(AuditReport, ReadsWholeWithoutScripts)
         const std::size_t anchor = html.find("id=\"" + code + "\"");
         ASSERT_NE(anchor, std::string::npos) << code;
         EXPECT_EQ(html.find("id=\"" + code + "\"", anchor + 1), std::string::npos) << code;
-        EXPECT_GT(anchor, html.find("data-path=\"" + page + "\"")) << code;
-        EXPECT_LT(anchor, html.find("</section>", html.find("data-path=\"" + page + "\""))) << code;
+        EXPECT_GT(anchor, SectionStart(html, page)) << code;
+        EXPECT_LT(anchor, html.find("</section>", SectionStart(html, page))) << code;
     }
 }
 
@@ -734,7 +748,7 @@ TEST(AuditReport, ShowsEveryValueAsTextAndFiltersItsPath)
                    " search.value = '<D> \\'e'; search.dispatchEvent(new Event('input'));"
                    " var section = document.querySelector('section.page');"
                    " return {scripts: document.scripts.length, images: document.images.length, title: document.title,"
-                   " path: section.dataset.path, heading: section.querySelector('h2').textContent,"
+                   " heading: section.querySelector('h2 a').textContent,"
                    " shownTitle: section.querySelector('.title').textContent,"
                    " description: section.querySelector('.description').textContent, shown: "
                        + ShownPages + "}; })()",
@@ -742,7 +756,6 @@ TEST(AuditReport, ShowsEveryValueAsTextAndFiltersItsPath)
     EXPECT_EQ(answer["scripts"], 1);
     EXPECT_EQ(answer["images"], 0);
     EXPECT_EQ(answer["title"], "Audit of site");
-    EXPECT_EQ(answer["path"], path);
     EXPECT_EQ(answer["heading"], path);
     EXPECT_EQ(answer["shownTitle"].get<std::string>().substr(0, 8), title.substr(0, 8));
     EXPECT_EQ(answer["description"], "\"><img src=x onerror=alert(1)>");
@@ -756,8 +769,9 @@ TEST(AuditReport, LinksEachPageAndKeepsTheBasePathInItsBreadcrumb)
 {
     const fs::path dir = FreshWorkDir();
     const Site site{{"blog/index.html", "<title>Blog</title>"}, {"blog/a post.html", "<title>A post</title>"}};
-    const std::string links = "Array.from(document.querySelectorAll('section.page'), page => [page.dataset.path,"
-                              " page.querySelector('h2 a').href, page.querySelector('.crumb').textContent])";
+    const std::string links = "Array.from(document.querySelectorAll('section.page'), page => ["
+                              "page.querySelector('h2 a').textContent, page.querySelector('h2 a').href, "
+                              "page.querySelector('.crumb').textContent])";
     const nlohmann::json based = nlohmann::json::parse(
         PageAnswer(ReportOf(dir, site, {"--base-url", "https://example.com/shop"}), links, 1200, 900, dir));
     EXPECT_EQ(based, nlohmann::json::parse(R"([
