@@ -46,7 +46,7 @@ a { color: #1a0dab; }
 .counts li { margin-bottom: 4px; }
 .code, .findings b { font: bold 13px monospace; }
 #filter { display: flex; flex-wrap: wrap; gap: 8px 16px; align-items: center; padding: 10px 0; margin-bottom: 8px;
-  border-top: 1px solid #dadce0; position: sticky; top: 0; background: #fff; z-index: 1; }
+  border-top: 1px solid #dadce0; }
 #filter input, #filter select { max-width: 100%; font: inherit; }
 .page { display: grid; grid-template-columns: minmax(0, 620px) minmax(0, 1fr); gap: 8px 32px;
   border-top: 1px solid #dadce0; padding: 18px 0; }

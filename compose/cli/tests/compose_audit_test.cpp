@@ -561,9 +561,10 @@ const Site KnownFindings{
      "href=\"contact.html\">"},
 };
 
-fs::path ReportOf(const fs::path& dir, const Site& site, std::vector<std::string> options = {})
+fs::path ReportOf(const fs::path& dir, const Site& site, std::vector<std::string> options = {},
+                  const std::string& rootName = "site")
 {
-    const fs::path root = dir / "site";
+    const fs::path root = dir / rootName;
     WriteSite(root, site);
     const fs::path report = dir / "report.html";
     std::vector<std::string> arguments{"audit", root.string(), "--report", report.string(), "--fail-on", "notice"};
@@ -729,8 +730,9 @@ TEST(AuditReport, ReadsWholeWithoutScripts)
     }
 }
 
-// Paths, titles and descriptions are outside input: none breaks the
-// report's markup or its script, and each reads in it as written.
+// Paths, titles, descriptions and ROOT's name (the cards' site without a
+// base URL) are outside input: none breaks the report's markup, its style
+// sheet or its script, and each reads in it as written.
 TEST(AuditReport, ShowsEveryValueAsTextAndFiltersItsPath)
 {
     const fs::path dir = FreshWorkDir();
@@ -741,7 +743,8 @@ TEST(AuditReport, ShowsEveryValueAsTextAndFiltersItsPath)
                  {{path,
                    "<title>&lt;/title>&lt;/script>&lt;script>document.title = 'broken'&lt;/script></title>"
                    "<meta name=\"description\" content=\"&quot;><img src=x onerror=alert(1)>\">"},
-                  {"index.html", CleanHead}});
+                  {"index.html", CleanHead}},
+                 {}, "our \"oak\" \\ shop");
     const nlohmann::json answer = nlohmann::json::parse(
         PageAnswer(report,
                    "(function () { var search = document.getElementById('filter-path');"
@@ -750,12 +753,15 @@ TEST(AuditReport, ShowsEveryValueAsTextAndFiltersItsPath)
                    " return {scripts: document.scripts.length, images: document.images.length, title: document.title,"
                    " heading: section.querySelector('h2 a').textContent,"
                    " shownTitle: section.querySelector('.title').textContent,"
-                   " description: section.querySelector('.description').textContent, shown: "
+                   " description: section.querySelector('.description').textContent,"
+                   " cardSite: getComputedStyle(section.querySelector('.card .text'), '::before').content,"
+                   " shown: "
                        + ShownPages + "}; })()",
                    1200, 900, dir));
     EXPECT_EQ(answer["scripts"], 1);
     EXPECT_EQ(answer["images"], 0);
-    EXPECT_EQ(answer["title"], "Audit of site");
+    EXPECT_EQ(answer["title"], "Audit of our \"oak\" \\ shop");
+    EXPECT_EQ(answer["cardSite"], "\"our \\\"oak\\\" \\\\ shop\"") << "a CSS string of the text";
     EXPECT_EQ(answer["heading"], path);
     EXPECT_EQ(answer["shownTitle"].get<std::string>().substr(0, 8), title.substr(0, 8));
     EXPECT_EQ(answer["description"], "\"><img src=x onerror=alert(1)>");
