@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <optional>
 #include <set>
 #include <string_view>
 
@@ -106,17 +107,23 @@ public:
         const auto firstClean = std::find_if(m_audits.begin(), m_audits.end(),
                                              [](const PageAudit& audit) { return audit.Findings.empty(); });
 
+        std::string sections;
+        std::set<std::string> anchored; // the codes and severities whose first page holds their anchor
+        for (auto audit = m_audits.begin(); audit != firstClean; ++audit)
+            sections += Section(*audit, anchored);
+        // Each picture once, in the style sheet, however many cards show it.
+        std::string pictures;
+        for (std::size_t index = 0; index < m_pictures.size(); ++index)
+            pictures +=
+                ".picture" + std::to_string(index) + " { background-image: url(\"" + m_pictures[index] + "\"); }\n";
+
         std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
                            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
                            "<title>Audit of "
-            + EscapedForHtml(m_site) + "</title>\n<style>" + ReportStyle(KindsWorstFirst(), m_site)
+            + EscapedForHtml(m_site) + "</title>\n<style>" + ReportStyle(KindsWorstFirst(), m_site) + pictures
             + "</style>\n</head>\n<body>\n";
         html += Summary(static_cast<std::size_t>(firstClean - m_audits.begin()));
-        html += "<main>\n";
-        std::set<std::string> anchored; // the codes and severities whose first page holds their anchor
-        for (auto audit = m_audits.begin(); audit != firstClean; ++audit)
-            html += Section(*audit, anchored);
-        html += "</main>\n";
+        html += "<main>\n" + sections + "</main>\n";
         if (firstClean != m_audits.end()) {
             html += "<details class=\"clean\"><summary>"
                 + Counted(static_cast<std::size_t>(m_audits.end() - firstClean), "page")
@@ -239,21 +246,37 @@ private:
         return crumb;
     }
 
-    std::string Image(const PageAudit& audit) const
+    // The card's picture: one of the style sheet's pictures, each a file
+    // of the site embedded once.
+    std::string Image(const PageAudit& audit)
     {
         const std::string& url = audit.Snippet.OpenGraphImage;
         if (url.empty())
             return "<div class=\"noimage\">No og:image</div>";
         if (const std::optional<std::string> file = SiteFileOf(url, audit.Path, m_limits.BaseUrl))
-            if (const std::optional<std::string> data = ImageDataUrl(m_root, *file, LargestEmbeddedImage))
-                return "<img alt=\"\" src=\"" + *data + "\">";
+            if (const std::optional<std::size_t> picture = PictureOf(*file))
+                return "<div class=\"picture picture" + std::to_string(*picture) + "\"></div>";
         return "<div class=\"noimage\">Image " + EscapedForHtml(url) + " (not in the site)</div>";
     }
 
     // A page with findings. The first page of each code and severity holds
     // an element of that id, which a link to "#CODE" goes to where scripts
     // are off.
-    std::string Section(const PageAudit& audit, std::set<std::string>& anchored) const
+    // The picture that a file of the site is in the style sheet, read once;
+    // nothing for one that cannot be embedded.
+    std::optional<std::size_t> PictureOf(const std::string& file)
+    {
+        const auto [known, added] = m_pictureOfFile.try_emplace(file);
+        if (added) {
+            if (std::optional<std::string> data = ImageDataUrl(m_root, file, LargestEmbeddedImage)) {
+                known->second = m_pictures.size();
+                m_pictures.push_back(std::move(*data));
+            }
+        }
+        return known->second;
+    }
+
+    std::string Section(const PageAudit& audit, std::set<std::string>& anchored)
     {
         const auto shown = [](const MeasuredText& text, std::string_view what) {
             return text.Present && !text.Text.empty() ? EscapedForHtml(text.Shown)
@@ -292,6 +315,8 @@ private:
     std::string m_site;                   // the host, or ROOT's name without a base URL
     std::filesystem::path m_rootFromReport;
     std::vector<PageAudit> m_audits;
+    std::map<std::string, std::optional<std::size_t>> m_pictureOfFile; // files of the site, read or not embedded
+    std::vector<std::string> m_pictures;                               // their data: URLs
 };
 
 } // namespace

@@ -5,7 +5,8 @@
 // end. A filter by code and a search by path (a small inline script), and
 // "report.html#CODE" opens it filtered. Self-contained: nothing fetched,
 // whole without scripts; a page's og:image is shown when it names a file
-// of the site of 4 MiB at most, its address otherwise.
+// of the site of 4 MiB at most (each file embedded once, however many
+// cards show it), its address otherwise.
 #pragma once
 
 #include "compose/audit/outputs.h"

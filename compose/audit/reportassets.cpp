@@ -59,7 +59,8 @@ a { color: #1a0dab; }
 .title { font-size: 20px; line-height: 26px; color: #1a0dab; }
 .description { font-size: 14px; line-height: 22px; color: #4d5156; }
 .card { max-width: 500px; border: 1px solid #dadce0; border-radius: 8px; overflow: hidden; }
-.card img { display: block; width: 100%; max-width: 100%; height: auto; aspect-ratio: 1.91 / 1; object-fit: cover; }
+.card .picture { aspect-ratio: 1.91 / 1; background-position: center; background-size: cover;
+  background-repeat: no-repeat; }
 .card .noimage { min-height: 72px; background: #e8eaed; color: #5f6368; font-size: 13px; display: flex;
   align-items: center; justify-content: center; text-align: center; padding: 8px 16px; }
 .card .text { padding: 10px 12px; }

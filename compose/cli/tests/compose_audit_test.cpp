@@ -66,6 +66,23 @@ std::string SectionOf(const std::string& report, const std::string& page)
     return report.substr(start, report.find("</section>", start) - start);
 }
 
+// The data: URL of the picture on a page's card in the report, "" when its
+// card has none: the style sheet's picture that the card names.
+std::string PictureOf(const std::string& report, const std::string& page)
+{
+    const std::string section = SectionOf(report, page);
+    const std::string picture = "<div class=\"picture ";
+    const std::size_t at = section.find(picture);
+    if (at == std::string::npos)
+        return {};
+    const std::size_t name = at + picture.size();
+    const std::string rule = "." + section.substr(name, section.find('"', name) - name) + " { background-image: url(\"";
+    const std::size_t start = report.find(rule);
+    if (start == std::string::npos)
+        return {};
+    return report.substr(start + rule.size(), report.find('"', start + rule.size()) - start - rule.size());
+}
+
 const std::string CleanHead = "<title>Handmade oak tables</title>"
                               "<meta name=\"description\" content=\"Tables made to order in Devon.\">"
                               "<link rel=\"canonical\" href=\"/\">";
@@ -446,10 +463,22 @@ TEST(AuditReport, ShowsEachPagesResultAndCardInChromium)
     EXPECT_NE(tablesSection.find("shop.example › shop › tables.html"), std::string::npos);
     EXPECT_NE(tablesSection.find("Solid &lt;wood&gt; &amp; oil."), std::string::npos);
     EXPECT_NE(tablesSection.find("<div class=\"cardtitle\">Our tables</div>"), std::string::npos);
-    EXPECT_NE(tablesSection.find("<img alt=\"\" src=\"data:image/png;base64,iVBORw0KGgo"), std::string::npos);
+    EXPECT_EQ(PictureOf(dom, "shop/tables.html").substr(0, 33), "data:image/png;base64,iVBORw0KGgo");
     EXPECT_NE(tablesSection.find("title-cut"), std::string::npos);
     EXPECT_NE(tablesSection.find("canonical-missing"), std::string::npos);
     EXPECT_NE(SectionOf(dom, "shop/chairs.html").find("duplicate-description"), std::string::npos);
+
+    // The card shows the picture, 1.91 times as wide as high as cards are.
+    const nlohmann::json picture =
+        nlohmann::json::parse(PageAnswer(report,
+                                         "(function () { var picture = document.querySelector('.card .picture');"
+                                         " var box = picture.getBoundingClientRect();"
+                                         " return {image: getComputedStyle(picture).backgroundImage.slice(0, 27),"
+                                         " width: box.width, height: box.height}; })()",
+                                         1200, 900, dir));
+    EXPECT_EQ(picture["image"], "url(\"data:image/png;base64,");
+    EXPECT_GT(picture["width"].get<double>(), 100) << picture;
+    EXPECT_NEAR(picture["width"].get<double>() / picture["height"].get<double>(), 1.91, 0.02) << picture;
 
     Screenshot(report, dir / "report.png", 1280, 900, dir);
 }
@@ -477,13 +506,9 @@ TEST(AuditReport, EmbedsEachImageInBase64)
     const std::string html = Contents(report);
     // The Base64 of the image in a page's section of the report.
     const auto embedded = [&html](const std::string& page) -> std::string {
-        const std::string data = "<img alt=\"\" src=\"data:image/png;base64,";
-        const std::string section = SectionOf(html, page);
-        const std::size_t image = section.find(data);
-        if (image == std::string::npos)
-            return "no image";
-        const std::size_t start = image + data.size();
-        return section.substr(start, section.find('"', start) - start);
+        const std::string data = "data:image/png;base64,";
+        const std::string picture = PictureOf(html, page);
+        return picture.starts_with(data) ? picture.substr(data.size()) : "no image";
     };
     for (const auto& [bytes, base64] : encodings)
         EXPECT_EQ(embedded(bytes + ".html"), base64) << bytes;
@@ -535,12 +560,18 @@ TEST(AuditReport, EmbedsAnImageOfTheSiteAndShowsTheAddressOfAnyOther)
     for (const auto& test : cases) {
         const std::string section = SectionOf(html, test.Page);
         ASSERT_NE(section, "") << test.Page;
-        EXPECT_EQ(section.find("<img alt=\"\" src=\"data:image/png;base64,") != std::string::npos, test.Embedded)
+        EXPECT_EQ(PictureOf(html, test.Page).starts_with("data:image/png;base64,"), test.Embedded)
             << test.Page << ": " << test.Image;
         EXPECT_EQ(section.find(std::string("Image ") + test.Image + " (not in the site)") != std::string::npos,
                   !test.Embedded)
             << test.Page << ": " << test.Image;
     }
+    // card.png, on the cards of six pages, is in the report once: the
+    // Base64 of its eight bytes.
+    std::size_t copies = 0;
+    for (std::size_t at = html.find("iVBORw0KGgo="); at != std::string::npos; at = html.find("iVBORw0KGgo=", at + 1))
+        ++copies;
+    EXPECT_EQ(copies, 1u);
 }
 
 // A site whose findings are known page by page: two errors (no title);
