@@ -8,6 +8,10 @@
 // title and description), so that memory that grows with the pages beyond
 // that index shows.
 //
+// And the HTML report of the 10,000 pages: its size, and the time headless
+// Chromium takes to open it, from its navigation's start until it is laid
+// out (its own performance clock, read once it has loaded).
+//
 // Usage: audit_bench
 #include "support/abortnotingreporter.h"
 #include "support/childprocess.h"
@@ -18,6 +22,7 @@
 
 #include "compose/audit/siteaudit.h"
 #include "compose/html/headparse.h"
+#include "compose/testsupport/headlesschromium.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,6 +40,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr double RatioLimit = 1.5;
+constexpr double ReportMegabytesLimit = 10;
+constexpr double ReportOpeningMsLimit = 5000;
 constexpr int Pages = 10000;
 constexpr std::size_t PageBytes = 30 * 1024;
 constexpr int BodyKinds = 16;
@@ -172,10 +179,52 @@ void ProgramMemory(benchmark::State& state)
     }
 }
 
+std::size_t ReportBytes = 0;
+std::vector<double> ReportOpeningMs;
+
+void ReportOpening(benchmark::State& state)
+{
+    try {
+        const std::vector<std::string> bodies = Bodies(PageBytes);
+        const fs::path root = WorkDir / "site";
+        fs::remove_all(root);
+        fs::create_directories(root);
+        for (int number = 1; number <= Pages; ++number)
+            WriteWhole(root / PageName(number), Head(number) + bodies[number % BodyKinds]);
+        const fs::path report = WorkDir / "report.html";
+        for (auto _ : state) {
+            const ProcessResult audit =
+                RunProcess({COMPOSE_PROGRAM, "audit", root.string(), "--json", "--report", report.string()},
+                           {.OutputFile = "/dev/null"});
+            if (audit.ExitStatus != 3)
+                throw std::runtime_error("the audit ended with status " + std::to_string(audit.ExitStatus) + ": "
+                                         + audit.Err);
+            ReportBytes = fs::file_size(report);
+            // The page's own clock, read after asking for its layout.
+            const std::string answer =
+                PageAnswer(report,
+                           "document.documentElement.scrollHeight > 0 && document.querySelectorAll('.page').length"
+                           " ? performance.now() : -1",
+                           1200, 900, WorkDir);
+            const double openingMs = std::stod(answer);
+            if (openingMs < 0)
+                throw std::runtime_error("the report shows no pages");
+            ReportOpeningMs.push_back(openingMs);
+            state.SetIterationTime(openingMs / 1000);
+        }
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+        return;
+    }
+    state.counters["report_bytes"] = static_cast<double>(ReportBytes);
+    state.counters["opening_ms"] = Median(ReportOpeningMs);
+}
+
 } // namespace
 
 BENCHMARK(AuditBesideParsing)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ProgramMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReportOpening)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -190,6 +239,16 @@ int main(int argc, char** argv)
                       << Memory[0].PeakKiB << " KiB for " << Memory[0].Pages << " pages, " << Memory[1].PeakKiB
                       << " KiB for " << Memory[1].Pages << " pages: " << growthKiB << " KiB more, beside about "
                       << indexKiB << " KiB more of paths, titles and descriptions\n";
+        }
+        if (!ReportOpeningMs.empty()) {
+            const double megabytes = static_cast<double>(ReportBytes) / 1e6;
+            const double openingMs = Median(ReportOpeningMs);
+            std::cout << std::fixed << std::setprecision(1) << "metatag-compose audit --report of " << Pages
+                      << " pages: " << megabytes << " MB, target <= " << ReportMegabytesLimit
+                      << " MB: " << (megabytes <= ReportMegabytesLimit ? "met" : "MISSED")
+                      << "\n  opened in headless Chromium in " << openingMs << " ms (median of "
+                      << ReportOpeningMs.size() << "), target <= " << ReportOpeningMsLimit
+                      << " ms: " << (openingMs <= ReportOpeningMsLimit ? "met" : "MISSED") << '\n';
         }
         fs::remove_all(WorkDir);
     });

@@ -1,8 +1,12 @@
-// The audit as one HTML page to look at: each page's search result and
-// shared card as they would show, beside its findings, pages with findings
-// first. Self-contained: no script, nothing fetched; a page's og:image is
-// shown when it is a file of the site of 4 MiB at most, its address
-// otherwise.
+// The audit as one HTML page to work through: at the top the findings
+// counted by severity and by code, each a link to its pages; then each page
+// with findings, worst first, its search result and shared card as they
+// would show beside its findings; the clean pages listed, collapsed, at the
+// end. A filter by code and a search by path (a small inline script), and
+// "report.html#CODE" opens it filtered. Self-contained: nothing fetched,
+// whole without scripts; a page's og:image is shown when it names a file
+// of the site of 4 MiB at most (each file embedded once, however many
+// cards show it), its address otherwise.
 #pragma once
 
 #include "compose/audit/outputs.h"

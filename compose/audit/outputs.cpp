@@ -145,6 +145,11 @@ private:
 
 std::string DuplicateDetail(const SiteAudit::Duplicate& duplicate, const std::string& page)
 {
+    return "\"" + duplicate.Text + "\", " + DuplicateOthers(duplicate, page);
+}
+
+std::string DuplicateOthers(const SiteAudit::Duplicate& duplicate, const std::string& page)
+{
     // The first few, so that a text shared by hundreds of pages stays one
     // line.
     constexpr std::size_t Named = 5;
@@ -155,7 +160,7 @@ std::string DuplicateDetail(const SiteAudit::Duplicate& duplicate, const std::st
             others += (others.empty() ? "" : ", ") + other;
     if (count > Named)
         others += " and " + std::to_string(count - Named) + " more";
-    return "\"" + duplicate.Text + "\", also on " + others;
+    return "also on " + others;
 }
 
 void FindingCounts::add(const PageAudit& audit)

@@ -38,6 +38,9 @@ private:
 // What a page's duplicate finding says: the text, and the other pages (the
 // first five, then how many more).
 std::string DuplicateDetail(const SiteAudit::Duplicate& duplicate, const std::string& page);
+// Its other pages alone, "also on a.html, b.html and 2 more": where the
+// text stands beside it.
+std::string DuplicateOthers(const SiteAudit::Duplicate& duplicate, const std::string& page);
 
 // One line per finding at or above `shown`: the page, the finding's code,
 // what was found and what to do; the page column as wide as the longest of

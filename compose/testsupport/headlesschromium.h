@@ -1,6 +1,6 @@
-// Headless Chromium for tests: a page's DOM once its scripts have run, and
-// its screenshot. Each run has a profile of its own in a given folder, and a
-// time limit.
+// Headless Chromium for tests and benchmarks: a page's DOM once its scripts
+// have run, what an expression comes to in it, and its screenshot. Each run
+// has a profile of its own in a given folder, and a time limit.
 #pragma once
 
 #include <filesystem>
@@ -9,6 +9,15 @@
 // The DOM of a local page, serialized, as Chromium has it after loading it.
 // Throws std::runtime_error when Chromium fails or takes over a minute.
 std::string DumpDom(const std::filesystem::path& page, const std::filesystem::path& workDir);
+
+// What a JavaScript expression comes to in a local page, as JSON text
+// (JSON.stringify), evaluated in the page once it has loaded, in a frame of
+// that size, at the address's fragment given ("title-missing" for
+// page.html#title-missing; none when empty). Throws std::runtime_error when
+// Chromium fails or takes over a minute, the page did not load, or the
+// expression threw.
+std::string PageAnswer(const std::filesystem::path& page, const std::string& expression, int width, int height,
+                       const std::filesystem::path& workDir, const std::string& fragment = {});
 
 // A screenshot of a local page, of a window of that size, as PNG.
 void Screenshot(const std::filesystem::path& page, const std::filesystem::path& png, int width, int height,

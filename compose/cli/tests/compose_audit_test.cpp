@@ -42,6 +42,47 @@ ProcessResult Audit(std::vector<std::string> arguments)
     return RunProcess(arguments);
 }
 
+std::string Contents(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Where a page's section of the report starts, headed by a link named
+// after its path; npos when the report holds none for it.
+std::size_t SectionStart(const std::string& report, const std::string& page)
+{
+    const std::size_t heading = report.find("\">" + page + "</a></h2>");
+    return heading == std::string::npos ? heading : report.rfind("<section class=\"page\">", heading);
+}
+
+// A page's section of the report (from its start to its end), or "" when
+// the report holds none for it.
+std::string SectionOf(const std::string& report, const std::string& page)
+{
+    const std::size_t start = SectionStart(report, page);
+    if (start == std::string::npos)
+        return {};
+    return report.substr(start, report.find("</section>", start) - start);
+}
+
+// The data: URL of the picture on a page's card in the report, "" when its
+// card has none: the style sheet's picture that the card names.
+std::string PictureOf(const std::string& report, const std::string& page)
+{
+    const std::string section = SectionOf(report, page);
+    const std::string picture = "<div class=\"picture ";
+    const std::size_t at = section.find(picture);
+    if (at == std::string::npos)
+        return {};
+    const std::size_t name = at + picture.size();
+    const std::string rule = "." + section.substr(name, section.find('"', name) - name) + " { background-image: url(\"";
+    const std::size_t start = report.find(rule);
+    if (start == std::string::npos)
+        return {};
+    return report.substr(start + rule.size(), report.find('"', start + rule.size()) - start - rule.size());
+}
+
 // A head with nothing to find: a title and a description that fit and say
 // something, a canonical link to the page, and the Open Graph tags of a card
 // (its image on another host).
@@ -376,7 +417,8 @@ TEST(AuditJson, AuditsXhtmlPages)
 }
 
 // The report in a browser: pages with findings first, each result's title
-// cut where measured, nothing fetched and no script.
+// cut where measured, the clean page only listed, nothing fetched and the
+// one script inline.
 TEST(AuditReport, ShowsEachPagesResultAndCardInChromium)
 {
     const fs::path dir = FreshWorkDir();
@@ -405,19 +447,24 @@ TEST(AuditReport, ShowsEachPagesResultAndCardInChromium)
         Audit({"audit", root.string(), "--report", report.string(), "--base-url", "https://shop.example/"});
     ASSERT_EQ(result.ExitStatus, 3) << result.Err;
 
-    std::ifstream in(report, std::ios::binary);
-    const std::string html{std::istreambuf_iterator<char>(in), {}};
-    EXPECT_EQ(html.find("<script"), std::string::npos);
+    const std::string html = Contents(report);
+    EXPECT_EQ(html.find("<script src"), std::string::npos);
     EXPECT_EQ(html.find("src=\"http"), std::string::npos);
     EXPECT_EQ(html.find("<link"), std::string::npos);
 
     const std::string dom = DumpDom(report, dir);
-    const std::size_t tables = dom.find("<div class=\"path\">shop/tables.html</div>");
-    const std::size_t index = dom.find("<div class=\"path\">index.html</div>");
+    const std::size_t tables = SectionStart(dom, "shop/tables.html");
+    const std::size_t chairs = SectionStart(dom, "shop/chairs.html");
+    const std::size_t clean = dom.find("<details class=\"clean\">");
     ASSERT_NE(tables, std::string::npos) << dom;
-    ASSERT_NE(index, std::string::npos) << dom;
-    EXPECT_LT(tables, index) << "the page with findings comes first";
-    const std::string tablesSection = dom.substr(tables, dom.find("</section>", tables) - tables);
+    ASSERT_NE(chairs, std::string::npos) << dom;
+    ASSERT_NE(clean, std::string::npos) << dom;
+    EXPECT_LT(tables, chairs) << "the page with more findings comes first";
+    EXPECT_LT(chairs, clean) << "a page whose one finding is a duplicate has findings";
+    EXPECT_EQ(SectionOf(dom, "index.html"), "") << "a clean page is only listed";
+    EXPECT_NE(dom.substr(clean).find("<li><a href=\"https://shop.example/\">index.html</a>"), std::string::npos)
+        << dom.substr(clean);
+    const std::string tablesSection = SectionOf(dom, "shop/tables.html");
     // The title is cut after a whole word, with "…".
     const std::size_t title = tablesSection.find("<div class=\"title\">");
     ASSERT_NE(title, std::string::npos);
@@ -430,14 +477,22 @@ TEST(AuditReport, ShowsEachPagesResultAndCardInChromium)
     EXPECT_NE(tablesSection.find("shop.example › shop › tables.html"), std::string::npos);
     EXPECT_NE(tablesSection.find("Solid &lt;wood&gt; &amp; oil."), std::string::npos);
     EXPECT_NE(tablesSection.find("<div class=\"cardtitle\">Our tables</div>"), std::string::npos);
-    EXPECT_NE(tablesSection.find("<img alt=\"\" src=\"data:image/png;base64,iVBORw0KGgo"), std::string::npos);
+    EXPECT_EQ(PictureOf(dom, "shop/tables.html").substr(0, 33), "data:image/png;base64,iVBORw0KGgo");
     EXPECT_NE(tablesSection.find("title-cut"), std::string::npos);
     EXPECT_NE(tablesSection.find("canonical-missing"), std::string::npos);
-    EXPECT_NE(dom.substr(index).find("No findings"), std::string::npos);
-    const std::size_t chairs = dom.find("<div class=\"path\">shop/chairs.html</div>");
-    ASSERT_NE(chairs, std::string::npos);
-    EXPECT_LT(chairs, index) << "a page whose one finding is a duplicate has findings";
-    EXPECT_NE(dom.substr(chairs, index - chairs).find("duplicate-description"), std::string::npos);
+    EXPECT_NE(SectionOf(dom, "shop/chairs.html").find("duplicate-description"), std::string::npos);
+
+    // The card shows the picture, 1.91 times as wide as high as cards are.
+    const nlohmann::json picture =
+        nlohmann::json::parse(PageAnswer(report,
+                                         "(function () { var picture = document.querySelector('.card .picture');"
+                                         " var box = picture.getBoundingClientRect();"
+                                         " return {image: getComputedStyle(picture).backgroundImage.slice(0, 27),"
+                                         " width: box.width, height: box.height}; })()",
+                                         1200, 900, dir));
+    EXPECT_EQ(picture["image"], "url(\"data:image/png;base64,");
+    EXPECT_GT(picture["width"].get<double>(), 100) << picture;
+    EXPECT_NEAR(picture["width"].get<double>() / picture["height"].get<double>(), 1.91, 0.02) << picture;
 
     Screenshot(report, dir / "report.png", 1280, 900, dir);
 }
@@ -462,17 +517,12 @@ TEST(AuditReport, EmbedsEachImageInBase64)
     const ProcessResult result = Audit({"audit", root.string(), "--report", report.string()});
     ASSERT_EQ(result.ExitStatus, 3) << result.Err;
 
-    std::ifstream in(report, std::ios::binary);
-    const std::string html{std::istreambuf_iterator<char>(in), {}};
+    const std::string html = Contents(report);
     // The Base64 of the image in a page's section of the report.
     const auto embedded = [&html](const std::string& page) -> std::string {
-        const std::string data = "<img alt=\"\" src=\"data:image/png;base64,";
-        const std::size_t section = html.find("<div class=\"path\">" + page + "</div>");
-        const std::size_t image = html.find(data, section);
-        if (section == std::string::npos || image == std::string::npos || image > html.find("</section>", section))
-            return "no image";
-        const std::size_t start = image + data.size();
-        return html.substr(start, html.find('"', start) - start);
+        const std::string data = "data:image/png;base64,";
+        const std::string picture = PictureOf(html, page);
+        return picture.starts_with(data) ? picture.substr(data.size()) : "no image";
     };
     for (const auto& [bytes, base64] : encodings)
         EXPECT_EQ(embedded(bytes + ".html"), base64) << bytes;
@@ -495,6 +545,11 @@ TEST(AuditReport, EmbedsAnImageOfTheSiteAndShowsTheAddressOfAnyOther)
         {"twice-up.html", "../images/card.png", false}, // https://example.com/images/card.png
         {"host-root.html", "/images/card.png", false},  // the same
         {"elsewhere.html", "https://cdn.example/images/card.png", false},
+        {"absolute.html", "https://example.com/shop/images/card.png", true},
+        {"absolute-any-case.html", "HTTPS://EXAMPLE.COM/shop/images/card.png?v=2", true},
+        {"protocol-relative.html", "//example.com/shop/images/card.png", true},
+        {"absolute-out-of-the-site.html", "https://example.com/images/card.png", false},
+        {"absolute-other-scheme.html", "http://example.com/shop/images/card.png", false},
         {"four-mebibytes.html", "images/four.png", true},
         {"a-byte-more.html", "images/more.png", false},
     };
@@ -515,18 +570,318 @@ TEST(AuditReport, EmbedsAnImageOfTheSiteAndShowsTheAddressOfAnyOther)
         Audit({"audit", root.string(), "--report", report.string(), "--base-url", "https://example.com/shop/"});
     ASSERT_EQ(result.ExitStatus, 3) << result.Err;
 
-    std::ifstream in(report, std::ios::binary);
-    const std::string html{std::istreambuf_iterator<char>(in), {}};
+    const std::string html = Contents(report);
     for (const auto& test : cases) {
-        const std::size_t start = html.find(std::string("<div class=\"path\">") + test.Page + "</div>");
-        ASSERT_NE(start, std::string::npos) << test.Page;
-        const std::string section = html.substr(start, html.find("</section>", start) - start);
-        EXPECT_EQ(section.find("<img alt=\"\" src=\"data:image/png;base64,") != std::string::npos, test.Embedded)
+        const std::string section = SectionOf(html, test.Page);
+        ASSERT_NE(section, "") << test.Page;
+        EXPECT_EQ(PictureOf(html, test.Page).starts_with("data:image/png;base64,"), test.Embedded)
             << test.Page << ": " << test.Image;
         EXPECT_EQ(section.find(std::string("Image ") + test.Image + " (not in the site)") != std::string::npos,
                   !test.Embedded)
             << test.Page << ": " << test.Image;
     }
+    // card.png, on the cards of six pages, is in the report once: the
+    // Base64 of its eight bytes.
+    std::size_t copies = 0;
+    for (std::size_t at = html.find("iVBORw0KGgo="); at != std::string::npos; at = html.find("iVBORw0KGgo=", at + 1))
+        ++copies;
+    EXPECT_EQ(copies, 1u);
+}
+
+// A site whose findings are known page by page: two errors (no title);
+// four warnings, on three pages (no description, and a title that two
+// pages share); one notice (no canonical link); two clean pages.
+const Site KnownFindings{
+    {"both.html", "<link rel=\"canonical\" href=\"both.html\">" + Card},
+    {"no-title.html",
+     "<meta name=\"description\" content=\"Oak stools, made to order by hand in our Devon workshop.\">"
+     "<link rel=\"canonical\" href=\"no-title.html\">"
+         + Card},
+    {"no-description.html",
+     "<title>Walnut benches</title><link rel=\"canonical\" href=\"no-description.html\">" + Card},
+    {"benches.html",
+     "<title>Walnut benches</title><meta name=\"description\" content=\"Benches of walnut, made to order by hand "
+     "in our Devon workshop.\"><link rel=\"canonical\" href=\"benches.html\">"
+         + Card},
+    {"no-canonical.html",
+     "<title>Oak chairs</title><meta name=\"description\" content=\"Chairs of oak, made to order by hand in our "
+     "Devon workshop.\">"
+         + Card},
+    {"index.html", CleanHead},
+    {"contact.html",
+     "<title>Contact the workshop</title><meta name=\"description\" content=\"Write to us about a table, a bench "
+     "or a chair you would like made.\"><link rel=\"canonical\" href=\"contact.html\">"
+         + Card},
+};
+
+fs::path ReportOf(const fs::path& dir, const Site& site, std::vector<std::string> options = {},
+                  const std::string& rootName = "site")
+{
+    const fs::path root = dir / rootName;
+    WriteSite(root, site);
+    const fs::path report = dir / "report.html";
+    std::vector<std::string> arguments{"audit", root.string(), "--report", report.string(), "--fail-on", "notice"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    const ProcessResult result = Audit(arguments);
+    EXPECT_EQ(result.ExitStatus, 3) << result.Err;
+    return report;
+}
+
+// The paths of the pages with findings that the report shows (laid out:
+// neither hidden nor in a hidden element), in its order.
+const std::string ShownPages =
+    "Array.from(document.querySelectorAll('section.page'))"
+    ".filter(page => page.getClientRects().length > 0).map(page => page.querySelector('h2 a').textContent)";
+
+TEST(AuditReport, CountsEachSeverityAndCodeAndListsThePagesWorstFirst)
+{
+    const fs::path dir = FreshWorkDir();
+    const fs::path report = ReportOf(dir, KnownFindings);
+    const nlohmann::json answer = nlohmann::json::parse(PageAnswer(
+        report,
+        "({severities: Array.from(document.querySelectorAll('.severities li'), item => [item.querySelector('a')"
+        " ? item.querySelector('a').getAttribute('href') : '', item.querySelector('.count').textContent,"
+        " item.querySelector('.pages').textContent]),"
+        " codes: Array.from(document.querySelectorAll('.codes a'), link => [link.getAttribute('href'),"
+        " link.querySelector('.count').textContent, link.querySelector('.pages').textContent]),"
+        " pages: "
+            + ShownPages
+            + ","
+              " clean: Array.from(document.querySelectorAll('details.clean li'), item => item.textContent),"
+              " cleanOpen: document.querySelector('details.clean').open,"
+              " cleanSummary: document.querySelector('details.clean summary').textContent,"
+              " findings: Array.from(document.querySelector('section.page').querySelectorAll('.findings li'),"
+              " finding => finding.textContent + getComputedStyle(finding, '::after').content.slice(1, -1))})",
+        1200, 900, dir));
+    EXPECT_EQ(answer["severities"], nlohmann::json::parse(R"([["#error", "2", "2 pages"],
+        ["#warning", "4", "3 pages"], ["#notice", "1", "1 page"]])"));
+    EXPECT_EQ(answer["codes"], nlohmann::json::parse(R"([["#title-missing", "2", "2 pages"],
+        ["#duplicate-title", "2", "2 pages"], ["#description-missing", "2", "2 pages"],
+        ["#canonical-missing", "1", "1 page"]])"));
+    // Errors before warnings before notices; of two pages with the same
+    // worst, the one with more findings first.
+    EXPECT_EQ(answer["pages"], nlohmann::json::parse(R"(["both.html", "no-title.html", "no-description.html",
+        "benches.html", "no-canonical.html"])"));
+    EXPECT_EQ(answer["clean"], nlohmann::json::parse(R"(["contact.html", "index.html"])"));
+    EXPECT_EQ(answer["cleanOpen"], false);
+    EXPECT_EQ(answer["cleanSummary"], "2 pages without findings");
+    // Each finding of both.html, worst first, and after it what to do.
+    EXPECT_EQ(answer["findings"], nlohmann::json::parse(R"([
+        "title-missing no title: add a title element to the page's head",
+        "description-missing no description: add a description meta tag"])"));
+}
+
+// "report.html#CODE" opens the report showing only the pages with that
+// finding, as "#SEVERITY" the pages with one of that severity; the
+// summary's links are those addresses.
+TEST(AuditReport, OpensFilteredToTheCodeOfItsAddress)
+{
+    const fs::path dir = FreshWorkDir();
+    const fs::path report = ReportOf(dir, KnownFindings);
+    const struct {
+        const char* Fragment;
+        std::vector<std::string> Shown;
+        bool CleanShown;
+    } cases[] = {
+        {"", {"both.html", "no-title.html", "no-description.html", "benches.html", "no-canonical.html"}, true},
+        {"title-missing", {"both.html", "no-title.html"}, false},
+        {"description-missing", {"both.html", "no-description.html"}, false},
+        {"canonical-missing", {"no-canonical.html"}, false},
+        {"error", {"both.html", "no-title.html"}, false},
+        {"duplicate-title", {"no-description.html", "benches.html"}, false},
+        {"warning", {"both.html", "no-description.html", "benches.html"}, false},
+        {"notice", {"no-canonical.html"}, false},
+        {"no-such-code",
+         {"both.html", "no-title.html", "no-description.html", "benches.html", "no-canonical.html"},
+         true},
+    };
+    for (const auto& test : cases) {
+        const nlohmann::json answer = nlohmann::json::parse(
+            PageAnswer(report,
+                       "({shown: " + ShownPages
+                           + ", clean: document.querySelector('details.clean').getClientRects().length > 0,"
+                             " chosen: document.getElementById('filter-code').value})",
+                       1200, 900, dir, test.Fragment));
+        EXPECT_EQ(answer["shown"], nlohmann::json(test.Shown)) << test.Fragment;
+        EXPECT_EQ(answer["clean"], test.CleanShown) << test.Fragment;
+    }
+}
+
+// The filter by code and the search by path as a user works them: what
+// each shows, and the address that the code chosen gives.
+TEST(AuditReport, FiltersByCodeAndSearchesByPath)
+{
+    const fs::path dir = FreshWorkDir();
+    const fs::path report = ReportOf(dir, KnownFindings);
+    const std::string steps = R"(
+        (function () {
+          var code = document.getElementById('filter-code'), search = document.getElementById('filter-path');
+          var cleanShown = () => Array.from(document.querySelectorAll('details.clean li'))
+            .filter(item => item.getClientRects().length > 0 || !item.hidden && !item.closest('[hidden]'))
+            .map(item => item.textContent);
+          var steps = {formShown: document.getElementById('filter').getClientRects().length > 0};
+          function choose(value) { code.value = value; code.dispatchEvent(new Event('change')); }
+          function type(text) { search.value = text; search.dispatchEvent(new Event('input')); }
+          choose('description-missing');
+          steps.byCode = SHOWN;
+          steps.address = location.hash;
+          type('NO-');
+          steps.byCodeAndPath = SHOWN;
+          choose('');
+          steps.byPath = SHOWN;
+          steps.cleanByPath = cleanShown();
+          steps.addressCleared = location.hash;
+          type('contact');
+          steps.noneWithFindings = SHOWN;
+          steps.cleanContact = cleanShown();
+          steps.counted = document.getElementById('filter-shown').textContent;
+          return steps;
+        })())";
+    std::string expression = steps;
+    for (std::size_t at = expression.find("SHOWN"); at != std::string::npos; at = expression.find("SHOWN", at))
+        expression.replace(at, 5, ShownPages);
+    const nlohmann::json answer = nlohmann::json::parse(PageAnswer(report, expression, 1200, 900, dir));
+    EXPECT_EQ(answer["formShown"], true);
+    EXPECT_EQ(answer["byCode"], nlohmann::json::parse(R"(["both.html", "no-description.html"])"));
+    EXPECT_EQ(answer["address"], "#description-missing");
+    EXPECT_EQ(answer["byCodeAndPath"], nlohmann::json::parse(R"(["no-description.html"])"));
+    EXPECT_EQ(answer["byPath"], nlohmann::json::parse(R"(["no-title.html", "no-description.html",
+        "no-canonical.html"])"));
+    EXPECT_EQ(answer["cleanByPath"], nlohmann::json::array());
+    EXPECT_EQ(answer["addressCleared"], "");
+    EXPECT_EQ(answer["noneWithFindings"], nlohmann::json::array());
+    EXPECT_EQ(answer["cleanContact"], nlohmann::json::parse(R"(["contact.html"])"));
+    EXPECT_EQ(answer["counted"], "0 of 5 pages with findings shown");
+}
+
+// Without scripts the report reads whole: every page shown, the filter
+// (which would do nothing) hidden, and each code's link leading to the
+// first page with it.
+TEST(AuditReport, ReadsWholeWithoutScripts)
+{
+    const fs::path dir = FreshWorkDir();
+    const std::string html = Contents(ReportOf(dir, KnownFindings));
+    EXPECT_NE(html.find("<form id=\"filter\" hidden>"), std::string::npos);
+    for (const char* page :
+         {"both.html", "no-title.html", "no-description.html", "benches.html", "no-canonical.html"}) {
+        const std::string section = SectionOf(html, page);
+        ASSERT_NE(section, "") << page;
+        EXPECT_EQ(section.substr(0, section.find('>')).find("hidden"), std::string::npos) << page;
+    }
+    for (const auto& [code, page] :
+         std::vector<std::pair<std::string, std::string>>{{"title-missing", "both.html"},
+                                                          {"error", "both.html"},
+                                                          {"description-missing", "both.html"},
+                                                          {"duplicate-title", "no-description.html"},
+                                                          {"canonical-missing", "no-canonical.html"},
+                                                          {"notice", "no-canonical.html"}}) {
+        const std::size_t anchor = html.find("id=\"" + code + "\"");
+        ASSERT_NE(anchor, std::string::npos) << code;
+        EXPECT_EQ(html.find("id=\"" + code + "\"", anchor + 1), std::string::npos) << code;
+        EXPECT_GT(anchor, SectionStart(html, page)) << code;
+        EXPECT_LT(anchor, html.find("</section>", SectionStart(html, page))) << code;
+    }
+}
+
+// Paths, titles, descriptions and ROOT's name (the cards' site without a
+// base URL) are outside input: none breaks the report's markup, its style
+// sheet or its script, and each reads in it as written.
+TEST(AuditReport, ShowsEveryValueAsTextAndFiltersItsPath)
+{
+    const fs::path dir = FreshWorkDir();
+    const std::string path = "a&b \"c\" <d> 'e'.html";
+    const std::string title = "</title></script><script>document.title = 'broken'</script>";
+    const fs::path report =
+        ReportOf(dir,
+                 {{path,
+                   "<title>&lt;/title>&lt;/script>&lt;script>document.title = 'broken'&lt;/script></title>"
+                   "<meta name=\"description\" content=\"&quot;><img src=x onerror=alert(1)>\">"},
+                  {"index.html", CleanHead}},
+                 {}, "our \"oak\" \\ shop");
+    const nlohmann::json answer = nlohmann::json::parse(
+        PageAnswer(report,
+                   "(function () { var search = document.getElementById('filter-path');"
+                   " search.value = '<D> \\'e'; search.dispatchEvent(new Event('input'));"
+                   " var section = document.querySelector('section.page');"
+                   " return {scripts: document.scripts.length, images: document.images.length, title: document.title,"
+                   " heading: section.querySelector('h2 a').textContent,"
+                   " shownTitle: section.querySelector('.title').textContent,"
+                   " description: section.querySelector('.description').textContent,"
+                   " cardSite: getComputedStyle(section.querySelector('.card .text'), '::before').content,"
+                   " shown: "
+                       + ShownPages + "}; })()",
+                   1200, 900, dir));
+    EXPECT_EQ(answer["scripts"], 1);
+    EXPECT_EQ(answer["images"], 0);
+    EXPECT_EQ(answer["title"], "Audit of our \"oak\" \\ shop");
+    EXPECT_EQ(answer["cardSite"], "\"our \\\"oak\\\" \\\\ shop\"") << "a CSS string of the text";
+    EXPECT_EQ(answer["heading"], path);
+    EXPECT_EQ(answer["shownTitle"].get<std::string>().substr(0, 8), title.substr(0, 8));
+    EXPECT_EQ(answer["description"], "\"><img src=x onerror=alert(1)>");
+    EXPECT_EQ(answer["shown"], nlohmann::json::array({path}));
+}
+
+// Each page's heading links to it: its URL under --base-url (a folder's for
+// an index file), else its file, relative to the report; the breadcrumb
+// starts with the base URL's host and path.
+TEST(AuditReport, LinksEachPageAndKeepsTheBasePathInItsBreadcrumb)
+{
+    const fs::path dir = FreshWorkDir();
+    const Site site{{"blog/index.html", "<title>Blog</title>"}, {"blog/a post.html", "<title>A post</title>"}};
+    const std::string links = "Array.from(document.querySelectorAll('section.page'), page => ["
+                              "page.querySelector('h2 a').textContent, page.querySelector('h2 a').href, "
+                              "page.querySelector('.crumb').textContent])";
+    const nlohmann::json based = nlohmann::json::parse(
+        PageAnswer(ReportOf(dir, site, {"--base-url", "https://example.com/shop"}), links, 1200, 900, dir));
+    EXPECT_EQ(based, nlohmann::json::parse(R"([
+        ["blog/a post.html", "https://example.com/shop/blog/a%20post.html", "example.com › shop › blog › a post.html"],
+        ["blog/index.html", "https://example.com/shop/blog/", "example.com › shop › blog"]])"));
+
+    // The report in a folder beside the site's.
+    fs::create_directories(dir / "reports");
+    const fs::path root = dir / "site";
+    const fs::path report = dir / "reports" / "report.html";
+    ASSERT_EQ(Audit({"audit", root.string(), "--report", report.string()}).ExitStatus, 3);
+    const std::string siteUrl = "file://" + fs::absolute(root).lexically_normal().string();
+    const nlohmann::json local = nlohmann::json::parse(PageAnswer(report, links, 1200, 900, dir));
+    EXPECT_EQ(local,
+              nlohmann::json({{"blog/a post.html", siteUrl + "/blog/a%20post.html", "site › blog › a post.html"},
+                              {"blog/index.html", siteUrl + "/blog/index.html", "site › blog"}}));
+}
+
+// A site of very long URLs, titles and descriptions, none with a place to
+// break: at 1200 px and on a 375 px phone nothing scrolls sideways, the
+// findings stay on screen, and at 375 px they stand below the card.
+TEST(AuditReport, ScrollsNoWaySidewaysAt1200AndAt375Pixels)
+{
+    const fs::path dir = FreshWorkDir();
+    const std::string word(150, 'w');
+    const std::string folder = "collections-" + std::string(180, 'c');
+    Site site;
+    for (int page = 1; page <= 3; ++page) {
+        const std::string name = folder + "/" + std::string(190, 'p') + std::to_string(page) + ".html";
+        site[name] = "<title>" + word + std::to_string(page) + "</title><meta name=\"description\" content=\"" + word
+            + word + "\"><meta property=\"og:image\" content=\"https://images.example/" + word + word
+            + ".png\"><link rel=\"canonical\" href=\"https://elsewhere.example/" + word + "\">";
+    }
+    const fs::path report = ReportOf(dir, site, {"--base-url", "https://example.com/" + word});
+    for (const int width : {1200, 375}) {
+        const nlohmann::json answer = nlohmann::json::parse(
+            PageAnswer(report,
+                       "(function () { var findings = document.querySelector('.findings').getBoundingClientRect();"
+                       " var card = document.querySelector('.card').getBoundingClientRect();"
+                       " return {width: window.innerWidth, scrollWidth: document.documentElement.scrollWidth,"
+                       " findingsLeft: findings.left, findingsRight: findings.right, cardRight: card.right,"
+                       " findingsBelowCard: findings.top >= card.bottom}; })()",
+                       width, 900, dir));
+        EXPECT_EQ(answer["width"], width);
+        EXPECT_LE(answer["scrollWidth"].get<int>(), width) << answer;
+        EXPECT_GE(answer["findingsLeft"].get<double>(), 0) << answer;
+        EXPECT_LE(answer["findingsRight"].get<double>(), width) << answer;
+        EXPECT_LE(answer["cardRight"].get<double>(), width) << answer;
+        EXPECT_EQ(answer["findingsBelowCard"], width == 375) << answer;
+    }
+    Screenshot(report, dir / "report.png", 1200, 900, dir);
 }
 
 } // namespace
