@@ -139,12 +139,23 @@ enum class Slot {
 };
 
 // Whether a key is one of a page's, that "manage" may name.
+// Every key of a page.
+const std::set<std::string>& PageKeys()
+{
+    static const std::set<std::string> keys = [] {
+        std::set<std::string> all{"redirect", std::string(JsonLdName), "translations"};
+        for (const TextKey& key : TextKeys)
+            all.emplace(key.Key);
+        for (const SocialKey& key : SocialKeys)
+            all.emplace(key.Key);
+        return all;
+    }();
+    return keys;
+}
+
 bool IsPageKey(std::string_view key)
 {
-    return key == "redirect" || key == JsonLdName || key == "translations"
-        || std::any_of(std::begin(TextKeys), std::end(TextKeys), [key](const TextKey& k) { return k.Key == key; })
-        || std::any_of(std::begin(SocialKeys), std::end(SocialKeys),
-                       [key](const SocialKey& k) { return k.Key == key; });
+    return PageKeys().contains(std::string(key));
 }
 
 // What "{title}" stands for in a title template.
@@ -244,6 +255,17 @@ public:
         if (m_files) {
             AddBreadcrumbs(m_pages, indexFiles);
             AddLanguageVersions(m_pages, m_translationsOfPages);
+            // A site that names no group of language versions leaves each
+            // page's own language links as they are: a site that had them
+            // before it took up the tool keeps them.
+            const bool grouped = std::any_of(m_translationsOfPages.begin(), m_translationsOfPages.end(),
+                                             [](const Translations& group) { return !group.empty(); });
+            if (!grouped && !m_defaultsManage) {
+                auto keys = std::make_shared<std::set<std::string>>(PageKeys());
+                keys->erase("translations");
+                for (SitePage& page : m_pages)
+                    page.Managed = keys;
+            }
         }
         return std::move(m_pages);
     }

@@ -269,6 +269,45 @@ TEST_F(StructuredProgram, WritesAGroupOfLanguagesOnEveryMember)
     EXPECT_EQ(same.ExitStatus, 0) << same.Out << same.Err;
 }
 
+// A site file that names no group of language versions leaves a page's own
+// language links as they are; once it names one, they are the site file's
+// to write, and a page in no group keeps none.
+TEST_F(StructuredProgram, LeavesThePagesOwnLanguageLinksUntilTheSiteNamesAGroup)
+{
+    const std::string own = "  <link rel=\"alternate\" hreflang=\"de\" href=\"https://example.com/de/about.html\">\n"
+                            "  <meta property=\"og:locale:alternate\" content=\"de_DE\">\n";
+    const std::string about =
+        "<!DOCTYPE html>\n<html>\n<head>\n  <title>Old</title>\n" + own + "</head>\n<body></body>\n</html>\n";
+    WriteFile(dir / "www" / "about.html", about);
+    WriteFile(dir / "www" / "index.html", "<!DOCTYPE html>\n<html>\n<head>\n  <title>Old</title>\n</head>\n</html>\n");
+    WriteFile(dir / "www" / "de" / "index.html",
+              "<!DOCTYPE html>\n<html>\n<head>\n  <title>Alt</title>\n</head>\n</html>\n");
+    const std::string pages = R"({"file": "about.html", "title": "About our workshop"},
+                                 {"file": "index.html", "title": "Home"},
+                                 {"file": "de/index.html", "title": "Startseite")";
+    WriteFile(
+        dir / "site.json",
+        R"({"defaults": {"baseUrl": "https://example.com/", "image": "https://cdn.example/card.png", "jsonLd": false},
+                  "pages": [)"
+            + pages + "}]}");
+    ASSERT_EQ(Run({"apply", "www", "site.json"}).ExitStatus, 0);
+    const std::string kept = Contents(dir / "www" / "about.html");
+    EXPECT_NE(kept.find(own), std::string::npos) << kept;
+    EXPECT_NE(kept.find("<title>About our workshop</title>"), std::string::npos) << kept;
+
+    WriteFile(
+        dir / "site.json",
+        R"({"defaults": {"baseUrl": "https://example.com/", "image": "https://cdn.example/card.png", "jsonLd": false},
+                  "pages": [)"
+            + pages + R"(, "lang": "de", "translations": {"en": "index.html"}}]})");
+    const ProcessResult grouped = Run({"apply", "www", "site.json"});
+    ASSERT_EQ(grouped.ExitStatus, 0) << grouped.Err;
+    const std::string gone = Contents(dir / "www" / "about.html");
+    EXPECT_EQ(gone.find("hreflang"), std::string::npos) << gone;
+    EXPECT_EQ(gone.find("og:locale:alternate"), std::string::npos) << gone;
+    EXPECT_NE(Contents(dir / "www" / "index.html").find("hreflang=\"de\""), std::string::npos);
+}
+
 TEST_F(StructuredProgram, ALanguageGivenTwiceStopsTheRunNamingThePage)
 {
     WriteFile(dir / "www" / "a.html", ReadingPage(""));

@@ -211,11 +211,23 @@ TEST(Manage, NamesTheKeysOfTheKindsEveryPageLeavesToTheSite)
         ASSERT_TRUE(page.Managed);
         EXPECT_EQ(*page.Managed, (std::set<std::string>{"redirect", "title"}));
     }
-    EXPECT_FALSE(ReadSiteFiles(R"({"pages": [{"file": "a.html"}]})").front().Managed);
-    EXPECT_FALSE(ReadSiteFiles(R"({"defaults": {"manage": null}, "pages": [{"file": "a.html"}]})").front().Managed);
-    EXPECT_FALSE(ReadSiteFiles(R"({"defaults": {"manage": ["title"]}, "defaults": {}, "pages": [{"file": "a.html"}]})")
-                     .front()
-                     .Managed);
+    // Without "manage", every kind, but the pages' own language links
+    // where the site names no group of language versions.
+    const auto everyKeyButTranslations = [](const SitePage& page) {
+        return page.Managed && page.Managed->contains("title") && page.Managed->contains("canonical")
+            && page.Managed->contains("redirect") && !page.Managed->contains("translations");
+    };
+    EXPECT_TRUE(everyKeyButTranslations(ReadSiteFiles(R"({"pages": [{"file": "a.html"}]})").front()));
+    EXPECT_TRUE(everyKeyButTranslations(
+        ReadSiteFiles(R"({"defaults": {"manage": null}, "pages": [{"file": "a.html"}]})").front()));
+    EXPECT_TRUE(everyKeyButTranslations(
+        ReadSiteFiles(R"({"defaults": {"manage": ["title"]}, "defaults": {}, "pages": [{"file": "a.html"}]})")
+            .front()));
+    const SitePageList grouped = ReadSiteFiles(
+        R"({"defaults": {"baseUrl": "https://e.example/"}, "pages": [{"file": "a.html", "lang": "en",
+            "translations": {"de": "b.html"}}, {"file": "b.html"}]})");
+    EXPECT_FALSE(grouped[0].Managed);
+    EXPECT_FALSE(grouped[1].Managed);
 }
 
 } // namespace
