@@ -3,6 +3,7 @@
 #include "compose/html/headmerge.h"
 #include "compose/html/htmltext.h"
 #include "compose/html/pageencoding.h"
+#include "compose/sitefile/socialkeys.h"
 #include "compose/sitefile/weburl.h"
 #include "compose/sitemap/percentencoding.h"
 
@@ -67,9 +68,9 @@ constexpr FindingText Texts[] = {
     {"og-image-not-found", Severity::Warning, "put the image where og:image names it, or name the one that is there"},
     {"og-image-small", Severity::Warning,
      "give og:image a picture of at least 200 x 200 px (300 x 157 for a summary_large_image card)"},
+    {"lang-invalid", Severity::Notice, "give lang a language tag such as \"en\" or \"pt-BR\" (BCP 47)"},
 };
-static_assert(std::size(Texts) == static_cast<std::size_t>(FindingKind::OpenGraphImageSmall) + 1,
-              "a text for each finding");
+static_assert(std::size(Texts) == static_cast<std::size_t>(FindingKind::LangInvalid) + 1, "a text for each finding");
 
 // Titles and descriptions too short to say what the page is: Google Search
 // Central asks for titles that describe the page, not vague ones such as
@@ -357,6 +358,8 @@ PageAudit SiteAudit::audit(const std::string& path, std::string_view page)
         find(FindingKind::ViewportMissing, "no viewport meta tag");
     if (!snippet.Lang || TrimHtmlSpace(*snippet.Lang).empty())
         find(FindingKind::LangMissing, "no lang on the html element");
+    else if (!IsLanguageTag(TrimHtmlSpace(*snippet.Lang)))
+        find(FindingKind::LangInvalid, "lang " + Quoted(*snippet.Lang) + " is no language tag");
     if (EncodingIsGuessed(page, syntax))
         find(FindingKind::EncodingUndeclared,
              "no encoding declared for its bytes outside ASCII: browsers guess one (read here as "

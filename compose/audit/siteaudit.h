@@ -64,6 +64,7 @@ enum class FindingKind {
     OpenGraphMissing,
     OpenGraphImageNotFound,
     OpenGraphImageSmall,
+    LangInvalid,
 };
 
 // How much a finding matters, least first: a notice is worth knowing, a

@@ -382,6 +382,20 @@ TEST(PageAudit, FindsOgUrlOtherThanTheCanonicalAndAMissingViewportAndLang)
     EXPECT_EQ(codes("<!DOCTYPE html>\n<html lang=\" \"><head>\n<meta name=\"Viewport\" content=\"width=device-width\">"
                     + OpenGraph + Clean + "</head><body></body></html>\n"),
               (std::set<std::string>{"lang-missing"}));
+    // A lang that is no BCP 47 tag (RFC 5646): an underscore, a subtag of
+    // more than eight letters.
+    for (const char* lang : {"en_US", "en-toolongvariant", "en-"})
+        EXPECT_EQ(codes("<!DOCTYPE html>\n<html lang=\"" + std::string(lang)
+                        + "\"><head>\n<meta name=\"viewport\" content=\"width=device-width\">" + OpenGraph + Clean
+                        + "</head><body></body></html>\n"),
+                  (std::set<std::string>{"lang-invalid"}))
+            << lang;
+    for (const char* lang : {"en", " pt-BR ", "zh-Hant-TW", "de-CH-1996"})
+        EXPECT_EQ(codes("<!DOCTYPE html>\n<html lang=\"" + std::string(lang)
+                        + "\"><head>\n<meta name=\"viewport\" content=\"width=device-width\">" + OpenGraph + Clean
+                        + "</head><body></body></html>\n"),
+                  (std::set<std::string>{}))
+            << lang;
     EXPECT_EQ(codes("<html xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"de\"><head>\n<meta name=\"viewport\" "
                     "content=\"width=device-width\">"
                     + OpenGraph + Clean + "</head><body></body></html>\n"),
