@@ -7,6 +7,8 @@
 #include "compose/sitefile/weburl.h"
 #include "compose/sitemap/percentencoding.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cctype>
 #include <iterator>
@@ -69,8 +71,10 @@ constexpr FindingText Texts[] = {
     {"og-image-small", Severity::Warning,
      "give og:image a picture of at least 200 x 200 px (300 x 157 for a summary_large_image card)"},
     {"lang-invalid", Severity::Notice, "give lang a language tag such as \"en\" or \"pt-BR\" (BCP 47)"},
+    {"json-ld-invalid", Severity::Warning, "mend the JSON-LD script: search engines pass over one that is no JSON"},
 };
-static_assert(std::size(Texts) == static_cast<std::size_t>(FindingKind::LangInvalid) + 1, "a text for each finding");
+static_assert(std::size(Texts) == static_cast<std::size_t>(FindingKind::StructuredDataInvalid) + 1,
+              "a text for each finding");
 
 // Titles and descriptions too short to say what the page is: Google Search
 // Central asks for titles that describe the page, not vague ones such as
@@ -360,6 +364,14 @@ PageAudit SiteAudit::audit(const std::string& path, std::string_view page)
         find(FindingKind::LangMissing, "no lang on the html element");
     else if (!IsLanguageTag(TrimHtmlSpace(*snippet.Lang)))
         find(FindingKind::LangInvalid, "lang " + Quoted(*snippet.Lang) + " is no language tag");
+    for (std::size_t index = 0; index < snippet.StructuredData.size(); ++index)
+        try {
+            static_cast<void>(nlohmann::json::parse(snippet.StructuredData[index]));
+        } catch (const nlohmann::json::parse_error& error) {
+            find(FindingKind::StructuredDataInvalid,
+                 "JSON-LD script " + std::to_string(index + 1) + " is no JSON (byte " + std::to_string(error.byte)
+                     + " of its text)");
+        }
     if (EncodingIsGuessed(page, syntax))
         find(FindingKind::EncodingUndeclared,
              "no encoding declared for its bytes outside ASCII: browsers guess one (read here as "

@@ -65,6 +65,7 @@ enum class FindingKind {
     OpenGraphImageNotFound,
     OpenGraphImageSmall,
     LangInvalid,
+    StructuredDataInvalid,
 };
 
 // How much a finding matters, least first: a notice is worth knowing, a

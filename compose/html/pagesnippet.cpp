@@ -48,6 +48,16 @@ std::string TextOf(const GumboNode* element)
     return text;
 }
 
+// Whether a script's type is JSON-LD's MIME type (parameters aside, any
+// case).
+bool IsJsonLd(const char* type)
+{
+    if (!type)
+        return false;
+    const std::string_view essence = TrimHtmlSpace(std::string_view(type).substr(0, std::string_view(type).find(';')));
+    return EqualsIgnoringAsciiCase(essence, "application/ld+json");
+}
+
 void ReadMeta(const GumboNode* meta, PageSnippet& snippet)
 {
     const char* content = Attribute(meta, "content");
@@ -129,8 +139,11 @@ PageSnippet ReadSnippet(std::string_view page)
                     if (!snippet.Canonical)
                         snippet.Canonical = std::string(href);
                 }
-            } else if (IsRedirectScript(child, parsed.Source))
+            } else if (IsRedirectScript(child, parsed.Source)) {
                 snippet.RedirectScript = true;
+            } else if (IsElement(child, GUMBO_TAG_SCRIPT) && IsJsonLd(Attribute(child, "type"))) {
+                snippet.StructuredData.push_back(TextOf(child));
+            }
         }
     });
     return snippet;

@@ -21,9 +21,10 @@ struct PageSnippet {
     std::vector<std::string> Canonicals;  // every canonical link's href, in order
     bool OpenGraph = false;               // any og: property
     std::string OpenGraphTitle, OpenGraphDescription, OpenGraphImage, OpenGraphUrl;
-    std::string TwitterCard;         // the first twitter:card's content, in lower case
-    bool Viewport = false;           // a viewport meta
-    std::optional<std::string> Lang; // the html element's lang (or xml:lang), as given
+    std::string TwitterCard;                 // the first twitter:card's content, in lower case
+    std::vector<std::string> StructuredData; // each JSON-LD script's text (application/ld+json), in order
+    bool Viewport = false;                   // a viewport meta
+    std::optional<std::string> Lang;         // the html element's lang (or xml:lang), as given
 };
 
 // The snippet of a page whose bytes are UTF-8, read from as much of the page

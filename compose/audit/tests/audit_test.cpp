@@ -145,6 +145,24 @@ INSTANTIATE_TEST_SUITE_P(
                     {"og-image-relative"},
                     ""},
         FindingCase{"no Open Graph tags", Clean, {"og-missing"}, ""},
+        // Structured data that search engines can read, and some they pass
+        // over as no JSON (RFC 8259): a trailing comma, a value cut short.
+        FindingCase{
+            "JSON-LD that parses", Clean + "<script type=\"application/ld+json\">{\"@type\": \"Thing\"}</script>", {}},
+        FindingCase{"JSON-LD of a type in other case and with a parameter",
+                    Clean + "<script type=\"Application/LD+JSON; charset=utf-8\">{\"@type\": }</script>",
+                    {"json-ld-invalid"}},
+        FindingCase{"JSON-LD with a trailing comma",
+                    Clean + "<script type=\"application/ld+json\">{\"@type\": \"Thing\",}</script>",
+                    {"json-ld-invalid"}},
+        FindingCase{"the second JSON-LD cut short",
+                    Clean
+                        + "<script type=\"application/ld+json\">[]</script>"
+                          "<script type=\"application/ld+json\">{\"name\": \"Oak</script>",
+                    {"json-ld-invalid"}},
+        FindingCase{"a script of JavaScript that is no JSON",
+                    Clean + "<script type=\"text/javascript\">var a = {,};</script>",
+                    {}},
         // A page kept out of results or sending readers on is not shared.
         FindingCase{"no Open Graph tags on a noindex page",
                     Clean + "<meta name=\"robots\" content=\"noindex\">",
