@@ -60,22 +60,6 @@ std::size_t NoscriptTags(std::string_view page)
     return count;
 }
 
-// Whether the parser implies the page's head: it has no <head> start tag
-// of its own.
-bool HeadImplied(std::string_view page)
-{
-    GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, page.data(), page.size());
-    bool implied = false;
-    const GumboVector& children = output->root->v.element.children;
-    for (unsigned int index = 0; index < children.length; ++index) {
-        const auto* child = static_cast<const GumboNode*>(children.data[index]);
-        if (child->type == GUMBO_NODE_ELEMENT && child->v.element.tag == GUMBO_TAG_HEAD)
-            implied = (child->parse_flags & GUMBO_INSERTION_BY_PARSER) != 0;
-    }
-    gumbo_destroy_output(&kGumboDefaultOptions, output);
-    return implied;
-}
-
 void Check(bool condition, const char* what)
 {
     if (!condition) {
@@ -105,10 +89,10 @@ bool SameButSpaceAtOnePlace(std::string_view before, std::string_view after)
     return std::all_of(added.begin(), added.end(), IsSpace);
 }
 
-std::vector<HeadChild> Managed(std::string_view page)
+std::vector<HeadChild> Managed(const std::vector<HeadChild>& children)
 {
     std::vector<HeadChild> managed;
-    for (const HeadChild& child : HeadElements(page))
+    for (const HeadChild& child : children)
         if (child.Managed)
             managed.push_back(child);
     return managed;
@@ -131,14 +115,15 @@ std::optional<std::pair<std::string, std::optional<std::string>>> KindAndValue(s
 // Whether the merged page's managed elements are the block's: each either
 // as the block writes it, or one of the page's kept where it says what the
 // block's element of its kind says; and every one of the block's there.
-bool HoldsTheBlocksElements(std::string_view page, std::string_view block, std::string_view merged)
+bool HoldsTheBlocksElements(const HeadReading& page, std::string_view block, std::string_view merged,
+                            const HeadReading& mergedRead)
 {
-    std::vector<HeadChild> wanted = Managed(block);
+    std::vector<HeadChild> wanted = Managed(HeadElements(block));
     std::set<std::string> pageSources;
-    for (const HeadChild& child : Managed(page))
+    for (const HeadChild& child : Managed(page.Children))
         pageSources.insert(child.Source);
     const std::string_view encoding = SniffHtmlEncoding(merged).Name;
-    for (const HeadChild& found : Managed(merged)) {
+    for (const HeadChild& found : Managed(mergedRead.Children)) {
         auto match = std::find_if(wanted.begin(), wanted.end(),
                                   [&found](const HeadChild& w) { return w.Meaning == found.Meaning; });
         if (match == wanted.end() && pageSources.contains(found.Source)) {
@@ -187,12 +172,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (std::count(page.begin(), page.end(), '<') > MaxTagsCrossChecked
         || NoscriptTags(page) > MaxNoscriptsCrossChecked)
         return 0;
+    // Each page read once for all the checks: the parse is most of their cost.
+    const HeadReading pageRead = ReadHead(page);
+    const HeadReading mergedRead = ReadHead(merged);
     // A page without a <head> tag gets one put in, which moves bytes
     // around its head (pinned down by the merge's own tests): its other
     // checks hold all the same.
-    if (!HeadImplied(page))
-        Check(SameButSpaceAtOnePlace(CutManaged(page), CutManaged(merged)),
+    if (!pageRead.HeadImplied)
+        Check(SameButSpaceAtOnePlace(pageRead.WithoutManaged, mergedRead.WithoutManaged),
               "bytes outside the managed elements changed");
-    Check(HoldsTheBlocksElements(page, block, merged), "the head does not hold exactly the block's managed elements");
+    Check(HoldsTheBlocksElements(pageRead, block, merged, mergedRead),
+          "the head does not hold exactly the block's managed elements");
     return 0;
 }

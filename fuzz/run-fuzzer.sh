@@ -30,6 +30,13 @@ fi
 shopt -s nullglob
 long_inputs=("${corpus%/}"-long/*)
 if [ ${#long_inputs[@]} -ne 0 ]; then
-  "$target" "${defaults[@]}" "$@" "${long_inputs[@]}"
+  # Whole, whatever -max_len the target's flags fuzz with: libFuzzer cuts
+  # each input it runs to that length.
+  longest=0
+  for input in "${long_inputs[@]}"; do
+    size=$(stat -c %s "$input")
+    if [ "$size" -gt "$longest" ]; then longest=$size; fi
+  done
+  "$target" "${defaults[@]}" -max_len="$longest" "$@" "${long_inputs[@]}"
 fi
 "$target" -seed=1 -max_total_time="$seconds" "${defaults[@]}" -print_final_stats=1 "$@" "$scratch" "$corpus"

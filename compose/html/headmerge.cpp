@@ -655,9 +655,14 @@ std::string WithEdits(std::string_view body, const std::vector<BlockElement>& el
     if (ending.empty())
         ending = blockLineEnd;
     const bool alone = AllBlank(text.substr(lineStart, after.Start - lineStart))
-        && AllBlank(text.substr(after.End, lineEnd - after.End)) && lineEnd < text.size();
-    const std::size_t at = alone ? lineEnd + ending.size() : after.End;
+        && AllBlank(text.substr(after.End, lineEnd - after.End));
+    const bool endsThePage = lineEnd == text.size();
+    const std::size_t at = alone ? lineEnd + (endsThePage ? 0 : ending.size()) : after.End;
     std::string coming;
+    // The page's last line has no line end to go after: it gets one, and
+    // its blanks stay on it.
+    if (alone && endsThePage)
+        coming.append(ending);
     std::vector<Cut> comingPlaced;
     for (std::size_t i = 0; i < elements.size(); ++i) {
         if (matching.PageOf[i])
@@ -670,13 +675,13 @@ std::string WithEdits(std::string_view body, const std::vector<BlockElement>& el
         if (alone)
             coming.append(ending);
     }
-    if (coming.empty())
+    if (comingPlaced.empty())
         return rest;
     // What follows on the anchor's line goes on a line of its own, as does
     // the end of a page that ends there.
     if (!alone && lineEnd > after.End)
         coming.append(ending).append(indentation);
-    else if (!alone && lineEnd == text.size())
+    else if (!alone && endsThePage)
         coming.append(ending);
     for (Cut& element : placed)
         if (element.Start >= at) {

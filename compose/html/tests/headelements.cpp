@@ -155,12 +155,14 @@ bool VisitHeadChildren(const GumboOutput& output, Visit visit)
 // the span of that content, up to its end tag; or nothing.
 std::optional<Span> NoscriptContent(const GumboOutput& output, std::string_view page)
 {
+    // Lowered once, not for each noscript: a page of many costs its length
+    // each time otherwise.
+    const std::string lower = Lower(std::string(page));
     std::optional<Span> found;
     VisitHeadChildren(output, [&](const GumboNode& child) {
         if (child.type != GUMBO_NODE_ELEMENT || child.v.element.tag != GUMBO_TAG_NOSCRIPT)
             return false;
         const std::size_t start = child.v.element.start_pos.offset + child.v.element.original_tag.length;
-        const std::string lower = Lower(std::string(page));
         std::size_t end = lower.find("</noscript", start);
         while (end != std::string::npos && end + 10 < lower.size()
                && std::string_view(" \t\n\r\f/>").find(lower[end + 10]) == std::string_view::npos)
@@ -177,9 +179,10 @@ std::optional<Span> NoscriptContent(const GumboOutput& output, std::string_view 
 
 // Each element child of the head, as browsers with scripting on read it: the
 // content of a noscript element is text up to its end tag. Gumbo reads it as
-// markup, so the page it parses has that content blanked out.
+// markup, so the page it parses has that content blanked out. Whether the
+// parser implied the head: the page has no <head> start tag of its own.
 template <typename Visit>
-void ForEachHeadElement(std::string_view page, Visit visit)
+bool ForEachHeadElement(std::string_view page, Visit visit)
 {
     std::string reading(page);
     GumboOptions options = kGumboDefaultOptions;
@@ -195,7 +198,15 @@ void ForEachHeadElement(std::string_view page, Visit visit)
             visit(child.v.element);
         return false;
     });
+    bool implied = false;
+    const GumboVector& top = output->root->v.element.children;
+    for (unsigned int i = 0; i < top.length; ++i) {
+        const auto* node = static_cast<const GumboNode*>(top.data[i]);
+        if (node->type == GUMBO_NODE_ELEMENT && node->v.element.tag == GUMBO_TAG_HEAD)
+            implied = (node->parse_flags & GUMBO_INSERTION_BY_PARSER) != 0;
+    }
     gumbo_destroy_output(&options, output);
+    return implied;
 }
 
 std::string MeaningOf(const GumboElement& element)
@@ -228,25 +239,18 @@ std::string_view WithoutByteOrderMark(std::string_view page)
 
 } // namespace
 
-std::vector<HeadChild> HeadElements(std::string_view page)
-{
-    page = WithoutByteOrderMark(page);
-    std::vector<HeadChild> children;
-    ForEachHeadElement(page, [&](const GumboElement& element) {
-        const Span span = SpanOf(element);
-        children.push_back({IsManagedElement(element, page),
-                            std::string(page.substr(span.Start, span.End - span.Start)), MeaningOf(element)});
-    });
-    return children;
-}
-
-std::string CutManaged(std::string_view wholePage)
+HeadReading ReadHead(std::string_view wholePage)
 {
     const std::string_view page = WithoutByteOrderMark(wholePage);
+    HeadReading reading;
     std::vector<Span> spans;
-    ForEachHeadElement(page, [&](const GumboElement& element) {
-        if (IsManagedElement(element, page))
-            spans.push_back(SpanOf(element));
+    reading.HeadImplied = ForEachHeadElement(page, [&](const GumboElement& element) {
+        const Span span = SpanOf(element);
+        const bool managed = IsManagedElement(element, page);
+        reading.Children.push_back(
+            {managed, std::string(page.substr(span.Start, span.End - span.Start)), MeaningOf(element)});
+        if (managed)
+            spans.push_back(span);
     });
     std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.Start < b.Start; });
     // Managed elements with only blanks between them are one cut; a cut with
@@ -273,7 +277,8 @@ std::string CutManaged(std::string_view wholePage)
             afterLineEnd += 1;
         cut = {lineStart, afterLineEnd};
     }
-    std::string rest(wholePage.substr(0, wholePage.size() - page.size()));
+    std::string& rest = reading.WithoutManaged;
+    rest = wholePage.substr(0, wholePage.size() - page.size());
     std::size_t copied = 0;
     for (const Span& cut : cuts) {
         if (cut.Start > copied)
@@ -282,5 +287,15 @@ std::string CutManaged(std::string_view wholePage)
     }
     if (copied < page.size())
         rest.append(page.substr(copied));
-    return rest;
+    return reading;
+}
+
+std::vector<HeadChild> HeadElements(std::string_view page)
+{
+    return ReadHead(page).Children;
+}
+
+std::string CutManaged(std::string_view page)
+{
+    return ReadHead(page).WithoutManaged;
 }

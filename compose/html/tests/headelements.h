@@ -22,3 +22,13 @@ std::vector<HeadChild> HeadElements(std::string_view page);
 // The page with each managed element of its head cut out; one that stands
 // alone on its line (blanks around it) is cut with its line and line end.
 std::string CutManaged(std::string_view page);
+
+// All of the above from one reading of the page, for a reader that wants
+// more than one: the parse is most of the cost. HeadImplied: the parser
+// implied the page's head (it has no <head> start tag of its own).
+struct HeadReading {
+    std::vector<HeadChild> Children;
+    std::string WithoutManaged;
+    bool HeadImplied = false;
+};
+HeadReading ReadHead(std::string_view page);

@@ -533,6 +533,17 @@ const std::vector<Shape>& Shapes()
          "<head>\r\n<title>Tom & Jerry</title>\r\n<meta name=\"author\" content=\"it's Tom &amp; Jerry\">\r\n</head>",
          "<head>\n</head>\n",
          "<head>\n<title>Tom & Jerry</title>\n<meta name=\"author\" content=\"it's Tom &amp; Jerry\">\n</head>\n"},
+        // Alone on the page's last line, which has no line end to go
+        // after: the tag keeps its blanks, and those that come go on lines
+        // of their own after it.
+        {"tag_alone_on_the_last_line_keeps_its_blanks", Block,
+         "<head>\n"
+         "  <title>Old</title>\n"
+         "  <meta name=\"description\" content=\"Our shop\"> \t",
+         "<head>\n"
+         "  <title>Home</title>\n"
+         "  <meta name=\"description\" content=\"Our shop\"> \t\n"
+         "  <meta name=\"robots\" content=\"INDEX,FOLLOW\">\n"},
         {"empty_head_at_the_end_of_the_page", Block, "<head>",
          "<head>\r\n"
          "<title>Home</title>\r\n"
