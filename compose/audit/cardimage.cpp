@@ -8,18 +8,18 @@
 
 namespace {
 
-// The address a site without a base URL is taken to be served at: only its
-// paths are compared.
+// Where a site given no base URL is taken to be served: a reserved name
+// (RFC 2606), which no page's absolute URL means as its own site.
 constexpr std::string_view HostRoot = "http://site.invalid/";
 
 } // namespace
 
-std::optional<std::string> SiteFileOfImage(std::string_view image, std::string_view pagePath, std::string_view baseUrl)
+std::optional<std::string> SiteFileOf(std::string_view url, std::string_view path, std::string_view baseUrl)
 {
+    if (url.empty() || (HasScheme(url) && !IsAbsoluteHttpUrl(url)))
+        return std::nullopt; // data:, mailto: and the like name no file
     const std::string_view base = baseUrl.empty() ? HostRoot : baseUrl;
-    if (HasScheme(image) && baseUrl.empty())
-        return std::nullopt;
-    return FileBelow(base, ResolveUrl(FileUrl(base, pagePath, {}), image));
+    return FileBelow(base, ResolveUrl(FileUrl(base, path, {}), url));
 }
 
 SiteImages::SiteImages(std::filesystem::path root)

@@ -11,11 +11,14 @@
 #include <string>
 #include <string_view>
 
-// The file below the site's folder that an image's URL names, resolved as a
-// browser resolves it against the page at `pagePath` below the folder: a
-// relative URL, or an absolute one under `baseUrl` (the site's address;
-// none: the folder is its host's root). Nothing for an image elsewhere.
-std::optional<std::string> SiteFileOfImage(std::string_view image, std::string_view pagePath, std::string_view baseUrl);
+// The file below the site that an image URL of the page at `path` names,
+// "/"-separated, resolved as a browser resolves it against the page's URL
+// under `baseUrl` (RFC 3986): relative, from the host's root, or absolute
+// under the base URL. Without a base URL the site is taken as served at a
+// host's root, and an absolute URL names no file of it. Nothing for a URL
+// of another site or out of the base's path, or of another scheme than
+// http(s) (data:, say).
+std::optional<std::string> SiteFileOf(std::string_view url, std::string_view path, std::string_view baseUrl);
 
 // A file of the site's looked up: there or not, and its size where its
 // format (PNG, GIF, JPEG, WebP) tells it.

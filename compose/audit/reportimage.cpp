@@ -1,7 +1,6 @@
 #include "compose/audit/reportimage.h"
 
 #include "compose/files/pagefolder.h"
-#include "compose/sitefile/weburl.h"
 
 #include <algorithm>
 #include <array>
@@ -10,10 +9,6 @@
 #include <utility>
 
 namespace {
-
-// Where a site given no base URL is taken to be served: a reserved name
-// (RFC 2606), which no page's absolute URL means as its own site.
-constexpr std::string_view HostRoot = "http://site.invalid/";
 
 std::string_view ImageType(const std::string& path)
 {
@@ -33,14 +28,6 @@ std::string_view ImageType(const std::string& path)
 }
 
 } // namespace
-
-std::optional<std::string> SiteFileOf(std::string_view url, const std::string& path, std::string_view baseUrl)
-{
-    if (url.empty() || (HasScheme(url) && !IsAbsoluteHttpUrl(url)))
-        return std::nullopt; // data:, mailto: and the like name no file
-    const std::string_view base = baseUrl.empty() ? HostRoot : baseUrl;
-    return FileBelow(base, ResolveUrl(FileUrl(base, path, {}), url));
-}
 
 std::optional<std::string> ImageDataUrl(const std::filesystem::path& root, const std::string& file, std::size_t largest)
 {

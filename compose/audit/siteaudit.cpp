@@ -339,7 +339,7 @@ PageAudit SiteAudit::audit(const std::string& path, std::string_view page)
     else if (!snippet.OpenGraphImage.empty() && !HasScheme(snippet.OpenGraphImage))
         find(FindingKind::OpenGraphImageRelative, "og:image " + Quoted(snippet.OpenGraphImage));
     if (!snippet.OpenGraphImage.empty() && m_images)
-        if (const std::optional<std::string> file = SiteFileOfImage(snippet.OpenGraphImage, path, m_limits.BaseUrl)) {
+        if (const std::optional<std::string> file = SiteFileOf(snippet.OpenGraphImage, path, m_limits.BaseUrl)) {
             const SiteImage& image = m_images->lookUp(*file);
             const CardSize least = snippet.TwitterCard == "summary_large_image" ? LeastLargeCardImage : LeastCardImage;
             if (!image.Found)
