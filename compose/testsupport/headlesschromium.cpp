@@ -132,3 +132,17 @@ void Screenshot(const std::filesystem::path& page, const std::filesystem::path& 
     if (!std::filesystem::exists(png))
         throw std::runtime_error("chromium wrote no screenshot");
 }
+
+std::string PercentDecoded(std::string_view text)
+{
+    std::string decoded;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == '%' && at + 2 < text.size()) {
+            decoded += static_cast<char>(std::stoi(std::string(text.substr(at + 1, 2)), nullptr, 16));
+            at += 2;
+        } else {
+            decoded += text[at];
+        }
+    }
+    return decoded;
+}

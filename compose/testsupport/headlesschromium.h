@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 // The DOM of a local page, serialized, as Chromium has it after loading it.
 // Throws std::runtime_error when Chromium fails or takes over a minute.
@@ -22,3 +23,7 @@ std::string PageAnswer(const std::filesystem::path& page, const std::string& exp
 // A screenshot of a local page, of a window of that size, as PNG.
 void Screenshot(const std::filesystem::path& page, const std::filesystem::path& png, int width, int height,
                 const std::filesystem::path& workDir);
+
+// Text that a page's script wrote with encodeURIComponent, decoded: how a
+// test reads back, out of a page's DOM, what the page computed.
+std::string PercentDecoded(std::string_view text);

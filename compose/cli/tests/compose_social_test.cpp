@@ -2,6 +2,7 @@
 // the exit status and messages, pages changed all together or not at all,
 // and what a browser reads from the tags put into a page.
 #include "compose/cli/tests/runcompose.h"
+#include "compose/testsupport/headlesschromium.h"
 #include "compose/testsupport/testfiles.h"
 #include "compose/testsupport/workdir.h"
 
@@ -245,21 +246,6 @@ TEST_F(SocialProgram, ImagesOfTheSiteGiveTheirSizeAndTheCard)
 }
 
 // --- What a browser reads ---------------------------------------------------
-
-// Percent-decoding of what encodeURIComponent gives.
-std::string PercentDecoded(std::string_view text)
-{
-    std::string decoded;
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        if (text[at] == '%' && at + 2 < text.size()) {
-            decoded += static_cast<char>(std::stoi(std::string(text.substr(at + 1, 2)), nullptr, 16));
-            at += 2;
-        } else {
-            decoded += text[at];
-        }
-    }
-    return decoded;
-}
 
 // The values a script of the page read from the DOM, which it wrote into the
 // body as "VALUES v1 v2 ... END", each percent-encoded.

@@ -43,20 +43,6 @@ std::string ReadingPage(const std::string& headExtra)
           "</script>\n</body>\n</html>\n";
 }
 
-std::string PercentDecoded(std::string_view text)
-{
-    std::string decoded;
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        if (text[at] == '%' && at + 2 < text.size()) {
-            decoded += static_cast<char>(std::stoi(std::string(text.substr(at + 1, 2)), nullptr, 16));
-            at += 2;
-        } else {
-            decoded += text[at];
-        }
-    }
-    return decoded;
-}
-
 // What the page's script read, as Chromium ran it.
 json ReadInChromium(const fs::path& page, const fs::path& workDir)
 {
