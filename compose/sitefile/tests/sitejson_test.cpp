@@ -130,6 +130,19 @@ struct Refused {
     std::string Message;
 };
 
+// Each site refused by ReadSiteFiles with its message.
+void ExpectEachRefused(const std::vector<Refused>& cases)
+{
+    for (const Refused& c : cases) {
+        try {
+            ReadSiteFiles(c.Json);
+            ADD_FAILURE() << "taken: " << c.Json;
+        } catch (const InputError& error) {
+            EXPECT_EQ(error.what(), c.Message) << c.Json;
+        }
+    }
+}
+
 TEST(Sections, AreRefusedWithOneLineSayingWhy)
 {
     const std::vector<Refused> cases{
@@ -164,14 +177,7 @@ TEST(Sections, AreRefusedWithOneLineSayingWhy)
         {Site(R"({"indexFiles": "index.htm"})", "[]", "[]"),
          R"(defaults: the value of "indexFiles" is a string, not an array of file names)"},
     };
-    for (const Refused& c : cases) {
-        try {
-            ReadSiteFiles(c.Json);
-            ADD_FAILURE() << "taken: " << c.Json;
-        } catch (const InputError& error) {
-            EXPECT_EQ(error.what(), c.Message) << c.Json;
-        }
-    }
+    ExpectEachRefused(cases);
     try {
         ReadSite(R"({"sections": [{"files": "*"}], "pages": [{"name": "a"}]})");
         ADD_FAILURE() << "sections taken in a site of names";
@@ -297,14 +303,7 @@ TEST(JsonLdKey, IsABooleanOfAPageASectionOrTheDefaults)
         {R"({"pages": [{"file": "a.html", "logo": "logo.png"}]})",
          R"(page 1 ("a.html"): "logo" is not an absolute http(s) URL, and the page has no "url" to resolve it against: "logo.png")"},
     };
-    for (const Refused& c : cases) {
-        try {
-            ReadSiteFiles(c.Json);
-            ADD_FAILURE() << "taken: " << c.Json;
-        } catch (const InputError& error) {
-            EXPECT_EQ(error.what(), c.Message) << c.Json;
-        }
-    }
+    ExpectEachRefused(cases);
 }
 
 } // namespace
@@ -401,14 +400,7 @@ TEST(LanguageVersions, AreRefusedWithOneLineNamingThePage)
         {R"({"defaults": {"translations": {"de": "b.html"}}, "pages": []})",
          R"(defaults: "translations" belongs in a page, which names its group of language versions)"},
     };
-    for (const Refused& c : cases) {
-        try {
-            ReadSiteFiles(c.Json);
-            ADD_FAILURE() << "taken: " << c.Json;
-        } catch (const InputError& error) {
-            EXPECT_EQ(error.what(), c.Message) << c.Json;
-        }
-    }
+    ExpectEachRefused(cases);
 }
 
 } // namespace
