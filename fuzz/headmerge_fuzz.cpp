@@ -112,6 +112,26 @@ std::optional<std::pair<std::string, std::optional<std::string>>> KindAndValue(s
     return std::nullopt;
 }
 
+// Which of the page's managed elements stay in the merged page, as the
+// merge matches them: for each of the block's kinds, the page's first of it.
+// The others go.
+std::vector<bool> Staying(const HeadReading& page, std::string_view block, std::string_view encoding)
+{
+    std::multiset<std::string> blockKinds;
+    for (const HeadChild& child : Managed(HeadElements(block)))
+        if (const auto kind = KindAndValue(child.Source, "UTF-8"))
+            blockKinds.insert(kind->first);
+    std::vector<bool> staying;
+    for (const HeadChild& child : Managed(page.Children)) {
+        const auto kind = KindAndValue(child.Source, encoding);
+        const auto taken = kind ? blockKinds.find(kind->first) : blockKinds.end();
+        staying.push_back(taken != blockKinds.end());
+        if (taken != blockKinds.end())
+            blockKinds.erase(taken);
+    }
+    return staying;
+}
+
 // Whether the merged page's managed elements are the block's: each either
 // as the block writes it, or one of the page's kept where it says what the
 // block's element of its kind says; and every one of the block's there.
@@ -179,7 +199,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // around its head (pinned down by the merge's own tests): its other
     // checks hold all the same.
     if (!pageRead.HeadImplied)
-        Check(SameButSpaceAtOnePlace(pageRead.WithoutManaged, mergedRead.WithoutManaged),
+        Check(SameButSpaceAtOnePlace(CutManaged(page, pageRead, Staying(pageRead, block, SniffHtmlEncoding(page).Name)),
+                                     mergedRead.WithoutManaged),
               "bytes outside the managed elements changed");
     Check(HoldsTheBlocksElements(pageRead, block, merged, mergedRead),
           "the head does not hold exactly the block's managed elements");

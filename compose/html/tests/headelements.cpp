@@ -243,51 +243,90 @@ HeadReading ReadHead(std::string_view wholePage)
 {
     const std::string_view page = WithoutByteOrderMark(wholePage);
     HeadReading reading;
-    std::vector<Span> spans;
     reading.HeadImplied = ForEachHeadElement(page, [&](const GumboElement& element) {
         const Span span = SpanOf(element);
         const bool managed = IsManagedElement(element, page);
         reading.Children.push_back(
             {managed, std::string(page.substr(span.Start, span.End - span.Start)), MeaningOf(element)});
         if (managed)
-            spans.push_back(span);
+            reading.ManagedSpans.emplace_back(span.Start, span.End);
     });
+    reading.WithoutManaged = CutManaged(wholePage, reading, {});
+    return reading;
+}
+
+namespace {
+
+// Where spans of a text go: neighbours with only blanks between them are one
+// cut, and a cut with only blanks around it on its line takes the line and
+// its line end (CR LF, LF or CR).
+std::vector<Span> CutsOf(std::string_view text, std::vector<Span> spans)
+{
     std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.Start < b.Start; });
-    // Managed elements with only blanks between them are one cut; a cut with
-    // only blanks around it on its line takes the line and its line end
-    // (CR LF, LF or CR).
     std::vector<Span> cuts;
     for (const Span& span : spans) {
         if (!cuts.empty() && span.Start >= cuts.back().End
-            && Blank(page.substr(cuts.back().End, span.Start - cuts.back().End)))
+            && Blank(text.substr(cuts.back().End, span.Start - cuts.back().End)))
             cuts.back().End = span.End;
         else
             cuts.push_back(span);
     }
     for (Span& cut : cuts) {
-        const std::size_t before = cut.Start == 0 ? std::string_view::npos : page.find_last_of("\r\n", cut.Start - 1);
+        const std::size_t before = cut.Start == 0 ? std::string_view::npos : text.find_last_of("\r\n", cut.Start - 1);
         const std::size_t lineStart = before == std::string_view::npos ? 0 : before + 1;
-        const std::size_t lineEnd = std::min(page.find_first_of("\r\n", cut.End), page.size());
-        if (!Blank(page.substr(lineStart, cut.Start - lineStart)) || !Blank(page.substr(cut.End, lineEnd - cut.End)))
+        const std::size_t lineEnd = std::min(text.find_first_of("\r\n", cut.End), text.size());
+        if (!Blank(text.substr(lineStart, cut.Start - lineStart)) || !Blank(text.substr(cut.End, lineEnd - cut.End)))
             continue;
         std::size_t afterLineEnd = lineEnd;
-        if (page.substr(lineEnd, 2) == "\r\n")
+        if (text.substr(lineEnd, 2) == "\r\n")
             afterLineEnd += 2;
-        else if (lineEnd < page.size())
+        else if (lineEnd < text.size())
             afterLineEnd += 1;
         cut = {lineStart, afterLineEnd};
     }
-    std::string& rest = reading.WithoutManaged;
-    rest = wholePage.substr(0, wholePage.size() - page.size());
+    return cuts;
+}
+
+// The text without the cuts, and where each of `kept` (spans outside every
+// cut) stands in it.
+std::string WithoutCuts(std::string_view text, const std::vector<Span>& cuts, std::vector<Span>& kept)
+{
+    std::string rest;
     std::size_t copied = 0;
     for (const Span& cut : cuts) {
         if (cut.Start > copied)
-            rest.append(page.substr(copied, cut.Start - copied));
+            rest.append(text.substr(copied, cut.Start - copied));
         copied = std::max(copied, cut.End);
     }
-    if (copied < page.size())
-        rest.append(page.substr(copied));
-    return reading;
+    if (copied < text.size())
+        rest.append(text.substr(copied));
+    for (Span& span : kept) {
+        std::size_t removed = 0;
+        for (const Span& cut : cuts)
+            if (cut.End <= span.Start)
+                removed += cut.End - cut.Start;
+        span = {span.Start - removed, span.End - removed};
+    }
+    return rest;
+}
+
+} // namespace
+
+std::string CutManaged(std::string_view wholePage, const HeadReading& reading, const std::vector<bool>& staying)
+{
+    const std::string_view page = WithoutByteOrderMark(wholePage);
+    // What goes is cut first, as the merge cuts it; what stays is cut from
+    // what is left, where taking the others away may have left it alone on
+    // its line.
+    std::vector<Span> going, stays;
+    for (std::size_t index = 0; index < reading.ManagedSpans.size(); ++index) {
+        const Span span{reading.ManagedSpans[index].first, reading.ManagedSpans[index].second};
+        (index < staying.size() && staying[index] ? stays : going).push_back(span);
+    }
+    const std::string rest = WithoutCuts(page, CutsOf(page, going), stays);
+    std::vector<Span> none;
+    return std::string(wholePage.substr(0, wholePage.size() - page.size()))
+        + WithoutCuts(rest, CutsOf(rest, stays), none);
 }
 
 std::vector<HeadChild> HeadElements(std::string_view page)
