@@ -72,8 +72,11 @@ constexpr FindingText Texts[] = {
      "give og:image a picture of at least 200 x 200 px (300 x 157 for a summary_large_image card)"},
     {"lang-invalid", Severity::Notice, "give lang a language tag such as \"en\" or \"pt-BR\" (BCP 47)"},
     {"json-ld-invalid", Severity::Warning, "mend the JSON-LD script: search engines pass over one that is no JSON"},
+    {"twitter-image-relative", Severity::Warning, "give twitter:image as an absolute URL, which X's cards take it as"},
+    {"twitter-image-not-found", Severity::Warning,
+     "put the image where twitter:image names it, or name the one that is there"},
 };
-static_assert(std::size(Texts) == static_cast<std::size_t>(FindingKind::StructuredDataInvalid) + 1,
+static_assert(std::size(Texts) == static_cast<std::size_t>(FindingKind::TwitterImageNotFound) + 1,
               "a text for each finding");
 
 // Titles and descriptions too short to say what the page is: Google Search
@@ -336,22 +339,34 @@ PageAudit SiteAudit::audit(const std::string& path, std::string_view page)
         find(FindingKind::OpenGraphMissing, "no Open Graph tags");
     if (snippet.OpenGraph && snippet.OpenGraphImage.empty())
         find(FindingKind::OpenGraphWithoutImage, "Open Graph tags without og:image");
-    else if (!snippet.OpenGraphImage.empty() && !HasScheme(snippet.OpenGraphImage))
-        find(FindingKind::OpenGraphImageRelative, "og:image " + Quoted(snippet.OpenGraphImage));
-    if (!snippet.OpenGraphImage.empty() && m_images)
-        if (const std::optional<std::string> file = SiteFileOf(snippet.OpenGraphImage, path, m_limits.BaseUrl)) {
-            const SiteImage& image = m_images->lookUp(*file);
-            const CardSize least = snippet.TwitterCard == "summary_large_image" ? LeastLargeCardImage : LeastCardImage;
-            if (!image.Found)
-                find(FindingKind::OpenGraphImageNotFound,
-                     "og:image " + Quoted(snippet.OpenGraphImage) + " names " + Quoted(*file) + ", which is not there");
-            else if (image.Size && (image.Size->Width < least.Width || image.Size->Height < least.Height))
-                find(FindingKind::OpenGraphImageSmall,
-                     "og:image " + Quoted(*file) + " is " + std::to_string(image.Size->Width) + " x "
-                         + std::to_string(image.Size->Height) + " px, under " + std::to_string(least.Width) + " x "
-                         + std::to_string(least.Height)
-                         + (snippet.TwitterCard == "summary_large_image" ? " for a summary_large_image card" : ""));
-        }
+    // A card's picture, og:image or X's twitter:image: an absolute URL, and
+    // where it is a file of the site, one that is there, of a size the card
+    // shows.
+    const auto cardImage = [&](std::string_view property, const std::string& url, FindingKind relative,
+                               FindingKind notFound, std::optional<FindingKind> small) {
+        if (url.empty())
+            return;
+        if (!HasScheme(url))
+            find(relative, std::string(property) + " " + Quoted(url));
+        const std::optional<std::string> file = m_images ? SiteFileOf(url, path, m_limits.BaseUrl) : std::nullopt;
+        if (!file)
+            return;
+        const SiteImage& image = m_images->lookUp(*file);
+        const bool large = snippet.TwitterCard == "summary_large_image";
+        const CardSize least = large ? LeastLargeCardImage : LeastCardImage;
+        if (!image.Found)
+            find(notFound,
+                 std::string(property) + " " + Quoted(url) + " names " + Quoted(*file) + ", which is not there");
+        else if (small && image.Size && (image.Size->Width < least.Width || image.Size->Height < least.Height))
+            find(*small,
+                 std::string(property) + " " + Quoted(*file) + " is " + std::to_string(image.Size->Width) + " x "
+                     + std::to_string(image.Size->Height) + " px, under " + std::to_string(least.Width) + " x "
+                     + std::to_string(least.Height) + (large ? " for a summary_large_image card" : ""));
+    };
+    cardImage("og:image", snippet.OpenGraphImage, FindingKind::OpenGraphImageRelative,
+              FindingKind::OpenGraphImageNotFound, FindingKind::OpenGraphImageSmall);
+    cardImage("twitter:image", snippet.TwitterImage, FindingKind::TwitterImageRelative,
+              FindingKind::TwitterImageNotFound, std::nullopt);
     if (!snippet.OpenGraphUrl.empty() && snippet.Canonical && HasScheme(snippet.OpenGraphUrl)
         && ResolveUrl(snippet.OpenGraphUrl, *snippet.Canonical) != snippet.OpenGraphUrl)
         find(FindingKind::OpenGraphUrlNotCanonical,

@@ -66,6 +66,8 @@ enum class FindingKind {
     OpenGraphImageSmall,
     LangInvalid,
     StructuredDataInvalid,
+    TwitterImageRelative,
+    TwitterImageNotFound,
 };
 
 // How much a finding matters, least first: a notice is worth knowing, a

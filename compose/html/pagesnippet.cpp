@@ -73,6 +73,8 @@ void ReadMeta(const GumboNode* meta, PageSnippet& snippet)
         snippet.Viewport = true;
     if ((name == "twitter:card" || property == "twitter:card") && snippet.TwitterCard.empty())
         snippet.TwitterCard = AsciiLowered(TrimHtmlSpace(content ? content : ""));
+    if ((name == "twitter:image" || property == "twitter:image") && snippet.TwitterImage.empty())
+        snippet.TwitterImage = CollapsedWhitespace(content ? content : "");
     if (property.rfind("og:", 0) == 0) {
         snippet.OpenGraph = true;
         const std::string value = CollapsedWhitespace(content ? content : "");

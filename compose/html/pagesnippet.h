@@ -22,6 +22,7 @@ struct PageSnippet {
     bool OpenGraph = false;               // any og: property
     std::string OpenGraphTitle, OpenGraphDescription, OpenGraphImage, OpenGraphUrl;
     std::string TwitterCard;                 // the first twitter:card's content, in lower case
+    std::string TwitterImage;                // the first twitter:image's content
     std::vector<std::string> StructuredData; // each JSON-LD script's text (application/ld+json), in order
     bool Viewport = false;                   // a viewport meta
     std::optional<std::string> Lang;         // the html element's lang (or xml:lang), as given

@@ -281,6 +281,21 @@ TEST(PageAudit, LooksAtTheCardImageOfTheSite)
         EXPECT_EQ(Codes(site.audit("shop/oak.html", page)), test.Expected) << test.Image << " " << test.Card;
     }
 
+    // X's own picture, twitter:image, is looked at the same way.
+    const std::string big = "<meta property=\"og:image\" content=\"https://example.com/images/big.png\">";
+    const auto twitter = [&](const std::string& image) {
+        return Codes(site.audit("shop/oak.html",
+                                Page(Title + Description
+                                         + "<link rel=\"canonical\" href=\"oak.html\">"
+                                           "<meta name=\"twitter:image\" content=\""
+                                         + image + "\">",
+                                     big)));
+    };
+    EXPECT_EQ(twitter("https://example.com/images/big.png"), (std::set<std::string>{}));
+    EXPECT_EQ(twitter("../images/big.png"), (std::set<std::string>{"twitter-image-relative"}));
+    EXPECT_EQ(twitter("https://example.com/images/gone.png"), (std::set<std::string>{"twitter-image-not-found"}));
+    EXPECT_EQ(twitter("gone.png"), (std::set<std::string>{"twitter-image-relative", "twitter-image-not-found"}));
+
     // Without a base URL the site's folder is its host's root; without the
     // folder, no file is looked at.
     const std::string small = Page(Clean, "<meta property=\"og:image\" content=\"/images/small.png\">");
