@@ -78,6 +78,52 @@ struct PageMerge {
     std::exception_ptr Failure;
 };
 
+// The pages from `first` on, as many as make a batch, each with its block
+// and its file as read; it ends at the first that cannot have them.
+std::vector<PageMerge> ReadBatch(const std::vector<PageFile>& pages, std::size_t first, PageFolder& folder,
+                                 PageBlocks& blocks, const ApplyOptions& options)
+{
+    std::vector<PageMerge> batch;
+    std::size_t bytes = 0;
+    while (first + batch.size() < pages.size() && batch.size() < BatchPages && bytes < BatchBytes) {
+        ThrowIfStopRequested();
+        const PageFile& page = pages[first + batch.size()];
+        PageMerge& merge = batch.emplace_back();
+        try {
+            merge.Block = blocks.compose(page.Input, page.Social,
+                                         options.AsOlderForm ? WindowValues::AsHtml : WindowValues::AsText);
+            merge.Read = folder.read(page.Relative, page.Label);
+            bytes += merge.Read.Bytes.size();
+        } catch (...) {
+            merge.Failure = std::current_exception();
+            break;
+        }
+    }
+    return batch;
+}
+
+// Each page of the batch (the pages from `first` on) merged, on every thread
+// there is; what goes wrong with a page is kept with it.
+void MergeBatch(std::vector<PageMerge>& batch, const std::vector<PageFile>& pages, std::size_t first,
+                const ApplyOptions& options)
+{
+    ForEachIndex(
+        batch.size(),
+        [&](std::size_t index) {
+            PageMerge& merge = batch[index];
+            if (merge.Failure)
+                return;
+            const PageFile& page = pages[first + index];
+            try {
+                merge.After = Merged(merge.Read.Bytes, WithLineBreaks(merge.Block.Text, options.LfLineBreaks),
+                                     page.Path, page.Label, page.Kinds);
+            } catch (...) {
+                merge.Failure = std::current_exception();
+            }
+        },
+        PagesPerThread);
+}
+
 // Puts each page's tags into its file. With check nothing is written: the
 // diff of each page that would change goes to standard output. Otherwise the
 // changed pages are replaced all at once, or none of them: their folder
@@ -100,37 +146,8 @@ int IntoPages(const std::filesystem::path& root, const std::vector<PageFile>& pa
     // then written in turn: what goes wrong with a page is told when its turn
     // comes, as if each page were done whole before the next.
     for (std::size_t first = 0; first < pages.size();) {
-        std::vector<PageMerge> batch;
-        std::size_t bytes = 0;
-        while (first + batch.size() < pages.size() && batch.size() < BatchPages && bytes < BatchBytes) {
-            ThrowIfStopRequested();
-            const PageFile& page = pages[first + batch.size()];
-            PageMerge& merge = batch.emplace_back();
-            try {
-                merge.Block = blocks.compose(page.Input, page.Social,
-                                             options.AsOlderForm ? WindowValues::AsHtml : WindowValues::AsText);
-                merge.Read = folder.read(page.Relative, page.Label);
-                bytes += merge.Read.Bytes.size();
-            } catch (...) {
-                merge.Failure = std::current_exception();
-                break;
-            }
-        }
-        ForEachIndex(
-            batch.size(),
-            [&](std::size_t index) {
-                PageMerge& merge = batch[index];
-                if (merge.Failure)
-                    return;
-                const PageFile& page = pages[first + index];
-                try {
-                    merge.After = Merged(merge.Read.Bytes, WithLineBreaks(merge.Block.Text, options.LfLineBreaks),
-                                         page.Path, page.Label, page.Kinds);
-                } catch (...) {
-                    merge.Failure = std::current_exception();
-                }
-            },
-            PagesPerThread);
+        std::vector<PageMerge> batch = ReadBatch(pages, first, folder, blocks, options);
+        MergeBatch(batch, pages, first, options);
         for (PageMerge& merge : batch) {
             const PageFile& page = pages[first++];
             if (merge.Failure)
