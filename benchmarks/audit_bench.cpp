@@ -18,6 +18,7 @@
 #include "support/elapsed.h"
 #include "support/files.h"
 #include "support/medians.h"
+#include "support/pagebody.h"
 #include "support/peakmemory.h"
 
 #include "compose/audit/siteaudit.h"
@@ -77,22 +78,11 @@ std::string Head(int number)
         + n + "\">\n    <meta property=\"og:image\" content=\"/images/toy" + n + ".jpg\">\n  </head>\n";
 }
 
-std::string Body(int kind, std::size_t bytes)
-{
-    std::string body = "  <body>\n    <nav><a href=\"/\">Home</a> <a href=\"/shop/\">Shop</a></nav>\n    <main>\n";
-    for (int paragraph = 0; body.size() < bytes; ++paragraph)
-        body += "      <p class=\"text\">Paragraph " + std::to_string(paragraph) + " of kind " + std::to_string(kind)
-            + ": our toys are <em>made to last</em> and are sanded, oiled and checked by hand before they "
-              "leave the workshop. <a href=\"/p/"
-            + std::to_string(paragraph) + "\">More</a></p>\n";
-    return body + "    </main>\n  </body>\n</html>\n";
-}
-
 std::vector<std::string> Bodies(std::size_t pageBytes)
 {
     std::vector<std::string> bodies;
     for (int kind = 0; kind < BodyKinds; ++kind)
-        bodies.push_back(Body(kind, pageBytes - Head(0).size()));
+        bodies.push_back(PageBody(kind, pageBytes - Head(0).size()));
     return bodies;
 }
 

@@ -9,6 +9,7 @@
 #include "support/elapsed.h"
 #include "support/files.h"
 #include "support/medians.h"
+#include "support/pagebody.h"
 
 #include "compose/extract/extractrun.h"
 #include "compose/html/headparse.h"
@@ -61,24 +62,13 @@ std::string Head(int number)
           "    <meta name=\"twitter:card\" content=\"summary_large_image\">\n  </head>\n";
 }
 
-std::string Body(int kind, std::size_t bytes)
-{
-    std::string body = "  <body>\n    <nav><a href=\"/\">Home</a> <a href=\"/shop/\">Shop</a></nav>\n    <main>\n";
-    for (int paragraph = 0; body.size() < bytes; ++paragraph)
-        body += "      <p class=\"text\">Paragraph " + std::to_string(paragraph) + " of kind " + std::to_string(kind)
-            + ": our toys are <em>made to last</em> and are sanded, oiled and checked by hand before they "
-              "leave the workshop. <a href=\"/p/"
-            + std::to_string(paragraph) + "\">More</a></p>\n";
-    return body + "    </main>\n  </body>\n</html>\n";
-}
-
 std::vector<std::string> WriteSite(const fs::path& root)
 {
     fs::remove_all(root);
     fs::create_directories(root / "shop");
     std::vector<std::string> bodies;
     for (int kind = 0; kind < BodyKinds; ++kind)
-        bodies.push_back(Body(kind, PageBytes - Head(0).size()));
+        bodies.push_back(PageBody(kind, PageBytes - Head(0).size()));
     std::vector<std::string> written;
     for (int number = 1; number <= Pages; ++number) {
         written.push_back(Head(number) + bodies[number % BodyKinds]);

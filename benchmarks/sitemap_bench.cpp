@@ -19,6 +19,7 @@
 #include "support/elapsed.h"
 #include "support/files.h"
 #include "support/medians.h"
+#include "support/pagebody.h"
 #include "support/peakmemory.h"
 
 #include "compose/html/headparse.h"
@@ -70,17 +71,6 @@ std::string Head(int number)
     return head + "    <meta property=\"og:image\" content=\"/images/toy" + n + ".jpg\">\n  </head>\n";
 }
 
-std::string Body(int kind, std::size_t bytes)
-{
-    std::string body = "  <body>\n    <nav><a href=\"/\">Home</a> <a href=\"/shop/\">Shop</a></nav>\n    <main>\n";
-    for (int paragraph = 0; body.size() < bytes; ++paragraph)
-        body += "      <p class=\"text\">Paragraph " + std::to_string(paragraph) + " of kind " + std::to_string(kind)
-            + ": our toys are <em>made to last</em> and are sanded, oiled and checked by hand before they "
-              "leave the workshop. <!-- built 2024-05-01 --><a href=\"/p/"
-            + std::to_string(paragraph) + "\">More</a></p>\n";
-    return body + "    </main>\n  </body>\n</html>\n";
-}
-
 std::string PagePath(int number)
 {
     return "shop/page" + std::to_string(number) + ".html";
@@ -93,7 +83,7 @@ std::vector<std::string> WriteSite(const fs::path& root, int pages, std::size_t 
     fs::create_directories(root / "shop");
     std::vector<std::string> bodies;
     for (int kind = 0; kind < BodyKinds; ++kind)
-        bodies.push_back(Body(kind, pageBytes - Head(0).size()));
+        bodies.push_back(PageBody(kind, pageBytes - Head(0).size(), "<!-- built 2024-05-01 -->"));
     std::vector<std::string> written;
     for (int number = 1; number <= pages; ++number) {
         written.push_back(Head(number) + bodies[number % BodyKinds]);
