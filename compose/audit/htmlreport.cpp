@@ -120,7 +120,7 @@ public:
         std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
                            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
                            "<title>Audit of "
-            + EscapedForHtml(m_site) + "</title>\n<style>" + ReportStyle(KindsWorstFirst(), m_site) + pictures
+            + EscapedForHtmlText(m_site) + "</title>\n<style>" + ReportStyle(KindsWorstFirst(), m_site) + pictures
             + "</style>\n</head>\n<body>\n";
         html += Summary(static_cast<std::size_t>(firstClean - m_audits.begin()));
         html += "<main>\n" + sections + "</main>\n";
@@ -129,8 +129,8 @@ public:
                 + Counted(static_cast<std::size_t>(m_audits.end() - firstClean), "page")
                 + " without findings</summary>\n<ul>\n";
             for (auto audit = firstClean; audit != m_audits.end(); ++audit)
-                html += "<li><a href=\"" + EscapedForHtml(PageUrl(audit->Path)) + "\">" + EscapedForHtml(audit->Path)
-                    + "</a></li>\n";
+                html += "<li><a href=\"" + EscapedForHtml(PageUrl(audit->Path)) + "\">"
+                    + EscapedForHtmlText(audit->Path) + "</a></li>\n";
             html += "</ul>\n</details>\n";
         }
         html += "<script>" + ReportScript(KindsWorstFirst()) + "</script>\n</body>\n</html>\n";
@@ -162,7 +162,7 @@ private:
             findings += audit.Findings.size();
         }
 
-        std::string html = "<header>\n<h1>Audit of " + EscapedForHtml(m_site) + "</h1>\n<p class=\"overview\">"
+        std::string html = "<header>\n<h1>Audit of " + EscapedForHtmlText(m_site) + "</h1>\n<p class=\"overview\">"
             + Counted(m_audits.size(), "page") + ": " + std::to_string(pagesWithFindings) + " with "
             + Counted(findings, "finding") + ", " + std::to_string(m_audits.size() - pagesWithFindings)
             + " without. Titles cut at " + std::to_string(static_cast<int>(m_limits.TitlePixels))
@@ -183,7 +183,7 @@ private:
             html += "<li class=\"" + std::string(SeverityName(FindingSeverity(kind))) + "\"><a href=\"#" + code
                 + "\"><span class=\"code\">" + code + "</span> <span class=\"count\">"
                 + std::to_string(findingsByKind[kind]) + "</span> on <span class=\"pages\">"
-                + Counted(pagesByKind[kind], "page") + "</span></a>: " + EscapedForHtml(FindingAdvice(kind))
+                + Counted(pagesByKind[kind], "page") + "</span></a>: " + EscapedForHtmlText(FindingAdvice(kind))
                 + "</li>\n";
         }
         html += "</ul></div>\n</nav>\n</header>\n";
@@ -233,14 +233,14 @@ private:
     {
         std::string crumb;
         for (const std::string& part : m_siteParts)
-            crumb += (crumb.empty() ? "" : " › ") + EscapedForHtml(part);
+            crumb += (crumb.empty() ? "" : " › ") + EscapedForHtmlText(part);
         std::size_t at = 0;
         while (at < path.size()) {
             const std::size_t end = std::min(path.find('/', at), path.size());
             const std::string_view part = std::string_view(path).substr(at, end - at);
             const std::vector<std::string>& indexFiles = m_limits.IndexFiles;
             if (!(end == path.size() && std::find(indexFiles.begin(), indexFiles.end(), part) != indexFiles.end()))
-                crumb += " › " + EscapedForHtml(part);
+                crumb += " › " + EscapedForHtmlText(part);
             at = end + 1;
         }
         return crumb;
@@ -256,7 +256,7 @@ private:
         if (const std::optional<std::string> file = SiteFileOf(url, audit.Path, m_limits.BaseUrl))
             if (const std::optional<std::size_t> picture = PictureOf(*file))
                 return "<div class=\"picture picture" + std::to_string(*picture) + "\"></div>";
-        return "<div class=\"noimage\">Image " + EscapedForHtml(url) + " (not in the site)</div>";
+        return "<div class=\"noimage\">Image " + EscapedForHtmlText(url) + " (not in the site)</div>";
     }
 
     // A page with findings. The first page of each code and severity holds
@@ -279,7 +279,7 @@ private:
     std::string Section(const PageAudit& audit, std::set<std::string>& anchored)
     {
         const auto shown = [](const MeasuredText& text, std::string_view what) {
-            return text.Present && !text.Text.empty() ? EscapedForHtml(text.Shown)
+            return text.Present && !text.Text.empty() ? EscapedForHtmlText(text.Shown)
                                                       : "<span class=\"missing\">No " + std::string(what) + "</span>";
         };
         std::string anchors;
@@ -294,17 +294,15 @@ private:
         // The script reads the page's path from its heading's link, and its
         // codes from its findings' classes.
         std::string html = "<section class=\"page\"><h2>" + anchors + "<a href=\"" + EscapedForHtml(PageUrl(audit.Path))
-            + "\">" + EscapedForHtml(audit.Path)
-            + "</a></h2>\n<div class=\"views\"><div class=\"result\"><div class=\"crumb\">" + Breadcrumb(audit.Path)
-            + "</div><div class=\"title\">" + shown(audit.Title, "title") + "</div><div class=\"description\">"
-            + shown(audit.Description, "description") + "</div></div>\n<div class=\"card\">" + Image(audit)
-            + "<div class=\"text\"><div class=\"cardtitle\">" + EscapedForHtml(cardTitle)
-            + "</div><div class=\"carddescription\">" + EscapedForHtml(cardDescription)
-            + "</div></div></div></div>\n<ul class=\"findings\">";
+            + "\">" + EscapedForHtmlText(audit.Path) + "</a></h2>\n<div class=\"views\"><div class=\"result\"><cite>"
+            + Breadcrumb(audit.Path) + "</cite><h3>" + shown(audit.Title, "title") + "</h3><p>"
+            + shown(audit.Description, "description") + "</p></div>\n<div class=\"card\">" + Image(audit)
+            + "<div class=\"text\"><h3>" + EscapedForHtmlText(cardTitle) + "</h3><p>"
+            + EscapedForHtmlText(cardDescription) + "</p></div></div></div>\n<ul class=\"findings\">";
         // What to do about each comes after it from the style sheet.
         for (const Finding& finding : audit.Findings)
             html += "<li class=\"" + std::string(FindingCode(finding.Kind)) + "\"><b>"
-                + std::string(FindingCode(finding.Kind)) + "</b> " + EscapedForHtml(finding.Detail) + "</li>";
+                + std::string(FindingCode(finding.Kind)) + "</b> " + EscapedForHtmlText(finding.Detail) + "</li>";
         return html + "</ul>\n</section>\n";
     }
 

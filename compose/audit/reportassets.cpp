@@ -55,9 +55,10 @@ a { color: #1a0dab; }
 .page { content-visibility: auto; contain-intrinsic-size: auto 480px; }
 .page h2 { grid-column: 1 / -1; font: bold 14px monospace; }
 .result { max-width: 600px; margin-bottom: 14px; }
-.crumb { font-size: 14px; color: #4d5156; white-space: nowrap; overflow: hidden; text-overflow: ellipsis; }
-.title { font-size: 20px; line-height: 26px; color: #1a0dab; }
-.description { font-size: 14px; line-height: 22px; color: #4d5156; }
+.result cite { display: block; font-style: normal; font-size: 14px; color: #4d5156; white-space: nowrap;
+  overflow: hidden; text-overflow: ellipsis; }
+.result h3 { font-size: 20px; line-height: 26px; font-weight: normal; color: #1a0dab; margin: 0; }
+.result p { font-size: 14px; line-height: 22px; color: #4d5156; margin: 0; }
 .card { max-width: 500px; border: 1px solid #dadce0; border-radius: 8px; overflow: hidden; }
 .card .picture { aspect-ratio: 1.91 / 1; background-position: center; background-size: cover;
   background-repeat: no-repeat; }
@@ -65,9 +66,9 @@ a { color: #1a0dab; }
   align-items: center; justify-content: center; text-align: center; padding: 8px 16px; }
 .card .text { padding: 10px 12px; }
 .card .text::before { display: block; font-size: 12px; color: #5f6368; text-transform: uppercase; }
-.card .cardtitle { font-size: 16px; font-weight: bold; overflow: hidden; white-space: nowrap;
+.card h3 { font-size: 16px; margin: 0; overflow: hidden; white-space: nowrap;
   text-overflow: ellipsis; }
-.card .carddescription { font-size: 14px; color: #5f6368; overflow: hidden; white-space: nowrap;
+.card p { font-size: 14px; color: #5f6368; margin: 0; overflow: hidden; white-space: nowrap;
   text-overflow: ellipsis; }
 .findings { font-size: 14px; margin: 0; padding-left: 20px; }
 .findings li { margin-bottom: 8px; }
@@ -75,7 +76,7 @@ a { color: #1a0dab; }
 .clean { border-top: 1px solid #dadce0; padding-top: 12px; }
 .clean summary { cursor: pointer; font-weight: bold; }
 .clean ul { font: 13px monospace; }
-@media (min-width: 701px) { .title { white-space: nowrap; } }
+@media (min-width: 701px) { .result h3 { white-space: nowrap; } }
 @media (max-width: 700px) {
   body { margin: 12px; }
   .page { grid-template-columns: minmax(0, 1fr); }

@@ -1,6 +1,8 @@
 #include "compose/html/htmlescape.h"
 
-std::string EscapedForHtml(std::string_view text)
+namespace {
+
+std::string Escaped(std::string_view text, bool inAttribute)
 {
     std::string escaped;
     escaped.reserve(text.size());
@@ -10,7 +12,7 @@ std::string EscapedForHtml(std::string_view text)
             escaped += "&amp;";
             break;
         case '"':
-            escaped += "&quot;";
+            escaped += inAttribute ? "&quot;" : "\"";
             break;
         case '<':
             escaped += "&lt;";
@@ -23,4 +25,16 @@ std::string EscapedForHtml(std::string_view text)
         }
     }
     return escaped;
+}
+
+} // namespace
+
+std::string EscapedForHtml(std::string_view text)
+{
+    return Escaped(text, true);
+}
+
+std::string EscapedForHtmlText(std::string_view text)
+{
+    return Escaped(text, false);
 }

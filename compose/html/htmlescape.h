@@ -9,3 +9,9 @@
 // it reads as given both as an element's text and between the double quotes
 // of an attribute.
 std::string EscapedForHtml(std::string_view text);
+
+// `text` with "&", "<" and ">" written as character references: it reads as
+// given as an element's text, not in an attribute. Quotes stay as they are,
+// as a serialised element's text has them (WHATWG HTML, "escaping a
+// string"), so a report that quotes many values is smaller.
+std::string EscapedForHtmlText(std::string_view text);

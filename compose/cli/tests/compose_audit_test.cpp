@@ -466,17 +466,18 @@ TEST(AuditReport, ShowsEachPagesResultAndCardInChromium)
         << dom.substr(clean);
     const std::string tablesSection = SectionOf(dom, "shop/tables.html");
     // The title is cut after a whole word, with "…".
-    const std::size_t title = tablesSection.find("<div class=\"title\">");
-    ASSERT_NE(title, std::string::npos);
-    const std::size_t titleEnd = tablesSection.find("</div>", title);
-    const std::string shown = tablesSection.substr(title + 19, titleEnd - title - 19);
+    const std::string titleStart = "<div class=\"result\"><cite>shop.example › shop › tables.html</cite><h3>";
+    const std::size_t title = tablesSection.find(titleStart);
+    ASSERT_NE(title, std::string::npos) << tablesSection;
+    const std::size_t titleEnd = tablesSection.find("</h3>", title);
+    const std::string shown = tablesSection.substr(title + titleStart.size(), titleEnd - title - titleStart.size());
     ASSERT_GT(shown.size(), 3u);
     EXPECT_EQ(shown.substr(shown.size() - 3), "…");
     EXPECT_EQ(longTitle.substr(0, shown.size() - 3), shown.substr(0, shown.size() - 3));
     EXPECT_EQ(longTitle[shown.size() - 3], ' ');
     EXPECT_NE(tablesSection.find("shop.example › shop › tables.html"), std::string::npos);
     EXPECT_NE(tablesSection.find("Solid &lt;wood&gt; &amp; oil."), std::string::npos);
-    EXPECT_NE(tablesSection.find("<div class=\"cardtitle\">Our tables</div>"), std::string::npos);
+    EXPECT_NE(tablesSection.find("<div class=\"text\"><h3>Our tables</h3>"), std::string::npos);
     EXPECT_EQ(PictureOf(dom, "shop/tables.html").substr(0, 33), "data:image/png;base64,iVBORw0KGgo");
     EXPECT_NE(tablesSection.find("title-cut"), std::string::npos);
     EXPECT_NE(tablesSection.find("canonical-missing"), std::string::npos);
@@ -805,8 +806,8 @@ TEST(AuditReport, ShowsEveryValueAsTextAndFiltersItsPath)
                    " var section = document.querySelector('section.page');"
                    " return {scripts: document.scripts.length, images: document.images.length, title: document.title,"
                    " heading: section.querySelector('h2 a').textContent,"
-                   " shownTitle: section.querySelector('.title').textContent,"
-                   " description: section.querySelector('.description').textContent,"
+                   " shownTitle: section.querySelector('.result h3').textContent,"
+                   " description: section.querySelector('.result p').textContent,"
                    " cardSite: getComputedStyle(section.querySelector('.card .text'), '::before').content,"
                    " shown: "
                        + ShownPages + "}; })()",
@@ -830,7 +831,7 @@ TEST(AuditReport, LinksEachPageAndKeepsTheBasePathInItsBreadcrumb)
     const Site site{{"blog/index.html", "<title>Blog</title>"}, {"blog/a post.html", "<title>A post</title>"}};
     const std::string links = "Array.from(document.querySelectorAll('section.page'), page => ["
                               "page.querySelector('h2 a').textContent, page.querySelector('h2 a').href, "
-                              "page.querySelector('.crumb').textContent])";
+                              "page.querySelector('.result cite').textContent])";
     const nlohmann::json based = nlohmann::json::parse(
         PageAnswer(ReportOf(dir, site, {"--base-url", "https://example.com/shop"}), links, 1200, 900, dir));
     EXPECT_EQ(based, nlohmann::json::parse(R"([
