@@ -1,6 +1,6 @@
 // A site's accepted findings, so that an audit in front of a build reports
 // only what is new: each finding named by its page, its code and, for a
-// duplicate, the text it shares (not by line, so that the baseline
+// duplicate, the text it shares, for a language link, its URL (not by line, so that the baseline
 // survives edits elsewhere in the page). The file is JSON:
 //   {"findings": [{"page": "about.html", "code": "description-missing"},
 //                 {"page": "a.html", "code": "duplicate-title", "value": "Home"}, ...]}
@@ -15,7 +15,7 @@
 struct FindingId {
     std::string Page;
     std::string Code;
-    std::string Value; // a duplicate's text; empty for the other codes
+    std::string Value; // a duplicate's text, a language link's URL; empty for the other codes
     auto operator<=>(const FindingId&) const = default;
 };
 

@@ -79,16 +79,20 @@ public:
 
     void page(const PageAudit& audit) override { m_audits.push_back(audit); }
 
-    void finish(const std::vector<SiteAudit::Duplicate>& duplicates) override
+    void finish(const std::vector<SiteAudit::Duplicate>& duplicates,
+                const std::vector<SiteFinding>& siteFindings) override
     {
-        // Each page's duplicates beside its other findings, naming the other
-        // pages: the text is the page's own, shown above them.
-        std::map<std::string, std::vector<Finding>> duplicatesByPage;
+        // Each page's duplicates and links to others beside its other
+        // findings; a duplicate names the other pages, its text being the
+        // page's own, shown above them.
+        std::map<std::string, std::vector<Finding>> siteWideByPage;
         for (const SiteAudit::Duplicate& duplicate : duplicates)
             for (const std::string& page : duplicate.Pages)
-                duplicatesByPage[page].push_back({duplicate.Kind, DuplicateOthers(duplicate, page)});
+                siteWideByPage[page].push_back({duplicate.Kind, DuplicateOthers(duplicate, page)});
+        for (const SiteFinding& finding : siteFindings)
+            siteWideByPage[finding.Page].push_back(finding.Found);
         for (PageAudit& audit : m_audits) {
-            if (const auto found = duplicatesByPage.find(audit.Path); found != duplicatesByPage.end())
+            if (const auto found = siteWideByPage.find(audit.Path); found != siteWideByPage.end())
                 audit.Findings.insert(audit.Findings.end(), found->second.begin(), found->second.end());
             std::stable_sort(audit.Findings.begin(), audit.Findings.end(), [](const Finding& a, const Finding& b) {
                 return FindingSeverity(a.Kind) > FindingSeverity(b.Kind);

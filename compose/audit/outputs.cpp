@@ -40,11 +40,14 @@ public:
 
     // Each duplicate once, under its first page, naming the others: a
     // finding of each of its pages.
-    void finish(const std::vector<SiteAudit::Duplicate>& duplicates) override
+    void finish(const std::vector<SiteAudit::Duplicate>& duplicates,
+                const std::vector<SiteFinding>& siteFindings) override
     {
         for (const SiteAudit::Duplicate& duplicate : duplicates)
             line(duplicate.Pages.front(), duplicate.Kind, DuplicateDetail(duplicate, duplicate.Pages.front()),
                  duplicate.Pages.size());
+        for (const SiteFinding& finding : siteFindings)
+            line(finding.Page, finding.Found.Kind, finding.Found.Detail);
         if (m_hidden > 0)
             Write(m_out,
                   std::to_string(m_hidden) + (m_hidden == 1 ? " finding" : " findings") + " below "
@@ -85,6 +88,14 @@ nlohmann::json MeasuredJson(const MeasuredText& text)
             {"cut", text.Cut}};
 }
 
+nlohmann::json FindingJson(const Finding& finding)
+{
+    return {{"code", FindingCode(finding.Kind)},
+            {"severity", SeverityName(FindingSeverity(finding.Kind))},
+            {"detail", finding.Detail},
+            {"advice", FindingAdvice(finding.Kind)}};
+}
+
 std::string Dumped(const nlohmann::json& json)
 {
     return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -107,10 +118,7 @@ public:
         m_counts.add(audit);
         nlohmann::json findings = nlohmann::json::array();
         for (const Finding& finding : audit.Findings)
-            findings.push_back({{"code", FindingCode(finding.Kind)},
-                                {"severity", SeverityName(FindingSeverity(finding.Kind))},
-                                {"detail", finding.Detail},
-                                {"advice", FindingAdvice(finding.Kind)}});
+            findings.push_back(FindingJson(finding));
         const nlohmann::json page = {{"path", audit.Path},
                                      {"title", MeasuredJson(audit.Title)},
                                      {"description", MeasuredJson(audit.Description)},
@@ -119,9 +127,17 @@ public:
         m_first = false;
     }
 
-    void finish(const std::vector<SiteAudit::Duplicate>& duplicates) override
+    void finish(const std::vector<SiteAudit::Duplicate>& duplicates,
+                const std::vector<SiteFinding>& siteFindings) override
     {
         m_counts.add(duplicates);
+        m_counts.add(siteFindings);
+        nlohmann::json siteFindingsJson = nlohmann::json::array();
+        for (const SiteFinding& finding : siteFindings) {
+            nlohmann::json found = FindingJson(finding.Found);
+            found["path"] = finding.Page;
+            siteFindingsJson.push_back(std::move(found));
+        }
         nlohmann::json duplicatesJson = nlohmann::json::array();
         for (const SiteAudit::Duplicate& duplicate : duplicates)
             duplicatesJson.push_back({{"code", FindingCode(duplicate.Kind)},
@@ -131,7 +147,9 @@ public:
         nlohmann::json counts = nlohmann::json::object();
         for (const auto& [kind, count] : m_counts.byKind())
             counts[std::string(FindingCode(kind))] = count;
-        Write(m_out, "\n],\"duplicates\":" + Dumped(duplicatesJson) + ",\"findings\":" + Dumped(counts) + "}\n");
+        Write(m_out,
+              "\n],\"duplicates\":" + Dumped(duplicatesJson) + ",\"siteFindings\":" + Dumped(siteFindingsJson)
+                  + ",\"findings\":" + Dumped(counts) + "}\n");
         Flush(m_out);
     }
 
@@ -176,6 +194,13 @@ void FindingCounts::add(const std::vector<SiteAudit::Duplicate>& duplicates)
         m_byKind[duplicate.Kind] += duplicate.Pages.size();
         m_total += duplicate.Pages.size();
     }
+}
+
+void FindingCounts::add(const std::vector<SiteFinding>& siteFindings)
+{
+    for (const SiteFinding& finding : siteFindings)
+        ++m_byKind[finding.Found.Kind];
+    m_total += siteFindings.size();
 }
 
 std::size_t FindingCounts::atOrAbove(Severity severity) const

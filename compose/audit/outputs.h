@@ -1,7 +1,8 @@
 // Where an audit's results go: a table for the terminal, JSON for scripts,
 // an HTML report to look at. Each takes the pages as they are audited, then
-// the duplicates found across the site: the table and the JSON hold none of
-// the site's pages in memory (the report holds them until it is written).
+// what only the whole site shows (the duplicates, and the findings of pages
+// that their links to others give): the table and the JSON hold none of the
+// site's pages in memory (the report holds them until it is written).
 #pragma once
 
 #include "compose/audit/siteaudit.h"
@@ -17,7 +18,8 @@ public:
     virtual ~AuditOutput() = default;
     virtual void page(const PageAudit& audit) = 0;
     // Throws std::system_error when the output cannot be written.
-    virtual void finish(const std::vector<SiteAudit::Duplicate>& duplicates) = 0;
+    virtual void finish(const std::vector<SiteAudit::Duplicate>& duplicates,
+                        const std::vector<SiteFinding>& siteFindings) = 0;
 };
 
 // How many pages have each finding, duplicates counted on each of their pages.
@@ -25,6 +27,7 @@ class FindingCounts {
 public:
     void add(const PageAudit& audit);
     void add(const std::vector<SiteAudit::Duplicate>& duplicates);
+    void add(const std::vector<SiteFinding>& siteFindings);
     std::size_t total() const { return m_total; }
     // How many are of that severity or above.
     std::size_t atOrAbove(Severity severity) const;

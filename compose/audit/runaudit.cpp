@@ -134,9 +134,14 @@ AuditOutcome RunAudit(const AuditRequest& request)
             reported = isNew(IdOf(page, duplicate.Kind, duplicate.Text)) || reported;
         return !reported;
     });
+    std::vector<SiteFinding> siteFindings = site.unreturnedLanguageLinks();
+    std::erase_if(siteFindings, [&](const SiteFinding& finding) {
+        return !isNew(IdOf(finding.Page, finding.Found.Kind, finding.Value));
+    });
     counts.add(duplicates);
+    counts.add(siteFindings);
     for (const auto& output : outputs)
-        output->finish(duplicates);
+        output->finish(duplicates, siteFindings);
     if (!request.WriteBaseline.empty())
         WriteWholeFile(request.WriteBaseline, BaselineText(found));
     if (baseline)

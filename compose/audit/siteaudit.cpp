@@ -75,8 +75,11 @@ constexpr FindingText Texts[] = {
     {"twitter-image-relative", Severity::Warning, "give twitter:image as an absolute URL, which X's cards take it as"},
     {"twitter-image-not-found", Severity::Warning,
      "put the image where twitter:image names it, or name the one that is there"},
+    {"hreflang-no-return", Severity::Warning,
+     "link the language version back to this page with an hreflang link: search engines ignore links not "
+     "returned"},
 };
-static_assert(std::size(Texts) == static_cast<std::size_t>(FindingKind::TwitterImageNotFound) + 1,
+static_assert(std::size(Texts) == static_cast<std::size_t>(FindingKind::HreflangNoReturn) + 1,
               "a text for each finding");
 
 // Titles and descriptions too short to say what the page is: Google Search
@@ -164,6 +167,15 @@ std::string NormalPath(std::string_view path, const std::vector<std::string>& in
     for (std::string_view segment : segments)
         normal += "/" + std::string(segment);
     return normal.empty() ? "/" : normal;
+}
+
+// An absolute URL as the page it names: its scheme and host lowered, its
+// path's "." and ".." resolved, an index file standing for its folder and
+// its percent-encoding made one way, without query and fragment.
+std::string PageAddress(std::string_view url, const std::vector<std::string>& indexFiles)
+{
+    const UrlParts parts = SplitAbsolute(url);
+    return parts.Origin + NormalPercentEncoding(NormalPath(parts.Path, indexFiles));
 }
 
 // How an absolute URL that names the page's path differs from the page's
@@ -381,7 +393,7 @@ PageAudit SiteAudit::audit(const std::string& path, std::string_view page)
         find(FindingKind::LangInvalid, "lang " + Quoted(*snippet.Lang) + " is no language tag");
     for (std::size_t index = 0; index < snippet.StructuredData.size(); ++index)
         try {
-            static_cast<void>(nlohmann::json::parse(snippet.StructuredData[index]));
+            [[maybe_unused]] const nlohmann::json parsed = nlohmann::json::parse(snippet.StructuredData[index]);
         } catch (const nlohmann::json::parse_error& error) {
             find(FindingKind::StructuredDataInvalid,
                  "JSON-LD script " + std::to_string(index + 1) + " is no JSON (byte " + std::to_string(error.byte)
@@ -399,6 +411,18 @@ PageAudit SiteAudit::audit(const std::string& path, std::string_view page)
                         : elsewhere ? "with its canonical link elsewhere"
                                     : "a redirect"));
 
+    if (!m_limits.BaseUrl.empty()) {
+        const std::vector<std::string_view> indexFiles(m_limits.IndexFiles.begin(), m_limits.IndexFiles.end());
+        const std::string url = FileUrl(m_limits.BaseUrl, path, indexFiles);
+        LanguageVersions versions{path, PageAddress(url, m_limits.IndexFiles), {}};
+        for (const LanguageLink& link : snippet.LanguageLinks)
+            versions.Links.emplace_back(link,
+                                        PageAddress(ResolveUrl(url, TrimHtmlSpace(link.Href)), m_limits.IndexFiles));
+        m_addresses.insert(versions.Address);
+        if (!versions.Links.empty())
+            m_languageVersions.push_back(std::move(versions));
+    }
+
     if (shown && audit.Title.Present && !audit.Title.Text.empty())
         m_pagesByTitle[audit.Title.Text].push_back(path);
     if (shown && audit.Description.Present && !audit.Description.Text.empty())
@@ -414,5 +438,31 @@ std::vector<SiteAudit::Duplicate> SiteAudit::duplicates() const
         for (const auto& [text, pages] : *index)
             if (pages.size() > 1)
                 found.push_back({kind, text, pages});
+    return found;
+}
+
+std::vector<SiteFinding> SiteAudit::unreturnedLanguageLinks() const
+{
+    std::map<std::string_view, const LanguageVersions*> byAddress;
+    for (const LanguageVersions& versions : m_languageVersions)
+        byAddress.emplace(versions.Address, &versions);
+    const auto linksTo = [](const LanguageVersions* versions, const std::string& address) {
+        return versions && std::any_of(versions->Links.begin(), versions->Links.end(), [&address](const auto& link) {
+                   return link.second == address;
+               });
+    };
+    std::vector<SiteFinding> found;
+    for (const LanguageVersions& versions : m_languageVersions)
+        for (const auto& [link, address] : versions.Links) {
+            if (!m_addresses.contains(address))
+                continue;
+            const auto other = byAddress.find(address);
+            if (!linksTo(other == byAddress.end() ? nullptr : other->second, versions.Address))
+                found.push_back({versions.Path,
+                                 {FindingKind::HreflangNoReturn,
+                                  "hreflang " + Quoted(link.Language) + " " + Quoted(link.Href)
+                                      + ": that page has no hreflang link back to this one"},
+                                 link.Href});
+        }
     return found;
 }

@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct AuditLimits {
@@ -68,6 +69,7 @@ enum class FindingKind {
     StructuredDataInvalid,
     TwitterImageRelative,
     TwitterImageNotFound,
+    HreflangNoReturn,
 };
 
 // How much a finding matters, least first: a notice is worth knowing, a
@@ -96,6 +98,14 @@ struct MeasuredText {
     double Pixels = 0;
     std::string Shown; // Text, or cut, ending in "…"
     bool Cut = false;
+};
+
+// A finding of one page that only the site's other pages show, with what
+// tells it from the page's others of its code (a link's URL).
+struct SiteFinding {
+    std::string Page;
+    Finding Found;
+    std::string Value;
 };
 
 struct PageAudit {
@@ -127,6 +137,13 @@ public:
     };
     std::vector<Duplicate> duplicates() const;
 
+    // Each link of a page audited so far to a language version of it, an
+    // audited page too, that does not link back to the page: search engines
+    // take neither link (Google Search Central, "Tell Google about localized
+    // versions of your page"). Checked where the base URL is known, in the
+    // order audited.
+    std::vector<SiteFinding> unreturnedLanguageLinks() const;
+
     const AuditLimits& limits() const { return m_limits; }
 
     // The pages (paths below the site) that the site's sitemap lists: one of
@@ -142,6 +159,14 @@ private:
     std::map<std::string, std::vector<std::string>> m_pagesByTitle;
     std::map<std::string, std::vector<std::string>> m_pagesByDescription;
     std::set<std::string> m_sitemapPages;
+    // For the language links: every page's address, and the links of the
+    // pages that have any, with the address each names.
+    struct LanguageVersions {
+        std::string Path, Address;
+        std::vector<std::pair<LanguageLink, std::string>> Links;
+    };
+    std::set<std::string> m_addresses;
+    std::vector<LanguageVersions> m_languageVersions;
 };
 
 // Whether a canonical href names the page at `path` below the site: compared

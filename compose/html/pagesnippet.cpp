@@ -141,6 +141,9 @@ PageSnippet ReadSnippet(std::string_view page)
                     if (!snippet.Canonical)
                         snippet.Canonical = std::string(href);
                 }
+                const char* hreflang = Attribute(child, "hreflang");
+                if (rel && href && hreflang && HasToken(rel, "alternate"))
+                    snippet.LanguageLinks.push_back({hreflang, href});
             } else if (IsRedirectScript(child, parsed.Source)) {
                 snippet.RedirectScript = true;
             } else if (IsElement(child, GUMBO_TAG_SCRIPT) && IsJsonLd(Attribute(child, "type"))) {

@@ -8,18 +8,26 @@
 #include <string_view>
 #include <vector>
 
+// A link to a language version of the page: <link rel="alternate"
+// hreflang="de" href="...">, both as given.
+struct LanguageLink {
+    std::string Language;
+    std::string Href;
+};
+
 struct PageSnippet {
     // Each title element's text and each description meta's content, in
     // the head's order, with runs of whitespace made one space and none at
     // either end, as the page shows them.
     std::vector<std::string> Titles;
     std::vector<std::string> Descriptions;
-    bool NoIndex = false;                 // a robots meta with noindex (or none)
-    bool Refresh = false;                 // a meta refresh
-    bool RedirectScript = false;          // the composer's redirect script
-    std::optional<std::string> Canonical; // the first canonical link's href
-    std::vector<std::string> Canonicals;  // every canonical link's href, in order
-    bool OpenGraph = false;               // any og: property
+    bool NoIndex = false;                    // a robots meta with noindex (or none)
+    bool Refresh = false;                    // a meta refresh
+    bool RedirectScript = false;             // the composer's redirect script
+    std::optional<std::string> Canonical;    // the first canonical link's href
+    std::vector<std::string> Canonicals;     // every canonical link's href, in order
+    std::vector<LanguageLink> LanguageLinks; // in the head's order
+    bool OpenGraph = false;                  // any og: property
     std::string OpenGraphTitle, OpenGraphDescription, OpenGraphImage, OpenGraphUrl;
     std::string TwitterCard;                 // the first twitter:card's content, in lower case
     std::string TwitterImage;                // the first twitter:image's content

@@ -21,7 +21,12 @@ PAGES = {
               '<meta name="robots" content="noindex"><meta http-equiv="refresh" content="0; url=/">'
               '<meta property="og:title" content="A"><link rel="canonical" href="/b.html">',
     "sub/b.htm": '<meta name="description" content="">',
+    # A language version that does not link back.
+    "de/index.html": '<title>Unser Laden</title><link rel="alternate" hreflang="en" href="/">',
 }
+PAGES["index.html"] += '<link rel="alternate" hreflang="de" href="/de/">'
+PAGES["sub/b.htm"] += '<link rel="alternate" hreflang="de" href="https://shop.example/de/">'
+
 
 
 def main():
@@ -34,11 +39,14 @@ def main():
             os.makedirs(os.path.dirname(os.path.join(root, name)), exist_ok=True)
             with open(os.path.join(root, name), "w", encoding="utf-8") as page:
                 page.write(f"<!DOCTYPE html><html><head>{head}</head><body></body></html>")
-        run = subprocess.run([sys.argv[2], "audit", root, "--json"], capture_output=True, text=True)
+        run = subprocess.run([sys.argv[2], "audit", root, "--json", "--base-url", "https://shop.example/"],
+                             capture_output=True, text=True)
     failures = []
     if run.returncode != 3:
         failures.append(f"status {run.returncode}, not 3: {run.stderr}")
     output = json.loads(run.stdout)
+    if [finding["path"] for finding in output["siteFindings"]] != ["sub/b.htm"]:
+        failures.append(f"the site's findings: {output['siteFindings']}")
     for error in validator.iter_errors(output):
         failures.append(f"the output: {error.message}")
     broken = []
@@ -46,6 +54,9 @@ def main():
         without = copy.deepcopy(output)
         del without[key]
         broken.append((f"without {key}", without))
+    unplaced = copy.deepcopy(output)
+    del unplaced["siteFindings"][0]["path"]
+    broken.append(("a site's finding without its page", unplaced))
     unknown = copy.deepcopy(output)
     unknown["pages"][0]["findings"][0]["code"] = "title-too-wide"
     broken.append(("an unknown finding code", unknown))

@@ -498,6 +498,91 @@ TEST(SiteAudit, NamesEveryPageOfADuplicate)
     EXPECT_EQ(duplicates[2].Pages, (std::vector<std::string>{"d.html", "f.html"}));
 }
 
+// A site of language versions: each page's hreflang links, as
+// (language, href).
+struct LanguageSiteCase {
+    const char* What;
+    std::string BaseUrl;
+    std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> Pages;
+    // The links that come back to no page, as (page, href).
+    std::vector<std::pair<std::string, std::string>> Unreturned;
+};
+
+void PrintTo(const LanguageSiteCase& test, std::ostream* out)
+{
+    *out << test.What;
+}
+
+class LanguageLinks : public testing::TestWithParam<LanguageSiteCase> {};
+
+TEST_P(LanguageLinks, AreFoundWhereALanguageVersionDoesNotLinkBack)
+{
+    const LanguageSiteCase& test = GetParam();
+    AuditLimits limits;
+    limits.BaseUrl = test.BaseUrl;
+    SiteAudit site(limits);
+    for (const auto& [path, links] : test.Pages) {
+        std::string head = Clean;
+        for (const auto& [language, href] : links)
+            head += "<link rel=\"alternate\" hreflang=\"" + language + "\" href=\"" + href + "\">";
+        site.audit(path, Page(head));
+    }
+    std::vector<std::pair<std::string, std::string>> unreturned;
+    for (const SiteFinding& finding : site.unreturnedLanguageLinks()) {
+        EXPECT_EQ(finding.Found.Kind, FindingKind::HreflangNoReturn);
+        EXPECT_NE(finding.Found.Detail.find("\"" + finding.Value + "\""), std::string::npos) << finding.Found.Detail;
+        unreturned.emplace_back(finding.Page, finding.Value);
+    }
+    EXPECT_EQ(unreturned, test.Unreturned);
+}
+
+const std::string Shop = "https://shop.example/";
+
+INSTANTIATE_TEST_SUITE_P(
+    Sites, LanguageLinks,
+    testing::Values(
+        LanguageSiteCase{"EachLinksTheOther",
+                         Shop,
+                         {{"index.html", {{"en", Shop}, {"de", Shop + "de/"}}},
+                          {"de/index.html", {{"en", Shop}, {"de", Shop + "de/"}}}},
+                         {}},
+        // The same address however it is written: relative, an index file
+        // for its folder, the host's case, percent-encoding's case.
+        LanguageSiteCase{"EachLinksTheOtherWrittenOtherwise",
+                         Shop,
+                         {{"caf\u00E9.html", {{"de", "de/caf%c3%a9.html"}}},
+                          {"de/caf\u00E9.html", {{"fr", "https://SHOP.example/caf%C3%A9.html"}}},
+                          {"docs/index.html", {{"de", "/de/docs/"}}},
+                          {"de/docs/index.html", {{"en", "../../docs/index.html"}}}},
+                         {}},
+        LanguageSiteCase{"OneWay",
+                         Shop,
+                         {{"a.html", {{"de", Shop + "de/a.html"}, {"x-default", Shop + "a.html"}}}, {"de/a.html", {}}},
+                         {{"a.html", Shop + "de/a.html"}}},
+        LanguageSiteCase{"BackToAnotherPage",
+                         Shop,
+                         {{"a.html", {{"de", "/de/a.html"}}}, {"de/a.html", {{"en", "/b.html"}}}, {"b.html", {}}},
+                         {{"a.html", "/de/a.html"}, {"de/a.html", "/b.html"}}},
+        // Of three versions, the German names only the English: the French
+        // link to it comes back to nothing.
+        LanguageSiteCase{"OneOfThree",
+                         Shop,
+                         {{"en.html", {{"de", "de.html"}, {"fr", "fr.html"}}},
+                          {"de.html", {{"en", "en.html"}}},
+                          {"fr.html", {{"en", "en.html"}, {"de", "de.html"}, {"x-default", "en.html"}}}},
+                         {{"fr.html", "de.html"}}},
+        LanguageSiteCase{"TheDefaultToo",
+                         Shop,
+                         {{"de.html", {{"x-default", "choose.html"}}}, {"choose.html", {}}},
+                         {{"de.html", "choose.html"}}},
+        // A page of another site, or none audited, cannot be read.
+        LanguageSiteCase{"ToPagesNotAudited",
+                         Shop,
+                         {{"a.html", {{"de", "https://shop.example.de/a.html"}, {"fr", "/fr/a.html"}}}},
+                         {}},
+        LanguageSiteCase{"WithoutTheSitesAddress", "", {{"a.html", {{"de", "de.html"}}}, {"de.html", {}}}, {}}),
+    CaseNameFromWhat());
+
 struct CanonicalCase {
     const char* Href;
     const char* Path;

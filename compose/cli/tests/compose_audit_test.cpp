@@ -245,6 +245,56 @@ TEST(AuditSite, TakesTheBaseUrlAndIndexFilesFromTheSiteFile)
     EXPECT_NE(bad.Err.find("\"indexFiles\" names no file"), std::string::npos) << bad.Err;
 }
 
+// A language version that does not link back is a finding of the page that
+// links to it, in the table, the JSON, the report, the status and the
+// baseline alike.
+TEST(AuditSite, FindsALanguageVersionThatDoesNotLinkBack)
+{
+    const fs::path dir = FreshWorkDir();
+    const fs::path root = dir / "site";
+    WriteSite(root,
+              {{"index.html",
+                CleanText + Card + "<link rel=\"alternate\" hreflang=\"de\" href=\"/de/\">"
+                    + "<link rel=\"alternate\" hreflang=\"en\" href=\"/\">"},
+               {"de/index.html",
+                "<title>Handgemachte Eichentische</title><meta name=\"description\" content=\"Eichentische, in "
+                "unserer Werkstatt in Devon von Hand gemacht.\"><link rel=\"canonical\" href=\"/de/\">"
+                    + Card + "<link rel=\"alternate\" hreflang=\"de\" href=\"/de/\">"}});
+    const std::vector<std::string> audit = {"audit", root.string(), "--base-url", "https://shop.example/"};
+    const auto with = [&audit](std::vector<std::string> options) {
+        options.insert(options.begin(), audit.begin(), audit.end());
+        return Audit(options);
+    };
+
+    const ProcessResult table = with({});
+    EXPECT_EQ(table.ExitStatus, 3) << table.Err;
+    EXPECT_EQ(table.Out,
+              "index.html     hreflang-no-return    hreflang \"de\" \"/de/\": that page has no hreflang link back to "
+              "this one: link the language version back to this page with an hreflang link: search engines ignore "
+              "links not returned\n")
+        << table.Out;
+
+    const nlohmann::json json = nlohmann::json::parse(with({"--json"}).Out);
+    EXPECT_EQ(json["siteFindings"].size(), 1u) << json.dump();
+    EXPECT_EQ(json["siteFindings"][0]["path"], "index.html");
+    EXPECT_EQ(json["siteFindings"][0]["severity"], "warning");
+    EXPECT_EQ(json["findings"]["hreflang-no-return"], 1);
+
+    const fs::path report = dir / "report.html";
+    EXPECT_EQ(with({"--report", report.string()}).ExitStatus, 3);
+    EXPECT_NE(SectionOf(Contents(report), "index.html").find("<li class=\"hreflang-no-return\">"), std::string::npos);
+
+    const std::string baseline = (dir / "baseline.json").string();
+    EXPECT_EQ(with({"--write-baseline", baseline}).ExitStatus, 3);
+    EXPECT_EQ(nlohmann::json::parse(Contents(baseline)),
+              nlohmann::json::parse(
+                  R"({"findings": [{"page": "index.html", "code": "hreflang-no-return", "value": "/de/"}]})"));
+    const ProcessResult accepted = with({"--baseline", baseline});
+    EXPECT_EQ(accepted.ExitStatus, 0) << accepted.Out;
+    EXPECT_EQ(accepted.Out, "");
+    EXPECT_EQ(accepted.Err, "metatag-compose: 0 of the baseline's 1 findings gone\n");
+}
+
 // A baseline holds today's findings; an audit against it reports only new
 // ones, whatever else changed in the pages, and says how many of its
 // findings are gone.
