@@ -883,9 +883,21 @@ bool MergeLeavesAsIs(const std::vector<ManagedElement>& page, std::string_view b
     return Match(ReadManagedBlock(block, kinds), managed).Unchanged;
 }
 
+namespace {
+
+// Whether browsers guess the encoding of a page whose sniffed encoding is
+// `encoding`: one of HTML syntax, with none declared, and bytes outside
+// ASCII.
+bool EncodingIsGuessed(std::string_view page, PageSyntax syntax, const PageEncoding& encoding)
+{
+    return syntax == PageSyntax::Html && encoding.Source == EncodingSource::Fallback && !IsAscii(page);
+}
+
+} // namespace
+
 bool EncodingIsGuessed(std::string_view page, PageSyntax syntax)
 {
-    return syntax == PageSyntax::Html && SniffHtmlEncoding(page).Source == EncodingSource::Fallback && !IsAscii(page);
+    return EncodingIsGuessed(page, syntax, SniffPage(page, syntax));
 }
 
 PageSyntax SyntaxOfPageFile(std::string_view name)
@@ -921,7 +933,7 @@ std::string MergeHead(std::string_view page, std::string_view block, PageSyntax 
         return std::string(page);
     // New tags may change the guess, and with it every character outside
     // ASCII, which only a declaration keeps as the author sees it.
-    if (EncodingIsGuessed(page, syntax))
+    if (EncodingIsGuessed(page, syntax, encoding))
         throw MergeRefused("the page declares no encoding and has characters outside ASCII, which browsers read in "
                            "the encoding they guess from its text, and new tags can change the guess: declare the "
                            "encoding it is written in first in its head (<meta charset=\"windows-1252\">, say)");
@@ -954,14 +966,17 @@ std::string MergeHead(std::string_view page, std::string_view block, PageSyntax 
     // New elements put before the page's charset declaration may push it
     // out of the first 1024 bytes, where browsers look for it: they go after
     // it then.
-    if (encoding.Source == EncodingSource::Declaration && SniffPage(std::string(mark) + merged, syntax) != encoding)
+    merged.insert(0, mark);
+    PageEncoding mergedEncoding = SniffPage(merged, syntax);
+    if (encoding.Source == EncodingSource::Declaration && mergedEncoding != encoding)
         if (const GumboNode* declaration = DeclaringMeta(head)) {
             placed.clear();
-            merged =
-                WithEdits(body, elements, managed, matching, written, WhereInSource(declaration), blockLineEnd, placed);
+            merged = std::string(mark)
+                + WithEdits(body, elements, managed, matching, written, WhereInSource(declaration), blockLineEnd,
+                            placed);
+            mergedEncoding = SniffPage(merged, syntax);
         }
-    CheckPlaced(merged, placed, kinds);
-    merged.insert(0, mark);
-    CheckEncodingKept(encoding, SniffPage(merged, syntax));
+    CheckPlaced(std::string_view(merged).substr(mark.size()), placed, kinds);
+    CheckEncodingKept(encoding, mergedEncoding);
     return merged;
 }

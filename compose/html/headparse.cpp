@@ -343,6 +343,87 @@ std::size_t FindIgnoringAsciiCase(std::string_view text, std::string_view needle
     return std::string_view::npos;
 }
 
+namespace {
+
+// What the nesting count needs to know of an element by its name.
+enum ElementClass : unsigned char { VoidElement = 1, RawTextElement = 2, BoundsScope = 4 };
+
+struct NamedClass {
+    std::string_view Name;
+    ElementClass Class;
+};
+
+// The void elements, the elements whose content is raw text to their end
+// tag, and the elements that bound a scope of every kind (so that an end
+// tag closes no more than it does in a parser), by name in order: a tag's
+// name is looked up in a few comparisons, most of the count's cost
+// otherwise.
+constexpr std::array ElementClasses{
+    NamedClass{"applet"sv, BoundsScope},
+    NamedClass{"area"sv, VoidElement},
+    NamedClass{"base"sv, VoidElement},
+    NamedClass{"basefont"sv, VoidElement},
+    NamedClass{"bgsound"sv, VoidElement},
+    NamedClass{"br"sv, VoidElement},
+    NamedClass{"button"sv, BoundsScope},
+    NamedClass{"caption"sv, BoundsScope},
+    NamedClass{"col"sv, VoidElement},
+    NamedClass{"embed"sv, VoidElement},
+    NamedClass{"foreignobject"sv, BoundsScope},
+    NamedClass{"frame"sv, VoidElement},
+    NamedClass{"hr"sv, VoidElement},
+    NamedClass{"html"sv, BoundsScope},
+    NamedClass{"iframe"sv, RawTextElement},
+    NamedClass{"image"sv, VoidElement},
+    NamedClass{"img"sv, VoidElement},
+    NamedClass{"input"sv, VoidElement},
+    NamedClass{"keygen"sv, VoidElement},
+    NamedClass{"link"sv, VoidElement},
+    NamedClass{"marquee"sv, BoundsScope},
+    NamedClass{"math"sv, BoundsScope},
+    NamedClass{"menuitem"sv, VoidElement},
+    NamedClass{"meta"sv, VoidElement},
+    NamedClass{"noembed"sv, RawTextElement},
+    NamedClass{"noframes"sv, RawTextElement},
+    NamedClass{"noscript"sv, RawTextElement},
+    NamedClass{"object"sv, BoundsScope},
+    NamedClass{"ol"sv, BoundsScope},
+    NamedClass{"param"sv, VoidElement},
+    NamedClass{"plaintext"sv, RawTextElement},
+    NamedClass{"script"sv, RawTextElement},
+    NamedClass{"select"sv, BoundsScope},
+    NamedClass{"source"sv, VoidElement},
+    NamedClass{"style"sv, RawTextElement},
+    NamedClass{"svg"sv, BoundsScope},
+    NamedClass{"table"sv, BoundsScope},
+    NamedClass{"td"sv, BoundsScope},
+    NamedClass{"template"sv, BoundsScope},
+    NamedClass{"textarea"sv, RawTextElement},
+    NamedClass{"th"sv, BoundsScope},
+    NamedClass{"title"sv, RawTextElement},
+    NamedClass{"track"sv, VoidElement},
+    NamedClass{"ul"sv, BoundsScope},
+    NamedClass{"wbr"sv, VoidElement},
+    NamedClass{"xmp"sv, RawTextElement},
+};
+constexpr auto ByName = [](const NamedClass& a, const NamedClass& b) { return a.Name < b.Name; };
+static_assert(std::is_sorted(ElementClasses.begin(), ElementClasses.end(), ByName));
+constexpr std::size_t LongestClassedName = 13; // "foreignobject"
+
+// The class of the element of that tag name, in any case; 0 for others.
+unsigned char ClassOf(std::string_view name)
+{
+    if (name.size() > LongestClassedName)
+        return 0;
+    std::array<char, LongestClassedName> lowered{};
+    std::transform(name.begin(), name.end(), lowered.begin(), AsciiLower);
+    const NamedClass wanted{std::string_view(lowered.data(), name.size()), {}};
+    const auto found = std::lower_bound(ElementClasses.begin(), ElementClasses.end(), wanted, ByName);
+    return found != ElementClasses.end() && found->Name == wanted.Name ? found->Class : 0;
+}
+
+} // namespace
+
 // Where the text first nests elements deeper than MaxNesting, or npos. The
 // count is a quick one that errs on the deep side: no end tag is implied,
 // an end tag closes its element only where no element of a scope's bounds
@@ -350,22 +431,13 @@ std::size_t FindIgnoringAsciiCase(std::string_view text, std::string_view needle
 // elements is skipped to their end tag.
 std::size_t DeepNestingAt(std::string_view text)
 {
-    constexpr std::array voidElements{"area"sv,  "base"sv,   "basefont"sv, "bgsound"sv, "br"sv,
-                                      "col"sv,   "embed"sv,  "frame"sv,    "hr"sv,      "image"sv,
-                                      "img"sv,   "input"sv,  "keygen"sv,   "link"sv,    "meta"sv,
-                                      "param"sv, "source"sv, "track"sv,    "wbr"sv,     "menuitem"sv};
-    constexpr std::array rawTextElements{"script"sv, "style"sv,   "title"sv,    "textarea"sv, "xmp"sv,
-                                         "iframe"sv, "noembed"sv, "noframes"sv, "noscript"sv, "plaintext"sv};
-    // Of every kind of scope, so that an end tag closes no more than it
-    // does in a parser.
-    constexpr std::array scopeBounds{
-        "applet"sv, "button"sv, "caption"sv, "foreignobject"sv, "html"sv, "marquee"sv,  "math"sv, "object"sv,
-        "ol"sv,     "select"sv, "svg"sv,     "table"sv,         "td"sv,   "template"sv, "th"sv,   "ul"sv};
-    const auto isOneOf = [](std::string_view name, const auto& names) {
-        return std::any_of(names.begin(), names.end(),
-                           [name](std::string_view known) { return EqualsIgnoringAsciiCase(name, known); });
+    // Whether each bounds the scope of end tags, known once as it opens:
+    // an end tag looks at every element above the one it closes.
+    struct OpenElement {
+        std::string_view Name;
+        bool BoundsScope;
     };
-    std::vector<std::string_view> open;
+    std::vector<OpenElement> open;
     std::size_t at = 0;
     while ((at = text.find('<', at)) != std::string_view::npos) {
         const std::size_t tagStart = at;
@@ -391,21 +463,22 @@ std::size_t DeepNestingAt(std::string_view text)
             // Closes the nearest element of its name, unless an element that
             // bounds the scope of end tags comes first.
             for (std::size_t index = open.size(); index > 0; --index) {
-                if (EqualsIgnoringAsciiCase(open[index - 1], name)) {
+                if (EqualsIgnoringAsciiCase(open[index - 1].Name, name)) {
                     open.resize(index - 1);
                     break;
                 }
-                if (isOneOf(open[index - 1], scopeBounds))
+                if (open[index - 1].BoundsScope)
                     break;
             }
             continue;
         }
-        if (isOneOf(name, voidElements))
+        const unsigned char elementClass = ClassOf(name);
+        if (elementClass & VoidElement)
             continue;
-        open.push_back(name);
+        open.push_back({name, (elementClass & BoundsScope) != 0});
         if (open.size() > MaxNesting)
             return tagStart;
-        if (isOneOf(name, rawTextElements)) {
+        if (elementClass & RawTextElement) {
             const std::size_t close = FindIgnoringAsciiCase(text, "</" + std::string(name), at);
             at = close == std::string_view::npos ? text.size() : close;
         }

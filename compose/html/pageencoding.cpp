@@ -367,6 +367,11 @@ public:
     std::optional<std::string_view> run()
     {
         for (; at_ < bytes_.size(); ++at_) {
+            // Every step starts at a "<": the bytes before one are passed
+            // over one by one.
+            at_ = bytes_.find('<', at_);
+            if (at_ == std::string_view::npos)
+                return std::nullopt;
             const std::string_view rest = bytes_.substr(at_);
             if (rest.substr(0, 4) == "<!--") {
                 // The comment ends at the first "-->", which may share its

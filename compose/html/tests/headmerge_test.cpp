@@ -1134,12 +1134,17 @@ const std::vector<DeepPage>& DeepPageCases()
 {
     // A head of about 50 KB, larger than the first parts the parser takes.
     static const std::string largeHead = Repeated("<link rel=\"preload\" href=\"font-with-a-long-name.woff2\">\n", 900);
+    static const std::string upperHead = Repeated("<LINK REL=\"preload\" HREF=\"font-with-a-long-name.woff2\">\n", 900);
     static const std::vector<DeepPage> cases{
         {"divs_24000_deep_in_the_body", "<head>\n<title>Old</title>\n</head>\n<body>" + Repeated("<div>", 24000),
          "<head>\n" RUN_LF "</head>\n<body>" + Repeated("<div>", 24000)},
         {"bold_24000_deep_after_a_large_head",
          "<head>\n" + largeHead + "<title>Old</title>\n</head>\n<body>" + Repeated("<b>", 24000) + "x\n",
          "<head>\n" + largeHead + RUN_LF "</head>\n<body>" + Repeated("<b>", 24000) + "x\n"},
+        // Tag names in any case: 900 void LINK elements nest nothing.
+        {"bold_24000_deep_after_a_large_head_in_upper_case",
+         "<HEAD>\n" + upperHead + "<TITLE>Old</TITLE>\n</HEAD>\n<BODY>" + Repeated("<B>", 24000) + "x\n",
+         "<HEAD>\n" + upperHead + RUN_LF "</HEAD>\n<BODY>" + Repeated("<B>", 24000) + "x\n"},
         {"tables_deep_in_an_implied_body", "<head>\n<title>Old</title>\n<p>" + Repeated("<table><tr><td>", 8000),
          "<head>\n" RUN_LF "<p>" + Repeated("<table><tr><td>", 8000)},
         {"divs_24000_deep_in_a_template_of_the_head",
