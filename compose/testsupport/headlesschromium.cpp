@@ -2,19 +2,27 @@
 
 #include "support/childprocess.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
 namespace {
 
-ProcessResult RunChromium(std::vector<std::string> arguments, const std::filesystem::path& workDir)
+std::vector<std::string> ChromiumArguments(std::vector<std::string> arguments, const std::filesystem::path& workDir)
 {
     std::vector<std::string> argv{CHROMIUM_PROGRAM, "--headless",
                                   "--disable-gpu",  "--hide-scrollbars",
@@ -23,9 +31,19 @@ ProcessResult RunChromium(std::vector<std::string> arguments, const std::filesys
     if (geteuid() == 0)
         argv.push_back("--no-sandbox");
     argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return argv;
+}
+
+ProcessOptions ChromiumOptions(const std::filesystem::path& workDir)
+{
     ProcessOptions options;
     options.Environment = {"HOME=" + workDir.string()};
-    ChildProcess chromium(argv, options);
+    return options;
+}
+
+ProcessResult RunChromium(std::vector<std::string> arguments, const std::filesystem::path& workDir)
+{
+    ChildProcess chromium(ChromiumArguments(std::move(arguments), workDir), ChromiumOptions(workDir));
     std::optional<ProcessResult> result = chromium.waitFor(std::chrono::minutes(1));
     if (!result)
         throw std::runtime_error("chromium ran for over a minute");
@@ -121,6 +139,195 @@ std::string PageAnswer(const std::filesystem::path& page, const std::string& exp
     if (const std::optional<std::string> failure = text("failed"))
         throw std::runtime_error(expression + " threw in " + page.string() + ": " + *failure);
     throw std::runtime_error(page.string() + " did not load in Chromium: no answer to " + expression);
+}
+
+namespace {
+
+// A file descriptor that is closed with it.
+class OwnedFile {
+public:
+    explicit OwnedFile(int fd = -1)
+        : m_fd(fd)
+    {
+    }
+    ~OwnedFile()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    OwnedFile(const OwnedFile&) = delete;
+    OwnedFile& operator=(const OwnedFile&) = delete;
+    int get() const { return m_fd; }
+    void reset()
+    {
+        if (m_fd >= 0)
+            close(std::exchange(m_fd, -1));
+    }
+
+private:
+    int m_fd;
+};
+
+// A pipe whose ends are above the files a child gets from 3 on, read end
+// first, closed on exec.
+std::array<int, 2> PipeAbove(int lowest)
+{
+    std::array<int, 2> ends{};
+    if (pipe2(ends.data(), O_CLOEXEC) != 0)
+        throw std::runtime_error("cannot make a pipe");
+    for (int& end : ends) {
+        const int moved = fcntl(end, F_DUPFD_CLOEXEC, lowest);
+        close(end);
+        if (moved < 0)
+            throw std::runtime_error("cannot move a pipe's end");
+        end = moved;
+    }
+    return ends;
+}
+
+// Chromium driven over its DevTools pipe: commands in on its file 3,
+// answers and events out on 4, each a JSON text ending in NUL. Every wait
+// has the deadline given at the start.
+class DevToolsPipe {
+public:
+    DevToolsPipe(const std::filesystem::path& workDir, std::chrono::steady_clock::time_point deadline)
+        : m_deadline(deadline)
+    {
+        const std::array<int, 2> commands = PipeAbove(10);
+        m_commands = std::make_unique<OwnedFile>(commands[1]);
+        const OwnedFile commandsRead(commands[0]);
+        const std::array<int, 2> answers = PipeAbove(10);
+        m_answers = std::make_unique<OwnedFile>(answers[0]);
+        const OwnedFile answersWrite(answers[1]);
+        ProcessOptions options = ChromiumOptions(workDir);
+        options.PassedFiles = {commandsRead.get(), answersWrite.get()};
+        m_chromium = std::make_unique<ChildProcess>(
+            ChromiumArguments({"--remote-debugging-pipe", "about:blank"}, workDir), options);
+    }
+
+    ~DevToolsPipe()
+    {
+        // Asked to close, or killed with the child when it does not.
+        try {
+            send("Browser.close", nlohmann::json::object());
+        } catch (const std::exception&) {
+        }
+        m_commands->reset();
+        static_cast<void>(m_chromium->waitFor(std::chrono::seconds(10)));
+    }
+
+    // Sends a command, in the session if one is given, and waits for its
+    // answer's result; throws on an error answer.
+    nlohmann::json call(const std::string& method, const nlohmann::json& params, const std::string& session = {})
+    {
+        const int id = send(method, params, session);
+        for (;;) {
+            const nlohmann::json message = next();
+            if (message.value("id", 0) != id)
+                continue;
+            if (message.contains("error"))
+                throw std::runtime_error("chromium answered " + method + " with " + message["error"].dump());
+            return message.value("result", nlohmann::json::object());
+        }
+    }
+
+    // Waits for an event of the session.
+    void waitForEvent(const std::string& method, const std::string& session)
+    {
+        while (true) {
+            const nlohmann::json message = next();
+            if (message.value("method", "") == method && message.value("sessionId", "") == session)
+                return;
+        }
+    }
+
+private:
+    int send(const std::string& method, const nlohmann::json& params, const std::string& session = {})
+    {
+        nlohmann::json command = {{"id", ++m_lastId}, {"method", method}, {"params", params}};
+        if (!session.empty())
+            command["sessionId"] = session;
+        const std::string text = command.dump() + '\0';
+        std::size_t written = 0;
+        while (written < text.size()) {
+            const ssize_t count = write(m_commands->get(), text.data() + written, text.size() - written);
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count <= 0)
+                throw std::runtime_error("cannot write to chromium's pipe");
+            written += static_cast<std::size_t>(count);
+        }
+        return m_lastId;
+    }
+
+    // The next message, read by the deadline.
+    nlohmann::json next()
+    {
+        for (;;) {
+            if (const std::size_t end = m_read.find('\0'); end != std::string::npos) {
+                nlohmann::json message = nlohmann::json::parse(m_read.substr(0, end));
+                m_read.erase(0, end + 1);
+                return message;
+            }
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                throw std::runtime_error("chromium did not answer within a minute");
+            pollfd ready{m_answers->get(), POLLIN, 0};
+            const int polled = poll(&ready, 1, static_cast<int>(std::min<long>(left.count(), 100)));
+            if (polled < 0 && errno != EINTR)
+                throw std::runtime_error("cannot wait for chromium's pipe");
+            if (polled <= 0) {
+                // Its standard error read meanwhile, so that it never blocks
+                // on it.
+                if (!m_chromium->running())
+                    throw std::runtime_error("chromium ended: " + m_chromium->wait().Err);
+                continue;
+            }
+            char buffer[65536];
+            const ssize_t count = read(m_answers->get(), buffer, sizeof buffer);
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count <= 0)
+                throw std::runtime_error("chromium closed its pipe");
+            m_read.append(buffer, static_cast<std::size_t>(count));
+        }
+    }
+
+    std::chrono::steady_clock::time_point m_deadline;
+    std::unique_ptr<OwnedFile> m_commands, m_answers;
+    std::unique_ptr<ChildProcess> m_chromium;
+    std::string m_read;
+    int m_lastId = 0;
+};
+
+} // namespace
+
+std::string PhonePageAnswer(const std::filesystem::path& page, const std::string& expression,
+                            const std::filesystem::path& workDir)
+{
+    DevToolsPipe chromium(workDir, std::chrono::steady_clock::now() + std::chrono::minutes(1));
+    const std::string target =
+        chromium.call("Target.createTarget", {{"url", "about:blank"}}).at("targetId").get<std::string>();
+    const std::string session = chromium.call("Target.attachToTarget", {{"targetId", target}, {"flatten", true}})
+                                    .at("sessionId")
+                                    .get<std::string>();
+    chromium.call("Emulation.setDeviceMetricsOverride",
+                  {{"width", 375}, {"height", 812}, {"deviceScaleFactor", 3}, {"mobile", true}}, session);
+    chromium.call("Emulation.setTouchEmulationEnabled", {{"enabled", true}, {"maxTouchPoints", 5}}, session);
+    chromium.call("Page.enable", nlohmann::json::object(), session);
+    const nlohmann::json navigated = chromium.call("Page.navigate", {{"url", FileUrl(page)}}, session);
+    if (navigated.contains("errorText"))
+        throw std::runtime_error(page.string() + " did not load in Chromium: " + navigated["errorText"].dump());
+    chromium.waitForEvent("Page.loadEventFired", session);
+    const nlohmann::json evaluated = chromium.call(
+        "Runtime.evaluate",
+        {{"expression", "JSON.stringify(eval(" + nlohmann::json(expression).dump() + "))"}, {"returnByValue", true}},
+        session);
+    if (evaluated.contains("exceptionDetails"))
+        throw std::runtime_error(expression + " threw in " + page.string() + ": "
+                                 + evaluated["exceptionDetails"].dump());
+    return evaluated.at("result").at("value").get<std::string>();
 }
 
 void Screenshot(const std::filesystem::path& page, const std::filesystem::path& png, int width, int height,

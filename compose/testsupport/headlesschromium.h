@@ -20,6 +20,14 @@ std::string DumpDom(const std::filesystem::path& page, const std::filesystem::pa
 std::string PageAnswer(const std::filesystem::path& page, const std::string& expression, int width, int height,
                        const std::filesystem::path& workDir, const std::string& fragment = {});
 
+// The same on a phone: the page opened as a top-level document in a
+// browser that emulates one 375 px wide and 812 px high at three device
+// pixels a CSS pixel, with a mobile viewport (its viewport meta tag taken
+// as a phone takes it) and touch. Throws std::runtime_error as PageAnswer
+// does.
+std::string PhonePageAnswer(const std::filesystem::path& page, const std::string& expression,
+                            const std::filesystem::path& workDir);
+
 // A screenshot of a local page, of a window of that size, as PNG.
 void Screenshot(const std::filesystem::path& page, const std::filesystem::path& png, int width, int height,
                 const std::filesystem::path& workDir);

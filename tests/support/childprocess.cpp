@@ -145,9 +145,17 @@ ChildProcess::ChildProcess(std::vector<std::string> argv, ProcessOptions options
         error = Pipe();
         if (failure == 0)
             failure = posix_spawn_file_actions_adddup2(&actions, error[1], STDERR_FILENO);
+        const int firstPassed = STDERR_FILENO + 1;
+        const int afterPassed = firstPassed + static_cast<int>(options.PassedFiles.size());
+        for (std::size_t index = 0; index < options.PassedFiles.size() && failure == 0; ++index) {
+            if (options.PassedFiles[index] < afterPassed)
+                throw std::invalid_argument("a file passed to a child is among the numbers it gets");
+            failure = posix_spawn_file_actions_adddup2(&actions, options.PassedFiles[index],
+                                                       firstPassed + static_cast<int>(index));
+        }
         // Nothing else of the caller's, its X connection say, goes with it.
         if (failure == 0)
-            failure = posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+            failure = posix_spawn_file_actions_addclosefrom_np(&actions, afterPassed);
         // Last, so that the files above are the caller's relative paths.
         if (failure == 0 && !options.WorkingDirectory.empty())
             failure = posix_spawn_file_actions_addchdir_np(&actions, options.WorkingDirectory.c_str());

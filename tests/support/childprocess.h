@@ -26,6 +26,10 @@ struct ProcessOptions {
     bool CloseOutput = false;
     // The folder it starts in; the caller's if empty.
     std::string WorkingDirectory{};
+    // The caller's files that it gets as its files 3, 4 and on, in order
+    // (Chromium's --remote-debugging-pipe reads 3 and writes 4); none other
+    // of the caller's goes with it. Each must be above the last of them.
+    std::vector<int> PassedFiles{};
 };
 
 struct ProcessResult {

@@ -901,8 +901,11 @@ TEST(AuditReport, LinksEachPageAndKeepsTheBasePathInItsBreadcrumb)
 }
 
 // A site of very long URLs, titles and descriptions, none with a place to
-// break: at 1200 px and on a 375 px phone nothing scrolls sideways, the
-// findings stay on screen, and at 375 px they stand below the card.
+// break: at 1200 px and on a phone 375 px wide (emulated, its viewport meta
+// tag taken as a phone takes it) nothing scrolls sideways nor is zoomed out
+// to fit, no text is wider than its box (a page's section would cut it
+// off), the findings stay on screen, and on the phone they stand below the
+// card.
 TEST(AuditReport, ScrollsNoWaySidewaysAt1200AndAt375Pixels)
 {
     const fs::path dir = FreshWorkDir();
@@ -916,21 +919,27 @@ TEST(AuditReport, ScrollsNoWaySidewaysAt1200AndAt375Pixels)
             + ".png\"><link rel=\"canonical\" href=\"https://elsewhere.example/" + word + "\">";
     }
     const fs::path report = ReportOf(dir, site, {"--base-url", "https://example.com/" + word});
+    const std::string layout =
+        "(function () { var findings = document.querySelector('.findings').getBoundingClientRect();"
+        " var card = document.querySelector('.card').getBoundingClientRect();"
+        " return {width: window.innerWidth, scrollWidth: document.documentElement.scrollWidth,"
+        " scale: window.visualViewport.scale, pixelRatio: window.devicePixelRatio,"
+        " findingsLeft: findings.left, findingsRight: findings.right, cardRight: card.right,"
+        " findingsBelowCard: findings.top >= card.bottom,"
+        " clipped: Array.from(document.querySelectorAll('section.page h2, .result h3, .result p, .findings li'),"
+        " function (text) { return text.scrollWidth > text.clientWidth; }).filter(Boolean).length}; })()";
     for (const int width : {1200, 375}) {
-        const nlohmann::json answer = nlohmann::json::parse(
-            PageAnswer(report,
-                       "(function () { var findings = document.querySelector('.findings').getBoundingClientRect();"
-                       " var card = document.querySelector('.card').getBoundingClientRect();"
-                       " return {width: window.innerWidth, scrollWidth: document.documentElement.scrollWidth,"
-                       " findingsLeft: findings.left, findingsRight: findings.right, cardRight: card.right,"
-                       " findingsBelowCard: findings.top >= card.bottom}; })()",
-                       width, 900, dir));
+        const nlohmann::json answer = nlohmann::json::parse(width == 375 ? PhonePageAnswer(report, layout, dir)
+                                                                         : PageAnswer(report, layout, width, 900, dir));
         EXPECT_EQ(answer["width"], width);
+        EXPECT_EQ(answer["scale"], 1) << answer;
+        EXPECT_EQ(answer["pixelRatio"], width == 375 ? 3 : 1) << answer;
         EXPECT_LE(answer["scrollWidth"].get<int>(), width) << answer;
         EXPECT_GE(answer["findingsLeft"].get<double>(), 0) << answer;
         EXPECT_LE(answer["findingsRight"].get<double>(), width) << answer;
         EXPECT_LE(answer["cardRight"].get<double>(), width) << answer;
         EXPECT_EQ(answer["findingsBelowCard"], width == 375) << answer;
+        EXPECT_EQ(answer["clipped"], 0) << "texts wider than their box, cut off by the page's section: " << answer;
     }
     Screenshot(report, dir / "report.png", 1200, 900, dir);
 }
