@@ -139,9 +139,9 @@ public:
 
     // Each link of a page audited so far to a language version of it, an
     // audited page too, that does not link back to the page: search engines
-    // take neither link (Google Search Central, "Tell Google about localized
-    // versions of your page"). Checked where the base URL is known, in the
-    // order audited.
+    // ignore a link that is not returned (Google Search Central, "Tell
+    // Google about localized versions of your page"). Checked where the base
+    // URL is known, in the order audited.
     std::vector<SiteFinding> unreturnedLanguageLinks() const;
 
     const AuditLimits& limits() const { return m_limits; }
