@@ -1149,6 +1149,9 @@ const std::vector<DeepPage>& DeepPageCases()
          "<head>\n" RUN_LF "<p>" + Repeated("<table><tr><td>", 8000)},
         {"divs_24000_deep_in_a_template_of_the_head",
          "<head>\n<template>" + Repeated("<div>", 24000) + "</template>\n</head>\n<body></body>\n", ""},
+        // An end tag closes nothing past a table: these divs stay open.
+        {"tables_in_a_template_whose_div_end_tags_close_nothing",
+         "<head>\n<template>" + Repeated("<div><table></div>", 300) + "</template>\n</head>\n<body></body>\n", ""},
         {"spans_just_too_deep_in_a_template",
          "<head>\n<template>" + Repeated("<span>", 511) + "</template>\n</head>\n<body></body>\n", ""},
         {"spans_just_deep_enough_in_a_template",
