@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <chrono>
 #include <fstream>
-#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -158,10 +157,12 @@ public:
     OwnedFile(const OwnedFile&) = delete;
     OwnedFile& operator=(const OwnedFile&) = delete;
     int get() const { return m_fd; }
-    void reset()
+    // Closes the file it held, and holds `fd`.
+    void reset(int fd = -1)
     {
         if (m_fd >= 0)
-            close(std::exchange(m_fd, -1));
+            close(m_fd);
+        m_fd = fd;
     }
 
 private:
@@ -194,15 +195,14 @@ public:
         : m_deadline(deadline)
     {
         const std::array<int, 2> commands = PipeAbove(10);
-        m_commands = std::make_unique<OwnedFile>(commands[1]);
+        m_commands.reset(commands[1]);
         const OwnedFile commandsRead(commands[0]);
         const std::array<int, 2> answers = PipeAbove(10);
-        m_answers = std::make_unique<OwnedFile>(answers[0]);
+        m_answers.reset(answers[0]);
         const OwnedFile answersWrite(answers[1]);
         ProcessOptions options = ChromiumOptions(workDir);
         options.PassedFiles = {commandsRead.get(), answersWrite.get()};
-        m_chromium = std::make_unique<ChildProcess>(
-            ChromiumArguments({"--remote-debugging-pipe", "about:blank"}, workDir), options);
+        m_chromium.emplace(ChromiumArguments({"--remote-debugging-pipe", "about:blank"}, workDir), options);
     }
 
     ~DevToolsPipe()
@@ -212,7 +212,7 @@ public:
             send("Browser.close", nlohmann::json::object());
         } catch (const std::exception&) {
         }
-        m_commands->reset();
+        m_commands.reset();
         static_cast<void>(m_chromium->waitFor(std::chrono::seconds(10)));
     }
 
@@ -250,7 +250,7 @@ private:
         const std::string text = command.dump() + '\0';
         std::size_t written = 0;
         while (written < text.size()) {
-            const ssize_t count = write(m_commands->get(), text.data() + written, text.size() - written);
+            const ssize_t count = WriteWithoutSigpipe(m_commands.get(), text.data() + written, text.size() - written);
             if (count < 0 && errno == EINTR)
                 continue;
             if (count <= 0)
@@ -273,7 +273,7 @@ private:
                 std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0)
                 throw std::runtime_error("chromium did not answer within a minute");
-            pollfd ready{m_answers->get(), POLLIN, 0};
+            pollfd ready{m_answers.get(), POLLIN, 0};
             const int polled = poll(&ready, 1, static_cast<int>(std::min<long>(left.count(), 100)));
             if (polled < 0 && errno != EINTR)
                 throw std::runtime_error("cannot wait for chromium's pipe");
@@ -285,7 +285,7 @@ private:
                 continue;
             }
             char buffer[65536];
-            const ssize_t count = read(m_answers->get(), buffer, sizeof buffer);
+            const ssize_t count = read(m_answers.get(), buffer, sizeof buffer);
             if (count < 0 && errno == EINTR)
                 continue;
             if (count <= 0)
@@ -295,8 +295,8 @@ private:
     }
 
     std::chrono::steady_clock::time_point m_deadline;
-    std::unique_ptr<OwnedFile> m_commands, m_answers;
-    std::unique_ptr<ChildProcess> m_chromium;
+    OwnedFile m_commands, m_answers;
+    std::optional<ChildProcess> m_chromium;
     std::string m_read;
     int m_lastId = 0;
 };

@@ -79,8 +79,8 @@ double Milliseconds(const timeval& time)
     return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_usec) / 1e3;
 }
 
-// Writes what it can without blocking. A program that has closed its input
-// makes that EPIPE here rather than a SIGPIPE that ends the caller.
+} // namespace
+
 ssize_t WriteWithoutSigpipe(int fd, const char* data, std::size_t size)
 {
     sigset_t pipeSignal, previous, pending;
@@ -99,8 +99,6 @@ ssize_t WriteWithoutSigpipe(int fd, const char* data, std::size_t size)
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     return written;
 }
-
-} // namespace
 
 ChildProcess::ChildProcess(std::vector<std::string> argv, ProcessOptions options)
 {

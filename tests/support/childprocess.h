@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,6 +48,11 @@ struct ProcessResult {
     long PeakResidentKiB = 0;
     double CpuMilliseconds = 0;
 };
+
+// Writes to a pipe what it takes without blocking (all of it, where the
+// pipe blocks). A program that has closed its end makes that EPIPE here
+// rather than a SIGPIPE that ends the caller.
+ssize_t WriteWithoutSigpipe(int fd, const char* data, std::size_t size);
 
 class ChildProcess {
 public:
