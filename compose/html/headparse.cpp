@@ -80,7 +80,7 @@ struct Span {
 
 // The content of every noscript start tag found in the text, up to its end
 // tag, whatever may hide the tag (a comment, a script), but a "<noscript"
-// within another tag's attribute value, which is no tag.
+// within another tag's attribute value (an end tag's too), which is no tag.
 std::vector<Span> NoscriptTagContents(std::string_view text)
 {
     std::vector<Span> contents;
@@ -94,9 +94,10 @@ std::vector<Span> NoscriptTagContents(std::string_view text)
                 break;
             contents.push_back({start, end});
             at = end + 1;
-        } else if (at + 1 < text.size() && IsAsciiAlpha(text[at + 1])) {
-            // Another start tag: a "<noscript" in its attribute values is
-            // text.
+        } else if ((at + 1 < text.size() && IsAsciiAlpha(text[at + 1]))
+                   || (at + 2 < text.size() && text[at + 1] == '/' && IsAsciiAlpha(text[at + 2]))) {
+            // Another start tag, or an end tag, whose attributes are read
+            // alike: a "<noscript" in their values is text.
             at = TagEnd(text, at);
         } else {
             ++at;

@@ -293,6 +293,13 @@ const std::vector<Shape>& Shapes()
          "<head>\n<meta name=\"description\"t=\"<noscript>\">\n</head>\n<body></body>\n</noscript ",
          "<head>\n<meta name=\"description\" content=\"Our shop\">\n<title>Home</title>\n<meta name=\"robots\" "
          "content=\"INDEX,FOLLOW\">\n</head>\n<body></body>\n</noscript "},
+        // An end tag's attributes are read as a start tag's, and dropped:
+        // a "<noscript>" in one is no tag either, and the title after it is
+        // the page's.
+        {"noscript_in_an_end_tags_attribute_value", Block,
+         "<head>\n</s c=\"<noscript>\"><title>Old</title>\n</head>\n<body></body>\n</noscript>\n",
+         "<head>\n</s c=\"<noscript>\"><title>Home</title>\n<meta name=\"robots\" content=\"INDEX,FOLLOW\">\n"
+         "<meta name=\"description\" content=\"Our shop\">\n</head>\n<body></body>\n</noscript>\n"},
         // Read as a browser with scripting on reads it: the content of a
         // noscript is text, and the head goes on after it.
         {"tracking_pixel_in_a_noscript", Block,
