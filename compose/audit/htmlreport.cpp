@@ -263,9 +263,6 @@ private:
         return "<div class=\"noimage\">Image " + EscapedForHtmlText(url) + " (not in the site)</div>";
     }
 
-    // A page with findings. The first page of each code and severity holds
-    // an element of that id, which a link to "#CODE" goes to where scripts
-    // are off.
     // The picture that a file of the site is in the style sheet, read once;
     // nothing for one that cannot be embedded.
     std::optional<std::size_t> PictureOf(const std::string& file)
@@ -280,6 +277,9 @@ private:
         return known->second;
     }
 
+    // A page with findings. The first page of each code and severity holds
+    // an element of that id, which a link to "#CODE" goes to where scripts
+    // are off.
     std::string Section(const PageAudit& audit, std::set<std::string>& anchored)
     {
         const auto shown = [](const MeasuredText& text, std::string_view what) {
