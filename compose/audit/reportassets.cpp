@@ -1,5 +1,7 @@
 #include "compose/audit/reportassets.h"
 
+#include "compose/html/htmlescape.h"
+
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -174,10 +176,5 @@ std::string ReportScript(const std::vector<FindingKind>& kinds)
     nlohmann::json severities = nlohmann::json::object();
     for (const FindingKind kind : kinds)
         severities[std::string(FindingCode(kind))] = SeverityName(FindingSeverity(kind));
-    // JSON in a script element, with each "<" written as \u003c: no text
-    // in it can end the element.
-    std::string json = severities.dump();
-    for (std::size_t at = json.find('<'); at != std::string::npos; at = json.find('<', at))
-        json.replace(at, 1, "\\u003c");
-    return "\nvar severities = " + json + ";" + std::string(Script);
+    return "\nvar severities = " + JsonForScriptElement(severities.dump()) + ";" + std::string(Script);
 }

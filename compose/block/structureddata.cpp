@@ -1,5 +1,7 @@
 #include "compose/block/structureddata.h"
 
+#include "compose/html/htmlescape.h"
+
 #include <nlohmann/json.hpp>
 
 using nlohmann::ordered_json;
@@ -9,26 +11,6 @@ namespace {
 ordered_json Reference(const std::string& id)
 {
     return ordered_json{{"@id", id}};
-}
-
-// JSON text that a script element carries as it is: every character
-// outside ASCII already escaped by the dump, and "<", ">" and "&", which
-// stand only in strings, escaped too.
-std::string ScriptSafe(const std::string& dumped)
-{
-    std::string safe;
-    safe.reserve(dumped.size());
-    for (const char c : dumped) {
-        if (c == '<')
-            safe += "\\u003c";
-        else if (c == '>')
-            safe += "\\u003e";
-        else if (c == '&')
-            safe += "\\u0026";
-        else
-            safe += c;
-    }
-    return safe;
 }
 
 } // namespace
@@ -92,5 +74,7 @@ std::string JsonLdGraph(const PageTexts& texts, const SocialTags& tags)
         graph.push_back({{"@type", "BreadcrumbList"}, {"@id", breadcrumbId}, {"itemListElement", std::move(items)}});
     }
     const ordered_json document{{"@context", "https://schema.org"}, {"@graph", std::move(graph)}};
-    return ScriptSafe(document.dump(-1, ' ', true, ordered_json::error_handler_t::replace));
+    // Every character outside ASCII escaped by the dump (U+2028 and U+2029
+    // too), and what could end the script element by the escape.
+    return JsonForScriptElement(document.dump(-1, ' ', true, ordered_json::error_handler_t::replace));
 }

@@ -38,3 +38,20 @@ std::string EscapedForHtmlText(std::string_view text)
 {
     return Escaped(text, false);
 }
+
+std::string JsonForScriptElement(std::string_view json)
+{
+    std::string safe;
+    safe.reserve(json.size());
+    for (const char c : json) {
+        if (c == '<')
+            safe += "\\u003c";
+        else if (c == '>')
+            safe += "\\u003e";
+        else if (c == '&')
+            safe += "\\u0026";
+        else
+            safe += c;
+    }
+    return safe;
+}

@@ -15,3 +15,8 @@ std::string EscapedForHtml(std::string_view text);
 // as a serialised element's text has them (WHATWG HTML, "escaping a
 // string"), so a report that quotes many values is smaller.
 std::string EscapedForHtmlText(std::string_view text);
+
+// JSON text as a script element carries it: "<", ">" and "&", which stand
+// only in its strings there, written as \u escapes, so that no text in it
+// ends the element ("</script>") or reads as markup.
+std::string JsonForScriptElement(std::string_view json);
